@@ -1,0 +1,3 @@
+#include "core/Session.h"
+Session::Session (MainProcessor&, juce::AudioProcessorValueTreeState&) {}
+Session::~Session() {}

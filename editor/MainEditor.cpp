@@ -1,0 +1,17 @@
+#include "editor/MainEditor.h"
+
+#include "core/MainProcessor.h"
+
+MainEditor::MainEditor (MainProcessor& processor, Session& s)
+    : juce::AudioProcessorEditor (processor), session (s)
+{
+    setSize (defaultWidth, defaultHeight);
+}
+
+void MainEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff1c1c1e));
+    g.setColour (juce::Colours::white);
+    g.setFont (28.0f);
+    g.drawText ("Tessivox", getLocalBounds(), juce::Justification::centred);
+}

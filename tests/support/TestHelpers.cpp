@@ -1,0 +1,94 @@
+#include "tests/support/TestHelpers.h"
+
+namespace juce
+{
+// JUCE's own Linux message pump step (what its modal loops use); the program keeps modal loops
+// off, so the tests drive the queue through it directly.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace tessivox::test
+{
+namespace
+{
+void dispatchFor (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+    do
+    {
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    }
+    while (juce::Time::getMillisecondCounter() < end);
+}
+} // namespace
+
+void pumpMessages (int milliseconds)
+{
+    dispatchFor (milliseconds);
+}
+
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return condition();
+
+        dispatchFor (2);
+    }
+
+    return true;
+}
+
+TempFolder::TempFolder()
+    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                  .getNonexistentChildFile ("tessivox-test", {}, false))
+{
+    folder.createDirectory();
+}
+
+TempFolder::~TempFolder()
+{
+    folder.deleteRecursively();
+}
+
+LogCapture::LogCapture()
+{
+    previous = juce::Logger::getCurrentLogger();
+    juce::Logger::setCurrentLogger (this);
+}
+
+LogCapture::~LogCapture()
+{
+    if (juce::Logger::getCurrentLogger() == this)
+        juce::Logger::setCurrentLogger (previous);
+}
+
+juce::StringArray LogCapture::getLines() const
+{
+    const juce::ScopedLock sl (lock);
+    return lines;
+}
+
+bool LogCapture::contains (const juce::String& line) const
+{
+    const juce::ScopedLock sl (lock);
+    return lines.contains (line);
+}
+
+void LogCapture::clear()
+{
+    const juce::ScopedLock sl (lock);
+    lines.clear();
+}
+
+void LogCapture::logMessage (const juce::String& message)
+{
+    const juce::ScopedLock sl (lock);
+    lines.add (message);
+}
+} // namespace tessivox::test

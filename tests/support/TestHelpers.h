@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <functional>
+
+namespace tessivox::test
+{
+// Runs the message loop of this (the message) thread for about the given time.
+void pumpMessages (int milliseconds);
+
+// Runs the message loop until the condition holds or the time runs out; returns the condition.
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000);
+
+// A fresh folder below the system's temporary folder, deleted with the object.
+class TempFolder
+{
+public:
+    TempFolder();
+    ~TempFolder();
+
+    const juce::File& getFolder() const noexcept { return folder; }
+    juce::File operator/ (const juce::String& relativePath) const { return folder.getChildFile (relativePath); }
+
+private:
+    juce::File folder;
+};
+
+// Collects every line written through the process-wide logger while it is installed.
+class LogCapture : public juce::Logger
+{
+public:
+    LogCapture();
+    ~LogCapture() override;
+
+    juce::StringArray getLines() const;
+    bool contains (const juce::String& line) const;
+    void clear();
+
+protected:
+    void logMessage (const juce::String& message) override;
+
+private:
+    juce::Logger* previous = nullptr;
+    mutable juce::CriticalSection lock;
+    juce::StringArray lines;
+};
+} // namespace tessivox::test
