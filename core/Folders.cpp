@@ -1,0 +1,161 @@
+#include "core/Folders.h"
+
+#include "core/Constants.h"
+
+#include <cstdio>
+#include <mutex>
+#include <optional>
+#include <random>
+
+namespace
+{
+std::mutex basesLock;
+std::optional<Folders::Bases> testBases;
+
+std::optional<Folders::Bases> getTestBases()
+{
+    const std::lock_guard<std::mutex> hold (basesLock);
+    return testBases;
+}
+
+juce::File usableOrEmpty (const juce::File& folder)
+{
+    return Folders::isUsable (folder) ? folder : juce::File();
+}
+
+// Folders that JUCE derives from the home folder ("~/...") would land below the root when
+// the home folder is unknown, so they count as unknown then too.
+juce::File belowKnownHome (juce::File::SpecialLocationType type)
+{
+    if (! Folders::isUsable (juce::File::getSpecialLocation (juce::File::userHomeDirectory)))
+        return {};
+
+    return usableOrEmpty (juce::File::getSpecialLocation (type));
+}
+} // namespace
+
+bool Folders::isUsable (const juce::File& folder)
+{
+    const auto path = folder.getFullPathName();
+    return path.isNotEmpty() && juce::File::isAbsolutePath (path) && folder.getParentDirectory() != folder;
+}
+
+juce::File Folders::userDataFolder()
+{
+    if (auto bases = getTestBases())
+        return usableOrEmpty (bases->userData);
+
+    return belowKnownHome (juce::File::userApplicationDataDirectory);
+}
+
+juce::File Folders::commonDataFolder()
+{
+    if (auto bases = getTestBases())
+        return usableOrEmpty (bases->commonData);
+
+    return usableOrEmpty (juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory));
+}
+
+juce::File Folders::desktopFolder()
+{
+    if (auto bases = getTestBases())
+        return usableOrEmpty (bases->desktop);
+
+    return belowKnownHome (juce::File::userDesktopDirectory);
+}
+
+juce::File Folders::homeFolder()
+{
+    if (auto bases = getTestBases())
+        return usableOrEmpty (bases->home);
+
+    return usableOrEmpty (juce::File::getSpecialLocation (juce::File::userHomeDirectory));
+}
+
+juce::File Folders::childOf (const juce::File& base, const juce::String& relativePath)
+{
+    if (! isUsable (base) || relativePath.isEmpty() || juce::File::isAbsolutePath (relativePath))
+        return {};
+
+    const auto child = base.getChildFile (relativePath);
+    return child.isAChildOf (base) ? child : juce::File();
+}
+
+juce::File Folders::userProductFile (const juce::String& name)
+{
+    return childOf (userDataFolder(), juce::String (productFolder) + name);
+}
+
+juce::File Folders::commonProductFile (const juce::String& name)
+{
+    return childOf (commonDataFolder(), juce::String (productFolder) + name);
+}
+
+juce::File Folders::userSettingsFile() { return userProductFile ("user.xml"); }
+juce::File Folders::userPresetsFile() { return userProductFile ("presets.xml"); }
+juce::File Folders::factoryPresetsFile() { return commonProductFile ("presets.xml"); }
+juce::File Folders::deploymentFile() { return commonProductFile ("deployment.xml"); }
+juce::File Folders::defaultLogFile() { return childOf (desktopFolder(), "Quorvane.txt"); }
+
+juce::File Folders::installedImage (const char* folder, const juce::String& name)
+{
+    const auto imageFolder = childOf (commonDataFolder(), folder);
+    return childOf (imageFolder, name);
+}
+
+bool Folders::replaceFileWithText (const juce::File& target, const juce::String& text)
+{
+    if (! isUsable (target.getParentDirectory()) || target.isDirectory())
+        return false;
+
+    const auto folder = target.getParentDirectory();
+
+    if (! folder.createDirectory())
+        return false;
+
+    // A random name, so that two processes saving the same file never share a temporary one.
+    std::random_device random;
+    const auto temporary = folder.getChildFile ("." + target.getFileName() + ".tmp-"
+                                                + juce::String::toHexString ((juce::int64) random() << 32 | random()));
+
+    if (temporary.exists())
+        return false;
+    bool written = false;
+
+    {
+        juce::FileOutputStream out (temporary);
+
+        if (out.openedOk())
+        {
+            written = out.writeText (text, false, false, nullptr);
+            out.flush(); // reaches the disk before the rename makes it the target
+            written = written && out.getStatus().wasOk();
+        }
+    }
+
+    if (written)
+    {
+       #if JUCE_WINDOWS
+        written = temporary.replaceFileIn (target);
+       #else
+        written = std::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
+       #endif
+    }
+
+    if (! written)
+        temporary.deleteFile();
+
+    return written;
+}
+
+void Folders::setBasesForTests (const Bases& bases)
+{
+    const std::lock_guard<std::mutex> hold (basesLock);
+    testBases = bases;
+}
+
+void Folders::clearBasesForTests()
+{
+    const std::lock_guard<std::mutex> hold (basesLock);
+    testBases.reset();
+}

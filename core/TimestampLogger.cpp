@@ -1,0 +1,162 @@
+#include "core/TimestampLogger.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace
+{
+bool toLocalTime (std::time_t seconds, std::tm& out)
+{
+   #if JUCE_WINDOWS
+    return localtime_s (&out, &seconds) == 0;
+   #else
+    return localtime_r (&seconds, &out) != nullptr;
+   #endif
+}
+
+// A stream with no buffer of its own: the logger keeps the buffer, so that writing it out
+// never forces the file to the disk (FileOutputStream::flush does).
+std::unique_ptr<juce::FileOutputStream> openAppending (const juce::File& file)
+{
+    if (file == juce::File())
+        return {};
+
+    return std::make_unique<juce::FileOutputStream> (file, 0);
+}
+} // namespace
+
+TimestampLogger::TimestampLogger (const juce::File& fileToUse)
+{
+    openFile (fileToUse);
+    startTimer (flushPeriodMs);
+}
+
+TimestampLogger::~TimestampLogger()
+{
+    stopTimer();
+    closeFile();
+}
+
+void TimestampLogger::openFile (const juce::File& newFile)
+{
+    auto newStream = openAppending (newFile);
+    std::unique_ptr<juce::FileOutputStream> old;
+
+    {
+        const juce::ScopedLock sl (lock);
+        old = takeStream();
+        file = newFile;
+        stream = std::move (newStream);
+    }
+
+    if (old != nullptr)
+        old->flush();
+}
+
+void TimestampLogger::closeFile()
+{
+    std::unique_ptr<juce::FileOutputStream> old;
+
+    {
+        const juce::ScopedLock sl (lock);
+        old = takeStream();
+        file = juce::File();
+    }
+
+    if (old != nullptr)
+        old->flush();
+}
+
+bool TimestampLogger::isWriting() const
+{
+    const juce::ScopedLock sl (lock);
+    return stream != nullptr && stream->openedOk();
+}
+
+juce::File TimestampLogger::getFile() const
+{
+    const juce::ScopedLock sl (lock);
+    return file;
+}
+
+size_t TimestampLogger::formatStamp (juce::int64 millis, char (&out)[stampSize + 8])
+{
+    auto seconds = millis / 1000;
+    auto milliseconds = millis % 1000;
+
+    if (milliseconds < 0)
+    {
+        milliseconds += 1000;
+        --seconds;
+    }
+
+    std::tm local {};
+
+    if (! toLocalTime ((std::time_t) seconds, local))
+        local = std::tm {};
+
+    const auto length = std::snprintf (out, sizeof (out), "[%02d:%02d:%02d:%02d.%03d]",
+                                       local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                                       (int) milliseconds);
+    return length > 0 ? juce::jmin ((size_t) length, sizeof (out) - 1) : 0;
+}
+
+juce::String TimestampLogger::formatLine (juce::Time localTime, const juce::String& text)
+{
+    char stamp[stampSize + 8];
+    const auto length = formatStamp (localTime.toMilliseconds(), stamp);
+    return juce::String::fromUTF8 (stamp, (int) length) + text + "\r\n";
+}
+
+void TimestampLogger::logMessage (const juce::String& message)
+{
+    // One reading of the clock, taken before the lock like the caller's moment.
+    const auto now = juce::Time::currentTimeMillis();
+
+    const juce::ScopedLock sl (lock);
+
+    if (stream == nullptr || ! stream->openedOk())
+        return;
+
+    char stamp[stampSize + 8];
+    const auto stampLength = formatStamp (now, stamp);
+
+    append (stamp, stampLength);
+    append (message.toRawUTF8(), message.getNumBytesAsUTF8());
+    append ("\r\n", 2);
+}
+
+void TimestampLogger::timerCallback()
+{
+    const juce::ScopedLock sl (lock);
+    writeBuffer();
+}
+
+void TimestampLogger::append (const void* data, size_t numBytes)
+{
+    if (bytesInBuffer + numBytes > bufferSize)
+        writeBuffer();
+
+    if (numBytes >= bufferSize)
+    {
+        stream->write (data, numBytes);
+        return;
+    }
+
+    std::memcpy (buffer + bytesInBuffer, data, numBytes);
+    bytesInBuffer += numBytes;
+}
+
+void TimestampLogger::writeBuffer()
+{
+    if (bytesInBuffer > 0 && stream != nullptr)
+        stream->write (buffer, bytesInBuffer);
+
+    bytesInBuffer = 0;
+}
+
+std::unique_ptr<juce::FileOutputStream> TimestampLogger::takeStream()
+{
+    writeBuffer();
+    return std::move (stream);
+}
