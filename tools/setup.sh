@@ -11,7 +11,7 @@ packages=(
     libasound2-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
     libfontconfig1-dev libgtk-3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools python3
+    xvfb xauth x11-utils dbus dbus-x11 gnome-keyring libsecret-tools python3
 )
 
 missing=()

@@ -1,5 +1,8 @@
 #include "tests/support/TestHelpers.h"
 
+#include "core/Constants.h"
+#include "core/Folders.h"
+
 namespace juce
 {
 // JUCE's own Linux message pump step (what its modal loops use); the program keeps modal loops
@@ -55,6 +58,26 @@ TempFolder::~TempFolder()
 {
     folder.deleteRecursively();
 }
+
+ScopedTestFolders::ScopedTestFolders()
+{
+    for (auto folder : { userData(), commonData(), desktop(), home() })
+        folder.createDirectory();
+
+    Folders::setBasesForTests ({ userData(), commonData(), desktop(), home() });
+}
+
+ScopedTestFolders::~ScopedTestFolders()
+{
+    Folders::clearBasesForTests();
+}
+
+juce::File ScopedTestFolders::userData() const { return root / "user"; }
+juce::File ScopedTestFolders::commonData() const { return root / "common"; }
+juce::File ScopedTestFolders::desktop() const { return root / "desktop"; }
+juce::File ScopedTestFolders::home() const { return root / "home"; }
+juce::File ScopedTestFolders::userProductFolder() const { return userData().getChildFile (productFolder); }
+juce::File ScopedTestFolders::commonProductFolder() const { return commonData().getChildFile (productFolder); }
 
 LogCapture::LogCapture()
 {

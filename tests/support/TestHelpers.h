@@ -26,6 +26,27 @@ private:
     juce::File folder;
 };
 
+// Points every folder the program uses (user data, all-users data, desktop, home) into a fresh
+// temporary folder for the object's life, so a test never reads or writes the real ones.
+class ScopedTestFolders
+{
+public:
+    ScopedTestFolders();
+    ~ScopedTestFolders();
+
+    juce::File userData() const;
+    juce::File commonData() const;
+    juce::File desktop() const;
+    juce::File home() const;
+
+    // The product folders below the user and all-users data folders.
+    juce::File userProductFolder() const;
+    juce::File commonProductFolder() const;
+
+private:
+    TempFolder root;
+};
+
 // Collects every line written through the process-wide logger while it is installed.
 class LogCapture : public juce::Logger
 {

@@ -1,0 +1,2 @@
+target_sources(Tessivox PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/CFSDir.cpp)

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include "core/MainProcessor.h"
+#include "tests/support/TestHelpers.h"
+
+#include <atomic>
+#include <thread>
+
+using tessivox::test::LogCapture;
+using tessivox::test::pumpUntil;
+
+namespace
+{
+// Collects the action texts a broadcaster sends.
+struct ActionRecorder : juce::ActionListener
+{
+    void actionListenerCallback (const juce::String& message) override { messages.add (message); }
+    juce::StringArray messages;
+};
+
+// Waits until every handler posted so far has run.
+void drain (Session& session)
+{
+    std::atomic<bool> done { false };
+    session.post ([&] { done = true; });
+    ASSERT_TRUE (pumpUntil ([&] { return done.load(); }, 5000));
+}
+} // namespace
+
+TEST (SessionLifecycle, LogsItsLifeInOrderAndLeavesNoLogger)
+{
+    tessivox::test::ScopedTestFolders folders;
+    const auto logFile = folders.desktop().getChildFile ("session.log");
+
+    // Logging to a file is switched on in the user's settings before the session is built.
+    {
+        UserSettings settings (DeploymentSettings {});
+        settings.setValue ("logToFile", "yes");
+        settings.setValue ("logFileName", logFile.getFullPathName());
+    }
+
+    {
+        MainProcessor processor;
+        EXPECT_EQ (juce::Logger::getCurrentLogger(), &processor.getSession().getLogger());
+    }
+
+    EXPECT_EQ (juce::Logger::getCurrentLogger(), nullptr);
+
+    juce::StringArray lines;
+    logFile.readLines (lines);
+    int from = 0;
+
+    for (auto* text : { " session created", " ~session started", " thread complete", " session deleted" })
+    {
+        int at = -1;
+        for (int i = from; i < lines.size() && at < 0; ++i)
+            if (lines[i].endsWith (text))
+                at = i;
+
+        EXPECT_GE (at, from) << text;
+        from = at + 1;
+    }
+}
+
+TEST (SessionLifecycle, TheNewestSessionsLoggerTakesEveryLine)
+{
+    MainProcessor first;
+    MainProcessor second;
+    EXPECT_EQ (juce::Logger::getCurrentLogger(), &second.getSession().getLogger());
+}
+
+TEST (SessionThread, HandlersRunOneAtATimeInOrder)
+{
+    MainProcessor processor;
+    auto& session = processor.getSession();
+
+    std::atomic<int> running { 0 }, overlaps { 0 };
+    std::vector<int> order;
+    std::mutex orderLock;
+
+    auto handler = [&] (int id)
+    {
+        if (running.fetch_add (1) != 0)
+            ++overlaps;
+
+        juce::Thread::sleep (1);
+        {
+            std::lock_guard<std::mutex> guard (orderLock);
+            order.push_back (id);
+        }
+        running.fetch_sub (1);
+    };
+
+    std::thread other ([&] { for (int i = 0; i < 50; ++i) session.post ([=] { handler (1000 + i); }); });
+    for (int i = 0; i < 50; ++i)
+        session.post ([=] { handler (i); });
+    other.join();
+
+    drain (session);
+    EXPECT_EQ (overlaps.load(), 0);
+    ASSERT_EQ (order.size(), 100u);
+
+    // Each poster's handlers keep their own order.
+    int lastMine = -1, lastOther = 999;
+    for (int id : order)
+    {
+        if (id >= 1000) { EXPECT_GT (id, lastOther); lastOther = id; }
+        else            { EXPECT_GT (id, lastMine); lastMine = id; }
+    }
+}
+
+TEST (SessionThread, AnExceptionInOneHandlerDoesNotStopTheNext)
+{
+    MainProcessor processor;
+    auto& session = processor.getSession();
+    LogCapture capture;
+
+    std::atomic<bool> laterRan { false };
+    session.post ([] { throw std::runtime_error ("broken handler"); });
+    session.post ([&] { laterRan = true; });
+
+    EXPECT_TRUE (pumpUntil ([&] { return laterRan.load(); }));
+    EXPECT_TRUE (capture.contains (" session - exception: broken handler"));
+}
+
+TEST (SessionActions, FileStoreTextsBecomeBroadcasts)
+{
+    MainProcessor processor;
+    auto& session = processor.getSession();
+
+    struct Case { const char* received; const char* broadcast; };
+    const Case cases[] = {
+        { "load failed - count", "file load fail" },
+        { "load failed - format", "file load fail - format" },
+        { "cancel arm capture - count", "invalid channel count" },
+        { "local file location unwritable - download", "local file location unwritable" },
+        { "local file location unwritable - process", "local file location unwritable" },
+        { "Load Failed - Count", nullptr },   // compared whole and case-sensitively
+        { "some other text", nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        ActionRecorder recorder;
+        session.addActionListener (&recorder);
+        session.post ([&session, text = juce::String (c.received)] { session.handleAction (text); });
+        drain (session);
+        tessivox::test::pumpMessages (20);
+        session.removeActionListener (&recorder);
+
+        if (c.broadcast == nullptr)
+            EXPECT_TRUE (recorder.messages.isEmpty()) << c.received;
+        else
+            EXPECT_EQ (recorder.messages, juce::StringArray (c.broadcast)) << c.received;
+    }
+}
+
+TEST (SessionActions, IdleTimersFollowOfflineJobs)
+{
+    MainProcessor processor;
+    auto& session = processor.getSession();
+
+    session.post ([&] { session.handleAction ("capture stop"); });
+    drain (session);
+    EXPECT_TRUE (session.isTimerRunning (Session::freeDeviceTimer));
+    EXPECT_TRUE (session.isTimerRunning (Session::userIdleTimer)) << "the idle time-out is on by default";
+    EXPECT_EQ (session.getTimerInterval (Session::userIdleTimer), 900 * 1000);
+
+    session.post ([&] { session.handleAction ("processing start"); });
+    drain (session);
+    EXPECT_FALSE (session.isTimerRunning (Session::freeDeviceTimer));
+    EXPECT_FALSE (session.isTimerRunning (Session::userIdleTimer));
+
+    // Writable-location texts leave the timers alone.
+    session.post ([&] { session.handleAction ("local file location unwritable - download"); });
+    drain (session);
+    EXPECT_FALSE (session.isTimerRunning (Session::freeDeviceTimer));
+}
+
+TEST (SessionTimers, UnknownTimerIdsDoNothing)
+{
+    MainProcessor processor;
+    auto& session = processor.getSession();
+
+    for (int id : { -1, 6, 42 })
+        session.post ([&session, id] { session.handleTimer (id); });
+
+    drain (session);
+    for (int id = 0; id <= 5; ++id)
+        EXPECT_FALSE (session.isTimerRunning (id));
+}
+
+TEST (SessionFormat, RecordsRateBlockPeriodAndChannels)
+{
+    MainProcessor processor;
+    auto& session = processor.getSession();
+
+    session.setRateAndBlock (48000.0, 512);
+    EXPECT_FLOAT_EQ (session.getBlockPeriodMs(), 11.0f);
+    session.setRateAndBlock (44100.0, 64);
+    EXPECT_FLOAT_EQ (session.getBlockPeriodMs(), 2.0f);
+
+    session.setNumChannels (1, 2);
+    EXPECT_EQ (session.getNumInputs(), 1);
+    EXPECT_EQ (session.getCFSDir().getCFS().getNumInputs(), 1);
+    EXPECT_EQ (session.getCFSDir().getCFS().getHostRate(), 44100.0);
+}
