@@ -113,6 +113,25 @@ TEST (BricPrograms, DisplayTextsKeepTheirBlanksAndSpelling)
     for (const auto& [index, text] : expected)
         EXPECT_EQ (bricFactoryPrograms[static_cast<std::size_t> (index)].first, text) << "program " << index;
 
+    // Every text starts with its block's category word and ends in one blank, but for these.
+    const std::map<int, const char*> otherCategoryWord { { 168, "Room" }, { 179, "Rooms" }, { 184, "Rooms2" }, { 194, "Rooms2" } };
+    const std::map<int, int> otherTrailingBlanks { { 43, 0 }, { 87, 0 }, { 4, 2 }, { 41, 2 }, { 70, 2 }, { 82, 2 }, { 179, 2 },
+                                                   { 3, 3 }, { 5, 3 }, { 7, 3 }, { 36, 3 } };
+
+    for (const auto& run : runs)
+    {
+        for (int n = run.first; n < run.first + run.count; ++n)
+        {
+            const auto& text = bricFactoryPrograms[static_cast<std::size_t> (n)].first;
+            const auto word = otherCategoryWord.count (n) != 0 ? juce::String (otherCategoryWord.at (n))
+                                                               : juce::String (run.category).trimEnd();
+            EXPECT_TRUE (text.startsWith (word + ": ")) << "program " << n << ": " << text;
+
+            const auto blanks = text.length() - text.trimEnd().length();
+            EXPECT_EQ (blanks, otherTrailingBlanks.count (n) != 0 ? otherTrailingBlanks.at (n) : 1) << "program " << n;
+        }
+    }
+
     std::set<juce::String> texts;
     std::set<BricByteBlock> dumps;
 
@@ -146,7 +165,9 @@ TEST (BricPrograms, MenuNamesMatchProgramsByPosition)
         {
             const auto& program = bricFactoryPrograms[position];
             const auto shownName = program.first.fromFirstOccurrenceOf (": ", false, false).trimEnd();
-            EXPECT_EQ (name.trimEnd(), shownName) << "program " << position;
+
+            // The menu follows the button text but for one capital letter.
+            EXPECT_EQ (name.trimEnd(), position == 115 ? juce::String ("CD Plate B") : shownName) << "program " << position;
 
             const auto exception = nameExceptions.find (static_cast<int> (position));
             const auto expectedField = exception != nameExceptions.end() ? exception->second : shownName.toStdString();

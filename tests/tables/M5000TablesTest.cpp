@@ -34,8 +34,10 @@ TEST (M5000Presets, BanksNamesAndNumbers)
             EXPECT_EQ (preset.values[18], 0);   // I-XFeed
 
             if (b == 0)   // the bank-1 controls hold their defaults in bank 0
+            {
                 EXPECT_EQ (std::vector<std::uint16_t> (preset.values.begin() + 19, preset.values.end()),
                            (std::vector<std::uint16_t> { 0, 0, 66, 23 }));
+            }
         }
     }
 
