@@ -1,3 +1,3 @@
 #include "core/Session.h"
-Session::Session (MainProcessor&, juce::AudioProcessorValueTreeState&) {}
+Session::Session (MainProcessor&, juce::AudioProcessorValueTreeState& state) : AudioParameter (state) {}
 Session::~Session() {}

@@ -2,9 +2,11 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "parameters/AudioParameter.h"
+
 class MainProcessor;
 
-class Session
+class Session : public AudioParameter
 {
 public:
     Session (MainProcessor&, juce::AudioProcessorValueTreeState&);
