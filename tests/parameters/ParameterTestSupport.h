@@ -83,8 +83,12 @@ inline void expectRow (const juce::RangedAudioParameter* p, const juce::String& 
     EXPECT_FLOAT_EQ (p->getDefaultValue(), p->convertTo0to1 (static_cast<float> (row.defaultValue)));
 
     if (auto* i = dynamic_cast<const juce::AudioParameterInt*> (p))
+    {
         EXPECT_EQ (i->get(), static_cast<int> (row.defaultValue));
+    }
     else if (auto* f = dynamic_cast<const juce::AudioParameterFloat*> (p))
+    {
         EXPECT_EQ (f->get(), static_cast<float> (row.defaultValue));
+    }
 }
 } // namespace tessivox::test
