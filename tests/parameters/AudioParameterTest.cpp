@@ -71,7 +71,7 @@ TEST (AudioParameter, CreatesTheWholeListWithItsNamingRules)
 
 TEST (AudioParameter, SpotRowsHaveTheirKindRangeAndDefault)
 {
-    struct Spot { const char* instanceId; int control; const char* prefix; RowSpec row; };
+    struct Spot { const char* instanceId; int control; const char* prefix; ExpectedRow row; };
     const Spot spots[] = {
         { "AD_HAM2_1",     1, "AD_HAM2_1",     { "High Cut L", Kind::Int, 0, 1, 1, 1 } },
         { "AD_HAM2_1",    11, "AD_HAM2_1",     { "Low Cut R", Kind::Int, 0, 1, 0, 1 } },

@@ -7,17 +7,17 @@ namespace tessivox::test
 {
 namespace
 {
-struct InstanceSpec
+struct ExpectedInstance
 {
     const char* instanceId;
     const char* prefix;
     int firstIndex;
     int count;
-    RowSpec first;
-    RowSpec last;
+    ExpectedRow first;
+    ExpectedRow last;
 };
 
-const InstanceSpec instances[] = {
+const ExpectedInstance instances[] = {
     { "AD_HAM2_1", "AD_HAM2_1", 0, 18,
       { "In/Out L", Kind::Int, 0, 1, 0, 1 },
       { "High Freq R", Kind::Int, 0, 11, 0, 1 } },
@@ -343,26 +343,26 @@ TEST (DeviceInstances, EachInstanceHasOneRunWithItsFirstAndLastRows)
 
     int expectedStart = 0;
 
-    for (const auto& spec : instances)
+    for (const auto& inst : instances)
     {
-        SCOPED_TRACE (spec.instanceId);
-        const auto& list = processor.params.getDeviceParams (spec.instanceId);
-        ASSERT_EQ ((int) list.size(), spec.count);
+        SCOPED_TRACE (inst.instanceId);
+        const auto& list = processor.params.getDeviceParams (inst.instanceId);
+        ASSERT_EQ ((int) list.size(), inst.count);
 
         // Instances follow one another without gaps, each one unbroken run.
-        EXPECT_EQ (spec.firstIndex, expectedStart);
-        expectedStart += spec.count;
+        EXPECT_EQ (inst.firstIndex, expectedStart);
+        expectedStart += inst.count;
 
-        for (int i = 0; i < spec.count; ++i)
+        for (int i = 0; i < inst.count; ++i)
         {
             ASSERT_NE (list[(size_t) i], nullptr);
-            EXPECT_EQ (list[(size_t) i]->getParameterIndex(), spec.firstIndex + i);
-            EXPECT_EQ (all[spec.firstIndex + i], list[(size_t) i]);
-            EXPECT_TRUE (list[(size_t) i]->getName (1000).startsWith (juce::String (spec.prefix) + ": "));
+            EXPECT_EQ (list[(size_t) i]->getParameterIndex(), inst.firstIndex + i);
+            EXPECT_EQ (all[inst.firstIndex + i], list[(size_t) i]);
+            EXPECT_TRUE (list[(size_t) i]->getName (1000).startsWith (juce::String (inst.prefix) + ": "));
         }
 
-        expectRow (list.front(), spec.prefix, spec.first);
-        expectRow (list.back(), spec.prefix, spec.last);
+        expectRow (list.front(), inst.prefix, inst.first);
+        expectRow (list.back(), inst.prefix, inst.last);
     }
 
     EXPECT_EQ (expectedStart, 1721);

@@ -40,7 +40,7 @@ public:
 enum class Kind { Int, Float, Step };
 
 // One expected table row. Numbers are written as decimals and compared as the nearest float.
-struct RowSpec
+struct ExpectedRow
 {
     const char* control;
     Kind kind;
@@ -62,7 +62,7 @@ inline const char* kindName (Kind k)
 
 // Checks one parameter against its row: display name, ID, version hint, kind, range, default,
 // and that a fresh parameter holds its default.
-inline void expectRow (const juce::RangedAudioParameter* p, const juce::String& prefix, const RowSpec& row)
+inline void expectRow (const juce::RangedAudioParameter* p, const juce::String& prefix, const ExpectedRow& row)
 {
     const auto displayName = prefix + ": " + row.control;
     SCOPED_TRACE (displayName.toStdString());
