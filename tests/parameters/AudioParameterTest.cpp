@@ -69,6 +69,31 @@ TEST (AudioParameter, CreatesTheWholeListWithItsNamingRules)
     EXPECT_EQ (processor.params.getDeviceParams().size(), 105u);
 }
 
+// Every row of the whole list, folded into one 64-bit FNV-1a value: any edit of a name, kind,
+// range, step, default or of the order changes it. Values are compared in thousandths.
+TEST (AudioParameter, WholeListMatchesItsFingerprint)
+{
+    ParameterHostProcessor processor;
+    juce::String text;
+
+    for (auto* base : processor.getParameters())
+    {
+        auto* p = dynamic_cast<juce::RangedAudioParameter*> (base);
+        const auto& range = p->getNormalisableRange();
+        const auto milli = [] (float v) { return juce::String (juce::roundToInt (v * 1000.0f)); };
+
+        text << p->getName (1000) << "|" << kindName (kindOf (*p)) << "|" << milli (range.start) << "|"
+             << milli (range.end) << "|" << milli (p->convertFrom0to1 (p->getDefaultValue())) << "|"
+             << milli (range.interval) << "\n";
+    }
+
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (auto* c = text.toRawUTF8(); *c != 0; ++c)
+        hash = (hash ^ (std::uint8_t) *c) * 0x100000001b3ull;
+
+    EXPECT_EQ (hash, 0xa54a93555add4312ull) << "fingerprint 0x" << std::hex << hash;
+}
+
 TEST (AudioParameter, SpotRowsHaveTheirKindRangeAndDefault)
 {
     struct Spot { const char* instanceId; int control; const char* prefix; ExpectedRow row; };
