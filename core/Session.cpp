@@ -19,6 +19,7 @@ constexpr juce::int64 oneDayMs = 86400000;
 
 Session::Session (MainProcessor& owner, juce::AudioProcessorValueTreeState& state)
     : juce::Thread ("Session"),
+      AudioParameter (state),
       deployment (DeploymentSettings::load()),
       settings (deployment),
       parameterState (state),

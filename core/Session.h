@@ -17,6 +17,7 @@
 #include "core/UserSettings.h"
 #include "core/web/HttpClient.h"
 #include "filestore/CFSDir.h"
+#include "parameters/AudioParameter.h"
 
 class MainProcessor;
 
@@ -27,7 +28,8 @@ class Session : public juce::ActionBroadcaster,
                 public juce::ActionListener,
                 public juce::HighResolutionTimer,
                 public juce::MultiTimer,
-                private juce::Thread
+                private juce::Thread,
+                public AudioParameter
 {
 public:
     enum TimerId
