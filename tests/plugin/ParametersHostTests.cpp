@@ -2,6 +2,7 @@
 // This executable is a host: it links JUCE's hosting classes, not the plug-in's own library, and
 // reads the expected names from the same device tables the plug-in was built from.
 
+#include "PluginHost.h"
 #include "parameters/DeviceTables.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -9,33 +10,9 @@
 
 #include <set>
 
-namespace
-{
-juce::File builtVst3Bundle()
-{
-    // TESSIVOX_VST3_BINARY_DIR is <bundle>/Contents/<architecture>.
-    return juce::File (TESSIVOX_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
-}
-
-std::unique_ptr<juce::AudioPluginInstance> loadBuiltPlugin()
-{
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, builtVst3Bundle().getFullPathName());
-
-    if (types.size() != 1)
-        return {};
-
-    juce::String error;
-    auto instance = format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
-    EXPECT_TRUE (error.isEmpty()) << error;
-    return instance;
-}
-
 TEST (Vst3Host, SeesEveryDeviceParameterByNameInOrder)
 {
-    ASSERT_TRUE (builtVst3Bundle().isDirectory()) << builtVst3Bundle().getFullPathName();
-    auto plugin = loadBuiltPlugin();
+    auto plugin = tessivox::test::loadBuiltPlugin ("VST3");
     ASSERT_NE (plugin, nullptr);
     EXPECT_EQ (plugin->getName(), "Tessivox");
 
@@ -62,12 +39,4 @@ TEST (Vst3Host, SeesEveryDeviceParameterByNameInOrder)
         if (auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
             hostIds.insert (withId->getParameterID());
     EXPECT_EQ ((int) hostIds.size(), hosted.size());
-}
-} // namespace
-
-int main (int argc, char** argv)
-{
-    ::testing::InitGoogleTest (&argc, argv);
-    juce::ScopedJuceInitialiser_GUI juce;
-    return RUN_ALL_TESTS();
 }
