@@ -30,14 +30,7 @@ void drain (Session& session)
 TEST (SessionLifecycle, LogsItsLifeInOrderAndLeavesNoLogger)
 {
     tessivox::test::ScopedTestFolders folders;
-    const auto logFile = folders.desktop().getChildFile ("session.log");
-
-    // Logging to a file is switched on in the user's settings before the session is built.
-    {
-        UserSettings settings (DeploymentSettings {});
-        settings.setValue ("logToFile", "yes");
-        settings.setValue ("logFileName", logFile.getFullPathName());
-    }
+    tessivox::test::SessionLogFile log (folders);
 
     {
         MainProcessor processor;
@@ -46,8 +39,7 @@ TEST (SessionLifecycle, LogsItsLifeInOrderAndLeavesNoLogger)
 
     EXPECT_EQ (juce::Logger::getCurrentLogger(), nullptr);
 
-    juce::StringArray lines;
-    logFile.readLines (lines);
+    const auto lines = log.getLines();
     int from = 0;
 
     for (auto* text : { " session created", " ~session started", " thread complete", " session deleted" })

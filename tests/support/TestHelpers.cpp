@@ -2,6 +2,7 @@
 
 #include "core/Constants.h"
 #include "core/Folders.h"
+#include "core/UserSettings.h"
 
 namespace juce
 {
@@ -78,6 +79,35 @@ juce::File ScopedTestFolders::desktop() const { return root / "desktop"; }
 juce::File ScopedTestFolders::home() const { return root / "home"; }
 juce::File ScopedTestFolders::userProductFolder() const { return userData().getChildFile (productFolder); }
 juce::File ScopedTestFolders::commonProductFolder() const { return commonData().getChildFile (productFolder); }
+
+SessionLogFile::SessionLogFile (const ScopedTestFolders& folders)
+    : file (folders.desktop().getChildFile ("session.log"))
+{
+    UserSettings settings ({});
+    settings.setValue ("logToFile", "yes");
+    settings.setValue ("logFileName", file.getFullPathName());
+}
+
+juce::StringArray SessionLogFile::getLines() const
+{
+    juce::StringArray lines;
+    file.readLines (lines);
+    return lines;
+}
+
+bool SessionLogFile::contains (const juce::String& text) const
+{
+    for (const auto& line : getLines())
+        if (line.endsWith (text))
+            return true;
+
+    return false;
+}
+
+bool SessionLogFile::waitFor (const juce::String& text, int timeoutMs) const
+{
+    return pumpUntil ([&] { return contains (text); }, timeoutMs);
+}
 
 LogCapture::LogCapture()
 {

@@ -47,6 +47,23 @@ private:
     TempFolder root;
 };
 
+// Switches the user's log file on (in user.xml, before a session is built) so that a test can
+// read what a session logs through its own logger.
+class SessionLogFile
+{
+public:
+    explicit SessionLogFile (const ScopedTestFolders& folders);
+
+    juce::StringArray getLines() const;
+
+    // Runs the message loop (which flushes the log) until a line ending in the text is there.
+    bool waitFor (const juce::String& text, int timeoutMs = 5000) const;
+    bool contains (const juce::String& text) const;
+
+private:
+    juce::File file;
+};
+
 // Collects every line written through the process-wide logger while it is installed.
 class LogCapture : public juce::Logger
 {
