@@ -16,6 +16,7 @@ const SecretSchema accountSchema = {
         { "entry", SECRET_SCHEMA_ATTRIBUTE_STRING },
         { nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING },
     },
+    0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
 constexpr const char* entryAttribute = "entry";

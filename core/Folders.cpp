@@ -77,6 +77,12 @@ juce::File Folders::childOf (const juce::File& base, const juce::String& relativ
     if (! isUsable (base) || relativePath.isEmpty() || juce::File::isAbsolutePath (relativePath))
         return {};
 
+    // No step up anywhere in the path: the system would resolve it, the name check below not.
+    const auto steps = juce::StringArray::fromTokens (relativePath, "/\\", {});
+
+    if (steps.contains (".."))
+        return {};
+
     const auto child = base.getChildFile (relativePath);
     return child.isAChildOf (base) ? child : juce::File();
 }
@@ -123,15 +129,22 @@ bool Folders::replaceFileWithText (const juce::File& target, const juce::String&
     bool written = false;
 
     {
-        juce::FileOutputStream out (temporary);
+        // No buffer: every write reports a short write (FileOutputStream's own buffer would
+        // drop that report when it is written out).
+        juce::FileOutputStream out (temporary, 0);
 
         if (out.openedOk())
         {
-            written = out.writeText (text, false, false, nullptr);
-            out.flush(); // reaches the disk before the rename makes it the target
-            written = written && out.getStatus().wasOk();
+            const auto* bytes = text.toRawUTF8();
+            const auto numBytes = text.getNumBytesAsUTF8();
+
+            written = numBytes == 0 || out.write (bytes, numBytes);
+            out.flush(); // on the disk before the rename makes it the target
+            written = written && out.getStatus().wasOk() && out.getPosition() == (juce::int64) numBytes;
         }
     }
+
+    written = written && temporary.getSize() == (juce::int64) text.getNumBytesAsUTF8();
 
     if (written)
     {

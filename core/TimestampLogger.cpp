@@ -39,12 +39,20 @@ TimestampLogger::~TimestampLogger()
 
 void TimestampLogger::openFile (const juce::File& newFile)
 {
+    // Everything logged so far goes to the old file before the new stream finds the end of
+    // its file: re-opening the same file must not write over the old stream's last lines.
+    {
+        const juce::ScopedLock sl (lock);
+        writeBuffer();
+    }
+
     auto newStream = openAppending (newFile);
     std::unique_ptr<juce::FileOutputStream> old;
 
     {
+        // Lines logged while the new file was opened are still in the buffer: they go to it.
         const juce::ScopedLock sl (lock);
-        old = takeStream();
+        old = std::move (stream);
         file = newFile;
         stream = std::move (newStream);
     }
@@ -149,7 +157,7 @@ void TimestampLogger::append (const void* data, size_t numBytes)
 
 void TimestampLogger::writeBuffer()
 {
-    if (bytesInBuffer > 0 && stream != nullptr)
+    if (bytesInBuffer > 0 && stream != nullptr && stream->openedOk())
         stream->write (buffer, bytesInBuffer);
 
     bytesInBuffer = 0;
