@@ -118,16 +118,14 @@ juce::String TimestampLogger::formatLine (juce::Time localTime, const juce::Stri
 
 void TimestampLogger::logMessage (const juce::String& message)
 {
-    // One reading of the clock, taken before the lock like the caller's moment.
-    const auto now = juce::Time::currentTimeMillis();
-
     const juce::ScopedLock sl (lock);
 
     if (stream == nullptr || ! stream->openedOk())
         return;
 
+    // The clock is read under the lock, so the stamps rise in the order of the lines.
     char stamp[stampSize + 8];
-    const auto stampLength = formatStamp (now, stamp);
+    const auto stampLength = formatStamp (juce::Time::currentTimeMillis(), stamp);
 
     append (stamp, stampLength);
     append (message.toRawUTF8(), message.getNumBytesAsUTF8());

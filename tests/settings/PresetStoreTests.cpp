@@ -216,7 +216,7 @@ TEST (PresetStoreHelpers, NameTakenAndCurrentPresetName)
     for (const auto& c : { Case { "Loud", true }, Case { "Mix", true }, Case { "loud", false }, Case { "", false }, Case { "New", false } })
         EXPECT_EQ (PresetStore::isNameTaken (*level, c.name), c.taken) << c.name;
 
-    tessivox::test::TempFolder temp;
+    tessivox::test::UniqueTempFolder temp;
     Folders::setBasesForTests ({ temp.getFolder(), temp.getFolder(), temp.getFolder(), temp.getFolder() });
     PresetStore store;
     EXPECT_EQ (store.getCurrentPresetName(), "");

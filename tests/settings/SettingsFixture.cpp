@@ -1,10 +1,30 @@
 #include "tests/settings/SettingsFixture.h"
 
 #include <csignal>
+#include <cstdlib>
+#include <string>
 #include <sys/resource.h>
 
 namespace tessivox::test
 {
+UniqueTempFolder::UniqueTempFolder()
+{
+    auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                       .getChildFile ("tessivox-settings-XXXXXX").getFullPathName().toStdString();
+
+    if (mkdtemp (pattern.data()) != nullptr)
+        folder = juce::File (pattern);
+
+    if (folder == juce::File())
+        ADD_FAILURE() << "no temporary folder";
+}
+
+UniqueTempFolder::~UniqueTempFolder()
+{
+    if (folder != juce::File())
+        folder.deleteRecursively();
+}
+
 FileSizeLimit::FileSizeLimit (long limitBytes)
 {
     rlimit limit {};

@@ -7,6 +7,21 @@
 
 namespace tessivox::test
 {
+// A fresh folder below the system's temporary folder, made atomically (mkdtemp) so that tests
+// running in parallel processes never share one; deleted with the object.
+class UniqueTempFolder
+{
+public:
+    UniqueTempFolder();
+    ~UniqueTempFolder();
+
+    const juce::File& getFolder() const noexcept { return folder; }
+    juce::File operator/ (const juce::String& relativePath) const { return folder.getChildFile (relativePath); }
+
+private:
+    juce::File folder;
+};
+
 // Points every special folder into a fresh temporary folder for the length of a test:
 // user data in "config", all-users data in "common", the desktop in "Desktop" and the home
 // folder in "home". Nothing of the real home folder is read or written.
@@ -32,7 +47,7 @@ protected:
         ASSERT_TRUE (file.replaceWithText (text, false, false, nullptr));
     }
 
-    TempFolder temp;
+    UniqueTempFolder temp;
 };
 
 // Keeps writes to files below `limitBytes` for its lifetime, so that a real write fails

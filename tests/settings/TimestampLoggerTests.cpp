@@ -1,5 +1,5 @@
 #include "core/TimestampLogger.h"
-#include "tests/support/TestHelpers.h"
+#include "tests/settings/SettingsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 using tessivox::test::pumpMessages;
 using tessivox::test::pumpUntil;
-using tessivox::test::TempFolder;
+using tessivox::test::UniqueTempFolder;
 
 TEST (TimestampLoggerFormat, StampsDayHourMinuteSecondAndMillisecondsInLocalTime)
 {
@@ -75,7 +75,7 @@ struct TestLogger : TimestampLogger
 
 TEST (TimestampLoggerFile, LinesReachTheFileAtTheFlushAndWhenTheBufferFills)
 {
-    const TempFolder temp;
+    const UniqueTempFolder temp;
     const auto file = temp / "log.txt";
     TestLogger logger (file);
     juce::Logger::setCurrentLogger (&logger);
@@ -99,7 +99,7 @@ TEST (TimestampLoggerFile, LinesReachTheFileAtTheFlushAndWhenTheBufferFills)
 
 TEST (TimestampLoggerFile, SwitchingOffStopsWritingAndSwitchingOnAppends)
 {
-    const TempFolder temp;
+    const UniqueTempFolder temp;
     const auto file = temp / "log.txt";
     ASSERT_TRUE (file.replaceWithText ("earlier run\r\n"));
 
@@ -127,7 +127,7 @@ TEST (TimestampLoggerFile, SwitchingOffStopsWritingAndSwitchingOnAppends)
 
 TEST (TimestampLoggerFile, ChangingTheFileMovesLaterLines)
 {
-    const TempFolder temp;
+    const UniqueTempFolder temp;
     TestLogger logger (temp / "a.txt");
 
     logger.logMessage (" to a");
@@ -141,7 +141,7 @@ TEST (TimestampLoggerFile, ChangingTheFileMovesLaterLines)
 
 TEST (TimestampLoggerFile, AFileThatCannotBeOpenedDropsLines)
 {
-    const TempFolder temp;
+    const UniqueTempFolder temp;
     const auto file = temp / "no such folder/log.txt";
     TestLogger logger (file);
 
@@ -154,7 +154,7 @@ TEST (TimestampLoggerFile, AFileThatCannotBeOpenedDropsLines)
 
 TEST (TimestampLoggerFile, LinesFromManyThreadsStayWhole)
 {
-    const TempFolder temp;
+    const UniqueTempFolder temp;
     const auto file = temp / "log.txt";
     constexpr int threads = 8, linesPerThread = 2000;
 
