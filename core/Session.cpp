@@ -268,8 +268,11 @@ void Session::stopTimersForOfflineJob()
 
 void Session::updateLogFile()
 {
-    if (settings.getValue ("logToFile") == "yes")
-        logger.openFile (juce::File (settings.getValue ("logFileName")));
+    const auto path = settings.getValue ("logFileName");
+
+    // Only a full path names a log file: a relative one would land wherever the host was started.
+    if (settings.getValue ("logToFile") == "yes" && juce::File::isAbsolutePath (path))
+        logger.openFile (juce::File (path));
     else
         logger.closeFile();
 }

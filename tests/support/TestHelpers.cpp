@@ -4,6 +4,8 @@
 #include "core/Folders.h"
 #include "core/UserSettings.h"
 
+#include <cstdlib>
+
 namespace juce
 {
 // JUCE's own Linux message pump step (what its modal loops use); the program keeps modal loops
@@ -49,10 +51,13 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
 }
 
 TempFolder::TempFolder()
-    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                  .getNonexistentChildFile ("tessivox-test", {}, false))
 {
-    folder.createDirectory();
+    // mkdtemp picks and creates the name in one step, so parallel test processes never share one.
+    auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                       .getChildFile ("tessivox-test-XXXXXX").getFullPathName().toStdString();
+
+    if (::mkdtemp (pattern.data()) != nullptr)
+        folder = juce::File (juce::String (pattern));
 }
 
 TempFolder::~TempFolder()
