@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config clang
+    build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
     juce-modules-source fst-dev
     libflac-dev libopus-dev libprotobuf-dev protobuf-compiler libboost-dev libboost-system-dev
     libzita-resampler-dev libsecret-1-dev
