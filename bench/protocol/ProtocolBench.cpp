@@ -4,7 +4,7 @@
 //   BareParse           protobuf alone: parse the serialised envelope into a new shared msg_base
 //   SerialiseAndParse   protobuf alone: serialise into a kept buffer, then parse as above
 //   SerialiseFrameParse the link's path: the framed envelope lands in the frame reader's buffer
-//                       (where the socket writes what it receives), in pieces of at most 64 KiB
+//                       (where the socket writes what it receives), in chunks of at most 64 KiB
 //                       (the socket's receive buffer), and is parsed in place as above
 //
 // The framing's overhead is the difference between the last two.
@@ -24,7 +24,7 @@ namespace
 {
 using namespace ClientAudio;
 
-constexpr std::size_t readPiece = 65536; // the link reads the socket in pieces of this size
+constexpr std::size_t readChunk = 65536; // the socket hands over at most this much at a time
 
 std::shared_ptr<msg_base> audioEnvelope (std::size_t packetBytes)
 {
@@ -100,7 +100,7 @@ void SerialiseFrameParse (benchmark::State& state)
         }
         else
         {
-            // The frame reaches past the buffer's end: it arrives in the pieces that fit.
+            // The frame reaches past the buffer's end: it arrives in the chunks that fit.
             frameBytes.resize (total);
             frame::writeHeader (frameBytes.data(), static_cast<std::uint32_t> (size));
             envelope->SerializeWithCachedSizesToArray (frameBytes.data() + frame::headerSize);
@@ -108,7 +108,7 @@ void SerialiseFrameParse (benchmark::State& state)
             for (std::size_t at = 0; at < total;)
             {
                 space = reader.receiveSpace();
-                const auto n = std::min ({ readPiece, space.size, total - at });
+                const auto n = std::min ({ readChunk, space.size, total - at });
                 std::memcpy (space.data, frameBytes.data() + at, n);
                 reader.commit (n, parse);
                 at += n;

@@ -6,7 +6,7 @@
 //   offset 4, 4 bytes: payload length in bytes, little-endian, read as a signed number
 //   offset 8:          the payload, one serialised msg_base
 //
-// FrameReader turns a byte stream, received in pieces of any size, back into payloads. It knows
+// FrameReader turns a byte stream, received in chunks of any size, back into payloads. It knows
 // nothing of sockets, threads or the toolkit, so it can be exercised on its own.
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 // libFuzzer target: arbitrary bytes through the frame reader and the envelope parser.
 //
-// Input: one byte choosing how the stream is cut (low four bits: 0 all at once, else pieces of
+// Input: one byte choosing how the stream is cut (low four bits: 0 all at once, else chunks of
 // that many bytes) and how small the reader's buffer is (high four bits: 8 bytes << n, so that
 // frames reach past its end), then the stream. Checks that
 //   - the reader finds the same frames, fault and end state however the stream is cut, and
@@ -27,7 +27,7 @@ struct Outcome
     bool midFrame = false;
 };
 
-Outcome read (const std::uint8_t* data, std::size_t size, std::size_t piece, std::size_t bufferBytes)
+Outcome read (const std::uint8_t* data, std::size_t size, std::size_t chunk, std::size_t bufferBytes)
 {
     FrameReader reader (bufferBytes);
     Outcome outcome;
@@ -35,7 +35,7 @@ Outcome read (const std::uint8_t* data, std::size_t size, std::size_t piece, std
 
     while (at < size && outcome.status == FrameReader::Status::ok)
     {
-        const auto n = piece == 0 ? size : std::min (piece, size - at);
+        const auto n = chunk == 0 ? size : std::min (chunk, size - at);
         outcome.status = reader.feed (data + at, n, [&] (const std::uint8_t* frame, std::size_t length)
                                       {
                                           outcome.frames.emplace_back (reinterpret_cast<const char*> (frame), length);
@@ -75,14 +75,14 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (size == 0)
         return 0;
 
-    const std::size_t piece = data[0] & 15u;
+    const std::size_t chunk = data[0] & 15u;
     const std::size_t bufferBytes = std::size_t { 8 } << (data[0] >> 4);
     ++data;
     --size;
 
     // Inputs are at most a few kilobytes: a buffer of 8 KiB holds any of them whole.
     const auto whole = read (data, size, 0, 8192);
-    const auto cut = read (data, size, piece, bufferBytes);
+    const auto cut = read (data, size, chunk, bufferBytes);
 
     check (whole.frames == cut.frames);
     check (whole.status == cut.status);

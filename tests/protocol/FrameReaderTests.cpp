@@ -1,5 +1,5 @@
 // The frame reader on its own: byte streams in, payloads or a fault out, however the stream is
-// cut into pieces.
+// cut into chunks.
 
 #include "core/link/FrameReader.h"
 #include "tests/protocol/AllocationProbe.h"
@@ -27,9 +27,9 @@ struct Outcome
     bool midFrame = false;
 };
 
-// Feeds the stream in pieces of `piece` bytes (0: all at once) to a reader with a buffer of
+// Feeds the stream in chunks of `chunk` bytes (0: all at once) to a reader with a buffer of
 // `bufferBytes`.
-Outcome read (const Bytes& stream, std::size_t piece, std::size_t bufferBytes = FrameReader::defaultBufferBytes)
+Outcome read (const Bytes& stream, std::size_t chunk, std::size_t bufferBytes = FrameReader::defaultBufferBytes)
 {
     FrameReader reader (bufferBytes);
     Outcome outcome;
@@ -37,7 +37,7 @@ Outcome read (const Bytes& stream, std::size_t piece, std::size_t bufferBytes = 
 
     do
     {
-        const auto n = piece == 0 ? stream.size() : std::min (piece, stream.size() - at);
+        const auto n = chunk == 0 ? stream.size() : std::min (chunk, stream.size() - at);
         outcome.status = reader.feed (stream.data() + at, n, [&] (const std::uint8_t* data, std::size_t size)
                                       {
                                           outcome.frames.push_back (toHex (data, size));
@@ -88,11 +88,11 @@ TEST (FrameReader, StreamsGiveTheSameFramesHoweverTheyAreCut)
     {
         for (std::size_t bufferBytes : { FrameReader::defaultBufferBytes, std::size_t { 8 }, std::size_t { 19 } })
         {
-            for (std::size_t piece : { 0u, 1u, 3u, 9u })
+            for (std::size_t chunk : { 0u, 1u, 3u, 9u })
             {
                 SCOPED_TRACE (std::string (c.name) + ", buffer of " + std::to_string (bufferBytes)
-                              + ", pieces of " + std::to_string (piece));
-                const auto outcome = read (c.stream, piece, bufferBytes);
+                              + ", chunks of " + std::to_string (chunk));
+                const auto outcome = read (c.stream, chunk, bufferBytes);
                 EXPECT_EQ (outcome.frames, c.frames);
                 EXPECT_EQ (outcome.status, c.status);
                 EXPECT_EQ (outcome.midFrame, c.midFrame);
@@ -146,10 +146,10 @@ TEST (FrameReader, AnnouncedLengthsCostMemoryOnlyAsTheirBytesArrive)
         const auto begun = header (frame::maxPayloadBytes);
         EXPECT_EQ (reader.feed (begun.data(), begun.size(), ignore), FrameReader::Status::ok);
 
-        const Bytes piece (1000, 0x55);
+        const Bytes chunk (1000, 0x55);
 
         for (int i = 0; i < 100; ++i)
-            reader.feed (piece.data(), piece.size(), ignore);
+            reader.feed (chunk.data(), chunk.size(), ignore);
 
         EXPECT_TRUE (reader.isMidFrame());
         EXPECT_GT (reader.getCapacity(), 100'000u);
