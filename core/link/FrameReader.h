@@ -6,14 +6,13 @@
 //   offset 4, 4 bytes: payload length in bytes, little-endian, read as a signed number
 //   offset 8:          the payload, one serialised msg_base
 //
-// FrameReader turns a byte stream, fed in pieces of any size, back into payloads. It knows
+// FrameReader turns a byte stream, received in chunks of any size, back into payloads. It knows
 // nothing of sockets, threads or the toolkit, so it can be exercised on its own.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 namespace frame
 {
@@ -29,6 +28,10 @@ constexpr std::uint32_t maxPayloadBytes = 64u * 1024u * 1024u;
 void writeHeader (std::uint8_t* dest, std::uint32_t payloadSize) noexcept;
 } // namespace frame
 
+// The stream is received straight into the reader's own buffer (receiveSpace, then commit), and
+// each frame that lies whole in it is handed out in place, so a payload is copied only by the
+// socket. A frame that reaches past the end of the buffer is moved to its front, or the buffer
+// grows; it grows only as the frame's bytes actually arrive, never to a length merely announced.
 class FrameReader
 {
 public:
@@ -40,102 +43,114 @@ public:
         stopped           // the frame callback asked to stop
     };
 
-    // Takes the next bytes of the stream. Each complete payload is handed to
-    // onFrame (const std::uint8_t* data, std::size_t size) -> bool, the bytes valid only during
-    // the call; returning false stops the reader. A header with a length of 0 or below is
-    // consumed and delivers nothing. Once the status is anything but ok, the reader takes no
+    static constexpr std::size_t defaultBufferBytes = 1024 * 1024;
+
+    explicit FrameReader (std::size_t bufferBytes = defaultBufferBytes);
+
+    struct Space
+    {
+        std::uint8_t* data;
+        std::size_t size;
+    };
+
+    // Room for the next bytes of the stream: write up to `size` bytes at `data`, then commit
+    // them. Empty once the status is not ok.
+    Space receiveSpace();
+
+    // Takes `count` bytes written into the last receiveSpace(). Each complete payload is handed
+    // to onFrame (const std::uint8_t* data, std::size_t size) -> bool, the bytes valid only
+    // during the call; returning false stops the reader. A header with a length of 0 or below
+    // is consumed and delivers nothing. Once the status is anything but ok, the reader takes no
     // more bytes and keeps returning that status.
+    template <typename OnFrame>
+    Status commit (std::size_t count, OnFrame&& onFrame);
+
+    // The same for bytes that are elsewhere: copies them in and commits them.
     template <typename OnFrame>
     Status feed (const void* bytes, std::size_t size, OnFrame&& onFrame);
 
     // True while part of a frame (header or payload) has arrived and the rest has not: a stream
     // that ends now ends with a frame cut short.
-    bool isMidFrame() const noexcept { return headerFill > 0 || awaitingPayload; }
+    bool isMidFrame() const noexcept { return status == Status::ok && end > start; }
 
     Status getStatus() const noexcept { return status; }
 
-    // Length of the payload being collected (0 between frames).
-    std::uint32_t getPendingLength() const noexcept { return awaitingPayload ? expected : 0u; }
-
-    // The length field of the last complete header, as it arrived.
+    // The length field of the last header read, as it arrived.
     std::uint32_t getLastAnnouncedLength() const noexcept { return announced; }
+
+    // Bytes the buffer holds room for (it grows for frames longer than it).
+    std::size_t getCapacity() const noexcept { return capacity; }
 
     // Forgets any partial frame and any fault, ready for a new stream.
     void reset() noexcept;
 
 private:
-    // Checks a complete header and prepares for its payload.
-    Status beginPayload() noexcept;
-    void finishPayload() noexcept;
+    // Reads the header at `start`: the payload length when the frame is good (0 to skip it),
+    // -1 with the status set when it is refused.
+    std::int64_t readHeader() noexcept;
+    void allocate (std::size_t bytes);
 
-    // Payloads that do not arrive in one piece are gathered here; the first reservation is capped
-    // so that an announced length costs memory only as its bytes actually arrive.
-    static constexpr std::size_t firstReservation = 1024 * 1024;
-
-    std::uint8_t header[frame::headerSize] {};
-    std::size_t headerFill = 0;
-    bool awaitingPayload = false;
-    std::uint32_t expected = 0;
+    const std::size_t baseCapacity;
+    const std::size_t minimumSpace;
+    std::unique_ptr<std::uint8_t[]> buffer;
+    std::size_t capacity = 0;
+    std::size_t start = 0; // first byte not yet consumed
+    std::size_t end = 0;   // one past the last byte received
     std::uint32_t announced = 0;
-    std::vector<std::uint8_t> payload;
     Status status = Status::ok;
 };
+
+template <typename OnFrame>
+FrameReader::Status FrameReader::commit (std::size_t count, OnFrame&& onFrame)
+{
+    if (status != Status::ok)
+        return status;
+
+    end += count;
+
+    while (end - start >= frame::headerSize)
+    {
+        const auto length = readHeader();
+
+        if (length < 0)
+            return status;
+
+        const auto total = frame::headerSize + static_cast<std::size_t> (length);
+
+        if (end - start < total)
+            break;
+
+        const auto* payload = buffer.get() + start + frame::headerSize;
+        start += total;
+
+        if (length > 0 && ! onFrame (payload, static_cast<std::size_t> (length)))
+        {
+            status = Status::stopped;
+            break;
+        }
+    }
+
+    if (start == end)
+        start = end = 0;
+
+    return status;
+}
 
 template <typename OnFrame>
 FrameReader::Status FrameReader::feed (const void* bytes, std::size_t size, OnFrame&& onFrame)
 {
     auto* data = static_cast<const std::uint8_t*> (bytes);
 
-    while (status == Status::ok && size > 0)
+    while (size > 0 && status == Status::ok)
     {
-        if (! awaitingPayload)
-        {
-            const auto n = std::min (frame::headerSize - headerFill, size);
-            std::memcpy (header + headerFill, data, n);
-            headerFill += n;
-            data += n;
-            size -= n;
+        const auto space = receiveSpace();
+        const auto n = space.size < size ? space.size : size;
 
-            if (headerFill == frame::headerSize)
-            {
-                headerFill = 0;
-                status = beginPayload();
-            }
+        std::memcpy (space.data, data, n);
 
-            continue;
-        }
-
-        if (payload.empty() && size >= expected)
-        {
-            // The whole payload is at hand: deliver it in place.
-            awaitingPayload = false;
-            const auto length = static_cast<std::size_t> (expected);
-
-            if (! onFrame (data, length))
-                status = Status::stopped;
-
-            data += length;
-            size -= length;
-            continue;
-        }
-
-        if (payload.empty())
-            payload.reserve (std::min (static_cast<std::size_t> (expected), firstReservation));
-
-        const auto n = std::min (static_cast<std::size_t> (expected) - payload.size(), size);
-        payload.insert (payload.end(), data, data + n);
         data += n;
         size -= n;
-
-        if (payload.size() == expected)
-        {
-            awaitingPayload = false;
-
-            if (! onFrame (payload.data(), payload.size()))
-                status = Status::stopped;
-
-            finishPayload();
-        }
+        commit (n, onFrame);
     }
 
     return status;

@@ -13,8 +13,6 @@
 
 namespace
 {
-constexpr std::size_t readChunkBytes = 65536;
-
 void logLine (const juce::String& text)
 {
     juce::Logger::writeToLog (text);
@@ -321,18 +319,19 @@ void StudioLink::readUntilClosed()
 
     try
     {
-        std::vector<std::uint8_t> buffer (readChunkBytes);
+        // The socket writes straight into the reader's buffer; frames are parsed where they lie.
         FrameReader frames;
 
         while (handle >= 0 && ! closeRequested)
         {
-            const auto received = receive (handle, buffer.data(), buffer.size());
+            const auto space = frames.receiveSpace();
+            const auto received = receive (handle, space.data, space.size);
 
             if (received > 0)
             {
-                const auto status = frames.feed (buffer.data(), static_cast<std::size_t> (received),
-                                                 [this] (const std::uint8_t* data, std::size_t size)
-                                                 { return deliver (data, size); });
+                const auto status = frames.commit (static_cast<std::size_t> (received),
+                                                   [this] (const std::uint8_t* data, std::size_t size)
+                                                   { return deliver (data, size); });
 
                 if (status == FrameReader::Status::badMagic)
                     logLine (" link, wrong magic number, closing");

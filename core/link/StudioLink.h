@@ -23,7 +23,8 @@
 //
 // Threads: connectionMade() runs on the thread that made the link (connectToSocket or
 // adoptSocket); messageReceived() and connectionLost() run on the link's reader thread. None of
-// them runs on the message thread, and a subclass should only hand work on from them.
+// them runs on the message thread. A subclass should only hand work on from them, and never wait
+// in them for a thread that may be calling disconnect(), which waits for the reader.
 //
 // Subclasses must call disconnect() in their own destructor, while their callbacks can still
 // run.
@@ -51,7 +52,8 @@ public:
     bool isConnected() const noexcept { return connected.load(); }
 
     // [any thread] Serialises the envelope and writes it as one frame with one socket write.
-    // Returns true only when every byte of the frame was written.
+    // Returns true only when every byte of the frame was written; false at once for a message
+    // longer than frame::maxPayloadBytes, which no peer would accept.
     bool sendMessage (const ClientAudio::msg_base& message);
 
     // [any thread] Writes one frame around a payload that the caller has already serialised,

@@ -1,5 +1,5 @@
 // The frame reader on its own: byte streams in, payloads or a fault out, however the stream is
-// cut into pieces.
+// cut into chunks.
 
 #include "core/link/FrameReader.h"
 #include "tests/protocol/AllocationProbe.h"
@@ -27,16 +27,17 @@ struct Outcome
     bool midFrame = false;
 };
 
-// Feeds the stream in pieces of `piece` bytes (0: all at once).
-Outcome read (const Bytes& stream, std::size_t piece)
+// Feeds the stream in chunks of `chunk` bytes (0: all at once) to a reader with a buffer of
+// `bufferBytes`.
+Outcome read (const Bytes& stream, std::size_t chunk, std::size_t bufferBytes = FrameReader::defaultBufferBytes)
 {
-    FrameReader reader;
+    FrameReader reader (bufferBytes);
     Outcome outcome;
     std::size_t at = 0;
 
     do
     {
-        const auto n = piece == 0 ? stream.size() : std::min (piece, stream.size() - at);
+        const auto n = chunk == 0 ? stream.size() : std::min (chunk, stream.size() - at);
         outcome.status = reader.feed (stream.data() + at, n, [&] (const std::uint8_t* data, std::size_t size)
                                       {
                                           outcome.frames.push_back (toHex (data, size));
@@ -82,15 +83,20 @@ TEST (FrameReader, StreamsGiveTheSameFramesHoweverTheyAreCut)
         { "a length of 2^31 - 1", header (0x7FFFFFFFu) + ping, {}, Status::lengthAboveLimit, false },
     };
 
+    // Small buffers make frames reach past their end: moved to the front, or the buffer grown.
     for (auto& c : cases)
     {
-        for (std::size_t piece : { 0u, 1u, 3u, 9u })
+        for (std::size_t bufferBytes : { FrameReader::defaultBufferBytes, std::size_t { 8 }, std::size_t { 19 } })
         {
-            SCOPED_TRACE (std::string (c.name) + ", pieces of " + std::to_string (piece));
-            const auto outcome = read (c.stream, piece);
-            EXPECT_EQ (outcome.frames, c.frames);
-            EXPECT_EQ (outcome.status, c.status);
-            EXPECT_EQ (outcome.midFrame, c.midFrame);
+            for (std::size_t chunk : { 0u, 1u, 3u, 9u })
+            {
+                SCOPED_TRACE (std::string (c.name) + ", buffer of " + std::to_string (bufferBytes)
+                              + ", chunks of " + std::to_string (chunk));
+                const auto outcome = read (c.stream, chunk, bufferBytes);
+                EXPECT_EQ (outcome.frames, c.frames);
+                EXPECT_EQ (outcome.status, c.status);
+                EXPECT_EQ (outcome.midFrame, c.midFrame);
+            }
         }
     }
 }
@@ -121,23 +127,54 @@ TEST (FrameReader, AFaultOrAStopEndsTheStream)
 
 TEST (FrameReader, AnnouncedLengthsCostMemoryOnlyAsTheirBytesArrive)
 {
-    FrameReader reader;
     auto ignore = [] (const std::uint8_t*, std::size_t) { return true; };
 
     // Refused outright: nothing is allocated for it.
-    allocationProbe::reset();
-    const auto tooLong = header (0x7FFFFFF0u);
-    EXPECT_EQ (reader.feed (tooLong.data(), tooLong.size(), ignore), FrameReader::Status::lengthAboveLimit);
-    EXPECT_EQ (reader.getLastAnnouncedLength(), 0x7FFFFFF0u);
-    EXPECT_LT (allocationProbe::largest(), 64u);
+    {
+        FrameReader reader;
+        const auto tooLong = header (0x7FFFFFF0u);
+        allocationProbe::reset();
+        EXPECT_EQ (reader.feed (tooLong.data(), tooLong.size(), ignore), FrameReader::Status::lengthAboveLimit);
+        EXPECT_EQ (reader.getLastAnnouncedLength(), 0x7FFFFFF0u);
+        EXPECT_EQ (allocationProbe::largest(), 0u);
+    }
 
-    // The longest length accepted, with only a few bytes of it sent: the buffer stays small.
-    reader.reset();
-    allocationProbe::reset();
-    const auto longest = header (frame::maxPayloadBytes) + Bytes (1000, 0x55);
-    EXPECT_EQ (reader.feed (longest.data(), longest.size(), ignore), FrameReader::Status::ok);
-    EXPECT_EQ (reader.getPendingLength(), frame::maxPayloadBytes);
-    EXPECT_LE (allocationProbe::largest(), 2u * 1024u * 1024u);
+    // The longest length accepted, with only some of it sent: the buffer grows with what
+    // arrives, to no more than twice that.
+    {
+        FrameReader reader (1024);
+        const auto begun = header (frame::maxPayloadBytes);
+        EXPECT_EQ (reader.feed (begun.data(), begun.size(), ignore), FrameReader::Status::ok);
+
+        const Bytes chunk (1000, 0x55);
+
+        for (int i = 0; i < 100; ++i)
+            reader.feed (chunk.data(), chunk.size(), ignore);
+
+        EXPECT_TRUE (reader.isMidFrame());
+        EXPECT_GT (reader.getCapacity(), 100'000u);
+        EXPECT_LE (reader.getCapacity(), 2 * 100'008u + 1024u);
+    }
+
+    // A frame longer than the buffer grows it; once it is delivered the buffer shrinks back.
+    {
+        FrameReader reader (64);
+        const auto longFrame = frameOf (Bytes (10'000, 0x42)) + frameOf (fromHex ("08 0E"));
+        std::vector<std::size_t> sizes;
+
+        for (std::size_t at = 0; at < longFrame.size(); at += 7)
+            reader.feed (longFrame.data() + at, std::min<std::size_t> (7, longFrame.size() - at),
+                         [&] (const std::uint8_t*, std::size_t size)
+                         {
+                             sizes.push_back (size);
+                             return true;
+                         });
+
+        EXPECT_EQ (sizes, (std::vector<std::size_t> { 10'000, 2 }));
+        EXPECT_LE (reader.receiveSpace().size, 64u);
+        EXPECT_EQ (reader.getCapacity(), 64u);
+    }
 }
+
 } // namespace
 } // namespace tessivox::test

@@ -368,6 +368,39 @@ TEST_F (LinkTest, EndingTheLinkReportsItLostOnce)
     EXPECT_TRUE (client.isConnected());
 }
 
+TEST (Link, FramesGoOnTheWireAsTheProtocolFixes)
+{
+    // A bare socket on the other side, reading exactly what arrives.
+    juce::StreamingSocket listener;
+    ASSERT_TRUE (listener.createListener (0, "127.0.0.1"));
+
+    ClientLink client;
+    ASSERT_TRUE (client.connectToSocket ("127.0.0.1", listener.getBoundPort(), 2000));
+    std::unique_ptr<juce::StreamingSocket> peer (listener.waitForNextConnection());
+    ASSERT_NE (peer, nullptr);
+
+    const auto control = makeMessage<SET_CONTROL> ([] (msg_set_control& p)
+                                                   {
+                                                       p.set_equip_id (3);
+                                                       p.set_control_id (5);
+                                                       p.set_value (0.5f);
+                                                   });
+    const auto payload = control->SerializeAsString();
+
+    ASSERT_TRUE (client.sendMessage (*control));
+    ASSERT_TRUE (client.writeFrame (payload.data(), payload.size()));
+    ASSERT_TRUE (client.sendMessage (*makeTypeOnly<PING_REQ>()));
+
+    const std::string setControl = "2C 9E B4 F2 0D 00 00 00 08 07 4A 09 08 03 10 05 1D 00 00 00 3F";
+    const std::string ping = "2C 9E B4 F2 02 00 00 00 08 0E";
+    Bytes received (2 * 21 + 10);
+    ASSERT_EQ (peer->read (received.data(), static_cast<int> (received.size()), true), static_cast<int> (received.size()));
+    EXPECT_EQ (toHex (received), setControl + " " + setControl + " " + ping);
+
+    peer->close();
+    EXPECT_TRUE (client.waitForLost (1000));
+}
+
 TEST (Link, ConnectingToNoServerFailsWithoutCallbacks)
 {
     StudioStandin standin;

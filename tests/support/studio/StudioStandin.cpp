@@ -245,6 +245,12 @@ void StudioStandin::setConnectHandler (ConnectHandler handler)
     connectHandler = std::move (handler);
 }
 
+void StudioStandin::setFrameObserver (std::function<void (const Frame&)> observer)
+{
+    std::lock_guard<std::mutex> guard (lock);
+    frameObserver = std::move (observer);
+}
+
 //==============================================================================
 std::shared_ptr<StudioStandin::Connection> StudioStandin::latest() const
 {
@@ -395,10 +401,13 @@ void StudioStandin::made (Connection& connection)
 void StudioStandin::received (Connection& connection, std::shared_ptr<msg_base> message)
 {
     Handler handler;
+    std::function<void (const Frame&)> observer;
+    Frame frame { message, Clock::now(), connection.getId() };
 
     {
         std::lock_guard<std::mutex> guard (lock);
-        frames.push_back ({ message, Clock::now(), connection.getId() });
+        frames.push_back (frame);
+        observer = frameObserver;
 
         auto found = handlers.find (message->type());
 
@@ -407,6 +416,9 @@ void StudioStandin::received (Connection& connection, std::shared_ptr<msg_base> 
     }
 
     changed.notify_all();
+
+    if (observer)
+        observer (frame);
 
     if (handler)
         handler (connection, *message);

@@ -77,6 +77,9 @@ public:
     // Called on the accepting thread for every client accepted, before any of its messages.
     void setConnectHandler (ConnectHandler handler);
 
+    // Called for every message received, after it is recorded and before it is answered.
+    void setFrameObserver (std::function<void (const Frame&)> observer);
+
     //==============================================================================
     // Actions on the latest client; each returns false when no client is connected.
 
@@ -156,6 +159,7 @@ private:
     int pingDelayMs = 0;
     std::map<int, Handler> handlers;
     ConnectHandler connectHandler;
+    std::function<void (const Frame&)> frameObserver;
 
     int port = 0;
     std::unique_ptr<Acceptor> acceptor;
