@@ -192,6 +192,7 @@ bool StudioLink::startLocked (std::unique_ptr<juce::StreamingSocket> newSocket)
     {
         std::unique_lock<std::shared_mutex> lock (socketLock);
         socket = std::move (newSocket);
+        ++linkNumber;
     }
 
     closeRequested = false;
@@ -251,6 +252,14 @@ void StudioLink::shutdownSocket() noexcept
         shutDown (socket->getRawSocketHandle());
 }
 
+void StudioLink::shutdownSocketOf (std::uint64_t onlyLinkNumber) noexcept
+{
+    std::shared_lock<std::shared_mutex> lock (socketLock);
+
+    if (socket != nullptr && socket->getRawSocketHandle() >= 0 && linkNumber.load() == onlyLinkNumber)
+        shutDown (socket->getRawSocketHandle());
+}
+
 //==============================================================================
 bool StudioLink::sendMessage (const ClientAudio::msg_base& message)
 {
@@ -286,6 +295,24 @@ bool StudioLink::writeFrame (const void* payload, std::size_t size)
     return writeAll (header, sizeof (header), payload, size);
 }
 
+bool StudioLink::writeFrameOn (std::uint64_t onlyLinkNumber, const void* payload, std::size_t size)
+{
+    if (onlyLinkNumber == 0)
+        return false;
+
+    if (size > frame::maxPayloadBytes)
+    {
+        logLine (" link, message too long to send: " + juce::String ((juce::int64) size));
+        return false;
+    }
+
+    std::uint8_t header[frame::headerSize];
+    frame::writeHeader (header, static_cast<std::uint32_t> (size));
+
+    std::lock_guard<std::mutex> lock (writeLock);
+    return writeAll (header, sizeof (header), payload, size, onlyLinkNumber);
+}
+
 bool StudioLink::writeBytes (const void* data, std::size_t size)
 {
     if (size == 0)
@@ -295,11 +322,15 @@ bool StudioLink::writeBytes (const void* data, std::size_t size)
     return writeAll (data, size, nullptr, 0);
 }
 
-bool StudioLink::writeAll (const void* first, std::size_t firstSize, const void* second, std::size_t secondSize)
+bool StudioLink::writeAll (const void* first, std::size_t firstSize, const void* second, std::size_t secondSize,
+                           std::uint64_t onlyLinkNumber)
 {
     std::shared_lock<std::shared_mutex> lock (socketLock);
 
     if (socket == nullptr || socket->getRawSocketHandle() < 0)
+        return false;
+
+    if (onlyLinkNumber != 0 && linkNumber.load() != onlyLinkNumber)
         return false;
 
     return sendAll (socket->getRawSocketHandle(), first, firstSize, second, secondSize);

@@ -67,6 +67,17 @@ public:
     // closes the link and reports it lost. The socket itself is closed once, by the link.
     void shutdownSocket() noexcept;
 
+    // [any thread] The number of the link open now, or of the last one: 1 for the first link
+    // made, one more for each link after it, 0 before any. Read it in connectionMade() to name
+    // the link being made.
+    std::uint64_t getLinkNumber() const noexcept { return linkNumber.load(); }
+
+    // [any thread] As writeFrame() and shutdownSocket(), but only while the link of that number
+    // is still the open one: once it is closed or replaced by a newer link, nothing is written
+    // (false) and no socket is touched. For writers that may outlive the link they served.
+    bool writeFrameOn (std::uint64_t onlyLinkNumber, const void* payload, std::size_t size);
+    void shutdownSocketOf (std::uint64_t onlyLinkNumber) noexcept;
+
 protected:
     // [any thread but the link's reader] Takes over a socket that is already connected (the
     // server's side of a link, from an accepting socket); as connectToSocket otherwise.
@@ -98,7 +109,9 @@ private:
     bool deliver (const std::uint8_t* data, std::size_t size);
     void closeFromReader();
 
-    bool writeAll (const void* first, std::size_t firstSize, const void* second, std::size_t secondSize);
+    // onlyLinkNumber 0: whatever link is open.
+    bool writeAll (const void* first, std::size_t firstSize, const void* second, std::size_t secondSize,
+                   std::uint64_t onlyLinkNumber = 0);
 
     std::recursive_mutex lifecycleLock;        // connect, adopt and disconnect, one at a time
     std::unique_ptr<Reader> reader;            // under lifecycleLock
@@ -108,6 +121,7 @@ private:
     // shared lock, so the handle they use stays open (though perhaps shut down) meanwhile.
     mutable std::shared_mutex socketLock;
     std::unique_ptr<juce::StreamingSocket> socket;
+    std::atomic<std::uint64_t> linkNumber { 0 };   // changed only under the unique lock
 
     std::mutex writeLock;                      // one frame at a time on the socket
     std::vector<std::uint8_t> sendBuffer;      // sendMessage's serialised payload, under writeLock
