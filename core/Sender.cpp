@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <thread>
 
 namespace
 {
@@ -93,7 +94,7 @@ void Sender::clearAudio()
 //==============================================================================
 void Sender::sendMessage (const ClientAudio::msg_base& message)
 {
-    const juce::ScopedLock lock (sendLock);
+    const std::lock_guard<std::mutex> lock (sendLock);
     writeLocked (message);
 }
 
@@ -102,7 +103,9 @@ void Sender::sendNow (Envelope message) noexcept
     if (message == nullptr)
         return;
 
-    const juce::ScopedLock lock (sendLock);
+    ++immediateWaiting;
+    const std::lock_guard<std::mutex> lock (sendLock);
+    --immediateWaiting;
 
     try
     {
@@ -153,7 +156,8 @@ void Sender::run()
             if (message == nullptr)
                 break;
 
-            const juce::ScopedLock lock (sendLock);
+            enterSendLockBehindImmediateWriters();
+            const std::lock_guard<std::mutex> lock (sendLock, std::adopt_lock);
 
             try
             {
@@ -175,6 +179,22 @@ void Sender::run()
     // The link's reader sees the shut-down socket, closes the link and reports its loss.
     closeSocket();
     log ("send thread, stop");
+}
+
+void Sender::enterSendLockBehindImmediateWriters() noexcept
+{
+    // The toolkit's lock is not fair: without this, the thread could take the lock again right
+    // after its own write and keep an immediate writer waiting behind the whole queue.
+    for (;;)
+    {
+        sendLock.lock();
+
+        if (immediateWaiting.load() == 0)
+            return;
+
+        sendLock.unlock();
+        std::this_thread::yield();
+    }
 }
 
 bool Sender::stop()

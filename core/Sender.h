@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // The one way out onto the link to the studio server.
@@ -97,6 +98,7 @@ private:
     void writeLocked (const ClientAudio::msg_base& message);
 
     Envelope popOldest();
+    void enterSendLockBehindImmediateWriters() noexcept;
     void armWatchdog() noexcept;
     void disarmWatchdog() noexcept;
     void closeSocket() noexcept;
@@ -107,7 +109,8 @@ private:
     const int writeTimeoutMs;
 
     std::vector<std::uint8_t> sendBuffer;          // under sendLock; reallocated only when it must grow
-    juce::CriticalSection sendLock;                // held for the whole write of one envelope
+    std::mutex sendLock;                           // held for the whole write of one envelope
+    std::atomic<int> immediateWaiting { 0 };       // sendNow callers not yet holding sendLock
     mutable juce::CriticalSection queueLock;       // guards queue
     std::deque<Envelope> queue;
 
