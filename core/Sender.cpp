@@ -33,8 +33,8 @@ Sender::~Sender()
 
 bool Sender::start()
 {
-    if (isThreadRunning())
-        return true;
+    if (started.exchange (true))
+        return isThreadRunning();
 
     // The watchdog polls the deadline of the write in progress; it runs for the Sender's life, so
     // a write only stores a deadline and never starts or stops a timer thread.
@@ -61,6 +61,23 @@ void Sender::push (Envelope message)
 
     queue.push_back (std::move (message));
     notify();
+}
+
+void Sender::pushAhead (Envelope message) noexcept
+{
+    if (message == nullptr || ! isThreadRunning())
+        return;
+
+    try
+    {
+        const juce::ScopedLock lock (queueLock);
+        queue.push_front (std::move (message));
+        notify();
+    }
+    catch (const std::exception& e)
+    {
+        log ("send, Exception: " + juce::String (e.what()));
+    }
 }
 
 Sender::Envelope Sender::popOldest()

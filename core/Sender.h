@@ -46,8 +46,8 @@ public:
     // (its socket is shut down, so a hanging write returns), then frees the queue.
     ~Sender() override;
 
-    // [Session thread] Starts the "Sender" thread and its watchdog. False when the thread
-    // cannot be started.
+    // [Session thread] Starts the "Sender" thread and its watchdog, once: a thread that has ended
+    // (after a failed write) is never started again. False when the thread does not run.
     bool start();
 
     // [any thread] Queues the envelope and wakes the thread. Drops it silently when the thread is
@@ -55,6 +55,12 @@ public:
     // "send, queue full" when more than maxQueued envelopes already wait; the envelope is then
     // not queued.
     void push (Envelope message);
+
+    // [any thread, audio thread included] As push(), but the envelope goes to the head of the
+    // queue: it is written right after the write in progress, ahead of everything queued, without
+    // the caller waiting for the network. For callers that must not wait (the audio thread's
+    // immediate commands). Never throws; not bound by maxQueued.
+    void pushAhead (Envelope message) noexcept;
 
     // [any thread but "Sender"] Writes the envelope at once on this thread, after any write in
     // progress and before anything still queued. Never throws: a failure is logged
@@ -113,6 +119,7 @@ private:
     std::atomic<int> immediateWaiting { 0 };       // sendNow callers not yet holding sendLock
     mutable juce::CriticalSection queueLock;       // guards queue
     std::deque<Envelope> queue;
+    std::atomic<bool> started { false };
 
     // Millisecond-counter time (juce::Time::getMillisecondCounterHiRes) at which the write in
     // progress has hung for too long; 0 while no write is in progress.

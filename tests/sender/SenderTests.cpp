@@ -119,7 +119,8 @@ TEST_F (SenderTest, HungWriteTripsTheWatchdogAndEndsTheThread)
                                                               ":0 send, Exception: send, message send failed",
                                                               ":0 send thread, stop" }));
 
-    // After the thread has ended, pushes are dropped without a word.
+    // After the thread has ended it never starts again, and pushes are dropped without a word.
+    EXPECT_FALSE (s.start());
     EXPECT_NO_THROW (s.push (textOf ("late")));
     EXPECT_EQ (s.getNumQueued(), 0u);
 }
@@ -220,6 +221,10 @@ TEST_F (SenderTest, ImmediateWriteWaitsForTheWriteInProgressAndGoesAheadOfTheQue
     s.push (textOf ("queued 1"));
     s.push (textOf ("queued 2"));
 
+    // Queued at the head: the caller does not wait for the hung write.
+    s.pushAhead (makeMessage<AUDIO_CMD>());
+    EXPECT_EQ (s.getNumQueued(), 3u);
+
     std::atomic<bool> sent { false };
     std::thread immediate ([&] { s.sendNow (makeTypeOnly<PING_REQ>()); sent = true; });
 
@@ -231,7 +236,7 @@ TEST_F (SenderTest, ImmediateWriteWaitsForTheWriteInProgressAndGoesAheadOfTheQue
 
     ASSERT_NE (standin.waitForMessage (ERROR_MESSAGE, 5000, 2).message, nullptr);
     EXPECT_EQ (typesOf (standin.getFrames()),
-               (std::vector<int> { CRASH_INFO, AUDIO, PING_REQ, ERROR_MESSAGE, ERROR_MESSAGE }));
+               (std::vector<int> { CRASH_INFO, AUDIO, PING_REQ, AUDIO_CMD, ERROR_MESSAGE, ERROR_MESSAGE }));
 }
 
 TEST_F (SenderTest, ConcurrentWritersNeverInterleaveFrames)
