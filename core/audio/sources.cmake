@@ -3,7 +3,10 @@ target_sources(Tessivox PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Codec.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FlacCodec.cpp
     ${CMAKE_CURRENT_LIST_DIR}/OpusCodec.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/SampleRateConverter.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/SampleRateConverter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/QueueHistory.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ServerToClientChan.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ReceiveChannelList.cpp)
 
 # The audio transport's coders and resampler. libFLAC also comes in through JUCE's system
 # libraries; it is named here as well since these sources call it directly.
