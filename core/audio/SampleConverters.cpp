@@ -1,5 +1,7 @@
 #include "core/audio/SampleConverters.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr double scale16 = 32768.0;
@@ -21,14 +23,35 @@ inline int32_t toFixed (double x) noexcept
     return (int32_t) (y < 0.0 ? y - 0.5 : y + 0.5);
 }
 
+// The same rule for float input, computed in single precision: x * 2^15 and x * 2^23 are exact for
+// a float, and so is adding 0.5 to any value within the clipped range, so the codes are identical
+// to the double computation. Written without branches so that the block loops vectorise.
+template <int Bits>
+inline int32_t toFixedFloat (float x) noexcept
+{
+    constexpr float scale = Bits == 16 ? 32768.0f : 8388608.0f;
+    float y = x * scale;
+    y = y < -scale ? -scale : y;
+    y = y > scale - 1.0f ? scale - 1.0f : y;
+    y = (y == y) ? y : 0.0f;   // NaN
+    return (int32_t) (y + std::copysign (0.5f, y));
+}
+
 inline int32_t low16 (int32_t v) noexcept { return (int32_t) (int16_t) (uint16_t) (uint32_t) v; }
 inline int32_t low24 (int32_t v) noexcept { return (int32_t) ((uint32_t) v << 8) >> 8; }
 
-template <int Bits, typename In>
-inline void blockToFixed (const In* src, int count, int32_t* dst) noexcept
+template <int Bits>
+inline void blockToFixed (const double* src, int count, int32_t* dst) noexcept
 {
     for (int i = 0; i < count; ++i)
-        dst[i] = toFixed<Bits> ((double) src[i]);
+        dst[i] = toFixed<Bits> (src[i]);
+}
+
+template <int Bits>
+inline void blockToFixed (const float* src, int count, int32_t* dst) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        dst[i] = toFixedFloat<Bits> (src[i]);
 }
 } // namespace
 
@@ -61,10 +84,16 @@ void flac24ToDouble (const int32_t* src, int count, double* dst) noexcept
         dst[i] = low24 (src[i]) * inv24;
 }
 
-int16_t floatToInt16 (float x) noexcept { return (int16_t) toFixed<16> ((double) x); }
+int16_t floatToInt16 (float x) noexcept { return (int16_t) toFixedFloat<16> (x); }
 int16_t doubleToInt16 (double x) noexcept { return (int16_t) toFixed<16> (x); }
 
-void floatToInt24 (float x, uint8_t* dst3) noexcept { doubleToInt24 ((double) x, dst3); }
+void floatToInt24 (float x, uint8_t* dst3) noexcept
+{
+    const auto v = (uint32_t) toFixedFloat<24> (x);
+    dst3[0] = (uint8_t) (v & 0xff);
+    dst3[1] = (uint8_t) ((v >> 8) & 0xff);
+    dst3[2] = (uint8_t) ((v >> 16) & 0xff);
+}
 
 void doubleToInt24 (double x, uint8_t* dst3) noexcept
 {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 #include <limits>
 
 namespace
@@ -96,4 +98,29 @@ TEST (SampleConverters, IntegerToFloatReadsOnlyTheLowBits)
     const uint8_t bytes[] = { 0x00, 0x00, 0xc0 };   // -0x400000
     EXPECT_EQ (int24ToDouble (bytes), -0.5);
     EXPECT_EQ (int24ToFloat (bytes), -0.5f);
+}
+
+// The float converters compute in single precision; they must give the same codes as the
+// double rule for every float.
+TEST (SampleConverters, FloatAndDoubleRulesAgree)
+{
+    std::vector<float> floats;
+    for (uint32_t bits = 0; bits < 0xffffffffu - 4099; bits += 4099)   // a sweep over every float exponent
+    {
+        float f;
+        std::memcpy (&f, &bits, sizeof (f));
+        floats.push_back (f);
+    }
+    for (int i = -70000; i <= 70000; ++i)   // every half step around the 16-bit codes
+        floats.push_back ((float) (i * 0.5 / 32768.0));
+
+    std::vector<int32_t> fromFloat (floats.size()), fromDouble (floats.size());
+    std::vector<double> doubles (floats.begin(), floats.end());
+    for (const int bits : { 16, 24 })
+    {
+        (bits == 16 ? floatToFlac16 : floatToFlac24) (floats.data(), (int) floats.size(), fromFloat.data());
+        (bits == 16 ? doubleToFlac16 : doubleToFlac24) (doubles.data(), (int) doubles.size(), fromDouble.data());
+        for (size_t i = 0; i < floats.size(); ++i)
+            ASSERT_EQ (fromFloat[i], fromDouble[i]) << bits << " bits, input " << floats[i];
+    }
 }
