@@ -6,7 +6,8 @@ target_sources(Tessivox PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/SampleRateConverter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/QueueHistory.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ServerToClientChan.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ReceiveChannelList.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/ReceiveChannelList.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ClientToServer.cpp)
 
 # The converters run over every sample sent; without trapping-math semantics (which change no
 # result) their float loops vectorise.
