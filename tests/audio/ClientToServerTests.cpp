@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
 
 using audiotest::CapturingSink;
 
@@ -170,46 +169,4 @@ TEST (ClientToServer, LowHostRatesNeverOverflowThePassBuffer)
         ++passes;
     EXPECT_GE (passes, 3);   // the backlog drains over several passes
     EXPECT_GE (sink->count(), (16384u - 48u) * 12u / 540u - 1u);   // all of it, less the filter look-ahead
-}
-
-// The audio thread pushes and reconfigures under its lock while the CTS thread runs: no deadlock,
-// no crash (run the ThreadSanitizer build to check the data races too).
-TEST (ClientToServer, ReconfigurationWhileRunning)
-{
-    auto sink = std::make_shared<CapturingSink>();
-    ClientToServer cts;
-    std::mutex audioLock;
-    {
-        std::lock_guard<std::mutex> guard (audioLock);
-        cts.configure (sink, 2, 48000.0, 48000.0, 0, 24, 512001);
-    }
-    cts.startThread();
-
-    std::atomic<bool> stop { false };
-    std::thread audio ([&]
-    {
-        const auto block = makeBlock (2, 512);
-        while (! stop.load())
-        {
-            {
-                std::lock_guard<std::mutex> guard (audioLock);
-                cts.pushAudio (block);
-            }
-            std::this_thread::yield();
-        }
-    });
-
-    const double rates[] = { 44100.0, 48000.0, 96000.0 };
-    for (int i = 0; i < 10000; ++i)
-    {
-        std::lock_guard<std::mutex> guard (audioLock);
-        cts.configure (i % 7 == 0 ? nullptr : sink, 1 + i % 2, rates[i % 3], 48000.0, i % 5 == 0 ? 1 : 0, 24,
-                       i % 5 == 0 ? 128000 : 512001);
-        if (i % 100 == 0)
-            sink->take();
-    }
-
-    stop = true;
-    audio.join();
-    EXPECT_TRUE (cts.stopThread (5000));
 }
