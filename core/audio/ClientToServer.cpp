@@ -69,10 +69,12 @@ void ClientToServerChan::encodeAvailable (PacketList& out)
     {
         const int taken = (int) ring.pop (inputBuffer.data(), std::min (waiting, (size_t) maxInputPerPass));
 
-        // The host may hand anything; the coders get finite samples.
-        for (int i = 0; i < taken; ++i)
-            if (! std::isfinite (inputBuffer[(size_t) i]))
-                inputBuffer[(size_t) i] = 0.0f;
+        // The host may hand anything; the coders get finite samples (FLAC's converters already
+        // turn NaN into 0 and clip).
+        if (codec->type != Codec::flac)
+            for (int i = 0; i < taken; ++i)
+                if (! std::isfinite (inputBuffer[(size_t) i]))
+                    inputBuffer[(size_t) i] = 0.0f;
 
         if (resampling)
         {

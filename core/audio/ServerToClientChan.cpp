@@ -4,17 +4,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
 constexpr int stagingSize = 2048;
 constexpr int typicalPacketSamples = 8192;
 
+// Non-finite samples become 0; the rest are clipped to [-1, 1]. Written without branches so the
+// block loops vectorise.
 inline double cleanSample (float s) noexcept
 {
-    if (! std::isfinite (s))
-        return 0.0;
-    return (double) std::clamp (s, -1.0f, 1.0f);
+    s = std::fabs (s) <= std::numeric_limits<float>::max() ? s : 0.0f;
+    s = s < -1.0f ? -1.0f : s;
+    s = s > 1.0f ? 1.0f : s;
+    return (double) s;
 }
 } // namespace
 
@@ -168,6 +172,11 @@ bool ServerToClientChan::pull (float* out, int n, MarkerSink& markers)
     size_t available = ring.read_available();
     bufferedMsHistory.add ((double) (float) ((double) available * 1000.0 / clientRate));
 
+    // Entries are taken in batches, each small enough that at least 5 entries were waiting before
+    // every one of them: the same as checking the reserve entry by entry.
+    constexpr size_t batchSize = 256;
+    double batch[batchSize + linkMarkerEntries];
+
     int written = 0;
     while (written < n)
     {
@@ -182,30 +191,48 @@ bool ServerToClientChan::pull (float* out, int n, MarkerSink& markers)
             }
         }
 
-        const double front = ring.front();
-        if (front < meterMarkerBase)
-        {
-            out[written++] = (float) front;
-            ring.pop();
-            --available;
-        }
-        else if (front < linkMarkerBase)
-        {
-            double m[3];
-            const auto got = ring.pop (m, 3);
-            available -= std::min (available, got);
-            markers.applyMeter ((int) (m[0] - meterMarkerBase), (int) m[1], m[2]);
-        }
-        else
-        {
-            double m[6];
-            const auto got = ring.pop (m, 6);
-            available -= std::min (available, got);
+        const size_t want = std::min ({ (size_t) (n - written), available - (size_t) underrunReserve + 1, batchSize });
+        size_t got = ring.pop (batch, want);
 
-            const int slot = (int) (m[0] - linkMarkerBase);
-            if (slot >= 0 && slot <= maxSlot)
-                markers.applyLinkLevels (slot, { (float) m[1], (float) m[2], m[3] != 0.0, m[4] != 0.0, m[5] != 0.0 });
+        for (size_t i = 0; i < got;)
+        {
+            // A run of samples, copied in one go.
+            size_t end = i;
+            while (end < got && batch[end] < meterMarkerBase)
+                ++end;
+
+            float* dst = out + written;
+            for (size_t k = i; k < end; ++k)
+                dst[k - i] = (float) batch[k];
+            written += (int) (end - i);
+            i = end;
+            if (i == got)
+                break;
+
+            const double entry = batch[i];
+
+            // A marker: its entries were written together, so any cut off by the batch are waiting.
+            const size_t size = entry < linkMarkerBase ? meterMarkerEntries : linkMarkerEntries;
+            if (got - i < size)
+                got += ring.pop (batch + got, size - (got - i));
+            if (got - i < size)
+                break;   // cannot happen with markers written whole
+
+            const double* m = batch + i;
+            if (size == meterMarkerEntries)
+            {
+                markers.applyMeter ((int) (m[0] - meterMarkerBase), (int) m[1], m[2]);
+            }
+            else
+            {
+                const int slot = (int) (m[0] - linkMarkerBase);
+                if (slot >= 0 && slot <= maxSlot)
+                    markers.applyLinkLevels (slot, { (float) m[1], (float) m[2], m[3] != 0.0, m[4] != 0.0, m[5] != 0.0 });
+            }
+            i += size;
         }
+
+        available -= std::min (available, got);
     }
 
     return false;

@@ -53,6 +53,8 @@ public:
     static constexpr int maxDeviceId = 9999;
     static constexpr int maxSlot = 9;
     static constexpr int underrunReserve = 5;
+    static constexpr size_t meterMarkerEntries = 3;
+    static constexpr size_t linkMarkerEntries = 6;
 
     // Throws std::runtime_error when the codec or the resampler cannot be built.
     ServerToClientChan (double clientRate, double transmitRate, int codecType, int bits, int bitRate);

@@ -9,10 +9,12 @@ target_sources(Tessivox PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/ReceiveChannelList.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ClientToServer.cpp)
 
-# The converters run over every sample sent; without trapping-math semantics (which change no
-# result) their float loops vectorise.
-set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/SampleConverters.cpp PROPERTIES
-    COMPILE_OPTIONS "-O3;-fno-trapping-math")
+# The converters and the receive ring's sample loops run over every sample; without trapping-math
+# semantics (which change no result) their loops vectorise.
+set_source_files_properties(
+    ${CMAKE_CURRENT_LIST_DIR}/SampleConverters.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ServerToClientChan.cpp
+    PROPERTIES COMPILE_OPTIONS "-O3;-fno-trapping-math")
 
 # The audio transport's coders and resampler. libFLAC also comes in through JUCE's system
 # libraries; it is named here as well since these sources call it directly.
