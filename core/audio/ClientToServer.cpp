@@ -194,16 +194,18 @@ bool ClientToServer::process()
 
             try
             {
-                for (const auto& packet : packets)
+                // Without a sink (not connected) the packets are encoded all the same, and dropped.
+                if (sink != nullptr)
                 {
-                    auto message = ClientAudio::makeMessage<ClientAudio::AUDIO> ([&] (ClientAudio::msg_audio& audio)
+                    for (const auto& packet : packets)
                     {
-                        audio.set_chan ((int32_t) i);
-                        audio.set_data (packet->data(), packet->size());
-                    });
-
-                    if (sink != nullptr)
+                        auto message = ClientAudio::makeMessage<ClientAudio::AUDIO> ([&] (ClientAudio::msg_audio& audio)
+                        {
+                            audio.set_chan ((int32_t) i);
+                            audio.set_data (packet->data(), packet->size());
+                        });
                         sink->push (std::move (message));
+                    }
                 }
             }
             catch (const std::exception& e)
