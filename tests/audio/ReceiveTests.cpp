@@ -223,3 +223,20 @@ TEST (ServerToClientChan, OpusPacketAtAHostRateOf44100)
     c.push (packets[1]->data(), (int) packets[1]->size());
     EXPECT_NEAR ((double) (c.getNumEntries() - first), 882.0, 1.0);
 }
+
+TEST (QueueHistory, AverageTruncatesEachAddition)
+{
+    QueueHistory h;
+    for (int i = 0; i < 40; ++i)
+        h.add (10.9);
+    EXPECT_EQ (h.average(), 10.0);   // 10, 20, ... 400, then 400 / 40
+    EXPECT_EQ (h.getLast(), 10.9);
+
+    QueueHistory one;
+    one.add (39.9);
+    EXPECT_EQ (one.average(), 0.0);   // 39 / 40 in integers
+
+    for (int i = 0; i < 41; ++i)   // the oldest entry is replaced
+        one.add (i < 40 ? 0.0 : 80.0);
+    EXPECT_EQ (one.average(), 2.0);
+}

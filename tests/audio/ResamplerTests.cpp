@@ -17,6 +17,9 @@ TEST (SampleRateConverter, PrebufferFollowsTheLibrary)
     EXPECT_TRUE (down.hasFilter());
 
     EXPECT_THROW (SampleRateConverter (0, 48000), std::runtime_error);
+
+    // The room a pass gives the resampler: ceil (96000 / 44100 * 16384) + 2.
+    EXPECT_EQ (SampleRateConverter (44100, 96000).maxOutputFor (16384), 35668);
 }
 
 // Every input sample is taken, the output count follows the ratio less the filter's look-ahead,
