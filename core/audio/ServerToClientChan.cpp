@@ -49,7 +49,6 @@ ServerToClientChan::ServerToClientChan (double clientRateToUse, double transmitR
 int ServerToClientChan::decode (const uint8_t* data, int length)
 {
     waiting = 0;
-    decoded.clear();
     if (data == nullptr || length <= 0)
         return 0;
 
@@ -194,12 +193,20 @@ bool ServerToClientChan::pull (float* out, int n, MarkerSink& markers)
         const size_t want = std::min ({ (size_t) (n - written), available - (size_t) underrunReserve + 1, batchSize });
         size_t got = ring.pop (batch, want);
 
+        // Markers are rare: a batch of samples only is converted in one vectorised pass.
+        int markerEntries = 0;
+        for (size_t k = 0; k < got; ++k)
+            markerEntries += batch[k] >= meterMarkerBase ? 1 : 0;
+
         for (size_t i = 0; i < got;)
         {
             // A run of samples, copied in one go.
             size_t end = i;
-            while (end < got && batch[end] < meterMarkerBase)
-                ++end;
+            if (markerEntries == 0)
+                end = got;
+            else
+                while (end < got && batch[end] < meterMarkerBase)
+                    ++end;
 
             float* dst = out + written;
             for (size_t k = i; k < end; ++k)
