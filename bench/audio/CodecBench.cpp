@@ -140,7 +140,8 @@ static void OpusEncode (benchmark::State& state)
         },
         [&]
         {
-            opus_encode_float (bare, signal.data() + barePos, 960, bytes.data(), 4000);
+            auto bytesWritten = opus_encode_float (bare, signal.data() + barePos, 960, bytes.data(), 4000);
+            benchmark::DoNotOptimize (bytesWritten);
             barePos = next (barePos);
         });
     opus_encoder_destroy (bare);
@@ -166,7 +167,8 @@ static void OpusDecode (benchmark::State& state)
         },
         [&]
         {
-            opus_decode_float (bare, packets[j]->data(), (int) packets[j]->size(), bareOut.data(), 5760, 0);
+            auto decodedCount = opus_decode_float (bare, packets[j]->data(), (int) packets[j]->size(), bareOut.data(), 5760, 0);
+            benchmark::DoNotOptimize (decodedCount);
             j = (j + 1) % packets.size();
         });
     opus_decoder_destroy (bare);
