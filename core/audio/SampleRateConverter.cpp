@@ -1,0 +1,82 @@
+#include "core/audio/SampleRateConverter.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+SampleRateConverter::SampleRateConverter (double inputRate, double outputRate)
+{
+    const auto in = (unsigned) (inputRate > 0.0 ? (int64_t) inputRate : 0);
+    const auto out = (unsigned) (outputRate > 0.0 ? (int64_t) outputRate : 0);
+
+    if (in == 0 || out == 0)
+        throw std::runtime_error ("resampler, invalid rates: " + std::to_string (in) + " -> " + std::to_string (out));
+
+    ratio = (double) out / (double) in;
+
+    if (fixed.setup (in, out, 1, halfFilterLength, relativeCutoff) == 0)
+    {
+        filterSize = fixed.inpsize();
+    }
+    else if (variable.setup (ratio, 1, halfFilterLength, relativeCutoff) == 0)
+    {
+        usesVariable = true;
+        filterSize = variable.inpsize();
+    }
+    else
+    {
+        throw std::runtime_error ("resampler, unsupported rates: " + std::to_string (in) + " -> " + std::to_string (out));
+    }
+}
+
+int SampleRateConverter::maxOutputFor (int inputCount) const noexcept
+{
+    if (inputCount <= 0)
+        return 2;
+
+    return (int) std::ceil (ratio * (double) inputCount) + 2;
+}
+
+void SampleRateConverter::prime()
+{
+    int remaining = getPrebuffer();
+
+    // Null buffers make zita read zeros and discard the output.
+    while (remaining > 0)
+    {
+        const auto result = process (nullptr, remaining, nullptr, 1000);
+        if (result.consumed <= 0)
+            break;
+        remaining -= result.consumed;
+    }
+}
+
+SampleRateConverter::Result SampleRateConverter::process (const float* input, int count, float* output, int room) noexcept
+{
+    Result result;
+    if (count <= 0 || room <= 0)
+        return result;
+
+    if (usesVariable)
+    {
+        variable.inp_count = (unsigned) count;
+        variable.inp_data = const_cast<float*> (input);
+        variable.out_count = (unsigned) room;
+        variable.out_data = output;
+        variable.process();
+        result.consumed = count - (int) variable.inp_count;
+        result.produced = room - (int) variable.out_count;
+    }
+    else
+    {
+        fixed.inp_count = (unsigned) count;
+        fixed.inp_data = const_cast<float*> (input);
+        fixed.out_count = (unsigned) room;
+        fixed.out_data = output;
+        fixed.process();
+        result.consumed = count - (int) fixed.inp_count;
+        result.produced = room - (int) fixed.out_count;
+    }
+
+    return result;
+}
