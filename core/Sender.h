@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Common/ClientAudioIntf.pb.h"
+#include "core/audio/AudioPacketSink.h"
 #include "core/link/StudioLink.h"
 
 #include <juce_core/juce_core.h>
@@ -28,7 +29,8 @@
 // The link must outlive the Sender. An envelope handed over is never changed again by anyone.
 //
 // Every log line begins ":0 " (the sender's id and a blank) in place of the usual blank.
-class Sender : private juce::Thread,
+class Sender : public AudioPacketSink,
+               private juce::Thread,
                private juce::HighResolutionTimer
 {
 public:
@@ -54,7 +56,7 @@ public:
     // not running (not started yet, or ended after a failed write). Throws std::runtime_error
     // "send, queue full" when more than maxQueued envelopes already wait; the envelope is then
     // not queued.
-    void push (Envelope message);
+    void push (Envelope message) override;
 
     // [any thread, audio thread included] As push(), but the envelope goes to the head of the
     // queue: it is written right after the write in progress, ahead of everything queued, without
