@@ -17,6 +17,27 @@ constexpr int freeDeviceTimeoutMs = 900000;
 constexpr juce::int64 oneDayMs = 86400000;
 } // namespace
 
+//==============================================================================
+// What the ping sequence asks of the session. [Session thread]
+class Session::PingHooks : public Ping::Listener
+{
+public:
+    explicit PingHooks (Session& owner) : session (owner) {}
+
+    int getConnDelayTermMs() override { return session.connDelayTermMs.load(); }
+
+    void resetForConnDelay() override { session.reset (true); }
+
+    void setConnDelayTermMs (int milliseconds) override
+    {
+        session.connDelayTermMs = milliseconds;
+        session.settings.setValue ("connDelayMs", milliseconds);
+    }
+
+private:
+    Session& session;
+};
+
 Session::Session (MainProcessor& owner, juce::AudioProcessorValueTreeState& state)
     : juce::Thread ("Session"),
       AudioParameter (state),
@@ -31,6 +52,11 @@ Session::Session (MainProcessor& owner, juce::AudioProcessorValueTreeState& stat
       idleDeadlineMs (juce::Time::currentTimeMillis() + oneDayMs),
       pool (juce::SystemStats::getNumCpus())
 {
+    pingHooks = std::make_unique<PingHooks> (*this);
+
+    // The weak reference's shared part is made here, before any other thread can ask for it.
+    (void) juce::WeakReference<Session> (this);
+
     // The logger starts with no file; it becomes the process-wide logger at once.
     juce::Logger::setCurrentLogger (&logger);
     updateLogFile();
@@ -38,6 +64,14 @@ Session::Session (MainProcessor& owner, juce::AudioProcessorValueTreeState& stat
     startThread (juce::Thread::Priority::high);
 
     delayMs = settings.getDelayMs();
+
+    const auto format = settings.getFormat();
+    transmitSampleRate = format.sampleRate;
+    codecType = format.codecType;
+    codecBits = format.bitsPerSample;
+    codecBitRate = format.bitRate;
+
+    cfsDir.setSender ({});
 
     cfsDir.addActionListener (this);
     cfsDir.getCFS().addActionListener (this);
@@ -56,6 +90,7 @@ Session::~Session()
 {
     log ("~session started");
     shuttingDown = true;
+    masterReference.clear();
 
     for (int id = queueTimer; id <= userIdleTimer; ++id)
         stopTimer (id);
@@ -75,6 +110,9 @@ Session::~Session()
 
     if (isThreadRunning())
         log ("thread " + getThreadName() + " did not exit!");
+
+    // The loss this reports is posted to a queue that no longer runs.
+    disconnect();
 
     log ("session deleted");
 
@@ -97,6 +135,18 @@ void Session::setRateAndBlock (double rate, int samplesPerBlock)
 
 void Session::setNumChannels (int inputs, int outputs)
 {
+    const auto hostDescription = juce::String (juce::PluginHostType().getHostDescription());
+
+    if (isConnected() && (inputs != numInput.load() || outputs != numOutput.load())
+        && ! hostDescription.contains ("Unknown"))
+    {
+        sendErrorMessage ("ERROR, channel mismatch - new in: " + juce::String (inputs)
+                          + " old in: " + juce::String (numInput.load())
+                          + " new out: " + juce::String (outputs)
+                          + " old out: " + juce::String (numOutput.load()));
+        sendErrorMessage ("ERROR, DAW: " + hostDescription);
+    }
+
     if (juce::PluginHostType::getPluginLoadedAs() == juce::AudioProcessor::wrapperType_Standalone)
         inputs = 2;
 
@@ -154,10 +204,56 @@ void Session::processBlock (juce::AudioBuffer<float>& buffer, bool)
         buffer.copyFrom (channel, 0, buffer, inputs - 1, 0, numSamples);
 }
 
+void Session::setFormat (int format)
+{
+    settings.setValue ("format", format);
+
+    const auto chosen = settings.getFormat();
+    transmitSampleRate = chosen.sampleRate;
+    codecType = chosen.codecType;
+    codecBits = chosen.bitsPerSample;
+    codecBitRate = chosen.bitRate;
+
+    post ([this] { reset (true); });
+}
+
+UserSettings::TransmitFormat Session::getTransmitFormat() const noexcept
+{
+    return { transmitSampleRate.load(), codecType.load(), codecBits.load(), codecBitRate.load() };
+}
+
 //==============================================================================
 void Session::post (std::function<void()> handler)
 {
     boost::asio::post (eventQueue, std::move (handler));
+}
+
+Ping::Listener& Session::getPingListener() noexcept
+{
+    return *pingHooks;
+}
+
+bool Session::isSessionThread() const noexcept
+{
+    return juce::Thread::getCurrentThreadId() == getThreadId();
+}
+
+void Session::connectionMade()
+{
+    // Read here, on the connecting thread: it names the link being made.
+    const auto number = getLinkNumber();
+    post ([this, number] { handleConnectionMade (number); });
+}
+
+void Session::connectionLost()
+{
+    post ([this] { handleConnectionLost(); });
+}
+
+void Session::messageReceived (std::shared_ptr<ClientAudio::msg_base> message)
+{
+    post ([this, message = std::shared_ptr<const ClientAudio::msg_base> (std::move (message))]
+          { handleMessage (message); });
 }
 
 void Session::run()
@@ -183,6 +279,7 @@ void Session::run()
         catch (const std::exception& e)
         {
             log ("session - exception: " + juce::String (e.what()));
+            disconnect();
             eventQueue.stop();
             eventQueue.restart();
         }
@@ -205,6 +302,28 @@ void Session::handleTimer (int timerId)
 {
     switch (timerId)
     {
+        case queueTimer:
+            sendQueueSize();
+
+            if (hostPlaying)
+            {
+                if (bufferState == STREAMING && ! cfsDir.getCFS().isOfflineJobActive())
+                {
+                    receiveQueueMs = (float) getFirstChannelBufferedMs();
+                    serverQueueMs = lastServerQueueMs.load();
+                    ++queueSamples;
+                }
+
+                restartIdleTimers();
+            }
+            break;
+
+        case pingTimer:
+            if (isConnected())
+                if (auto current = getPing())
+                    current->sendPing();
+            break;
+
         case resetHoldTimer:
         case playStopTimer:
             stopTimer (timerId);
@@ -252,14 +371,6 @@ void Session::handleAction (const juce::String& text)
     }
 }
 
-void Session::restartIdleTimers()
-{
-    startTimer (freeDeviceTimer, freeDeviceTimeoutMs);
-
-    if (settings.getValue ("enableIdleTimeout") == "yes")
-        startTimer (userIdleTimer, settings.getUserTimeoutSec() * 1000);
-}
-
 void Session::stopTimersForOfflineJob()
 {
     stopTimer (freeDeviceTimer);
@@ -302,51 +413,51 @@ void Session::setErrorText (const juce::String& text)
     errorText = text;
 }
 
-//==============================================================================
-web::Response Session::postToWebService (const juce::String& path, const std::vector<web::FormField>& fields)
+juce::String Session::getAccountText() const
 {
-    const auto base = deployment.webServiceBase;
-
-    if (base.isEmpty())
-        return {};
-
-    const auto credential = juce::Base64::toBase64 (deployment.webServiceCredential);
-    const std::vector<std::string> headers {
-        ("Authorization:Basic " + credential).toStdString(),
-        "Content-Type: application/x-www-form-urlencoded"
-    };
-
-    return web::post ((base + path).toStdString(), headers, web::encodeForm (fields), webTimeoutMs,
-                      webCancellation);
+    const juce::ScopedLock sl (textLock);
+    return accountText;
 }
 
-void Session::queueServerListJob()
+void Session::setAccountText (const juce::String& text)
 {
-    pool.addJob ([this] { runFetchServerList(); });
+    const juce::ScopedLock sl (textLock);
+    accountText = text;
 }
 
-void Session::runFetchServerList()
+AccountData Session::getAccountData() const
 {
-    try
-    {
-        const auto response = postToWebService ("wp-json/qrv/v1/servers", {});
-
-        if (! response.completed)
-            throw std::runtime_error ("connection timeout");
-
-        const auto reply = juce::String::fromUTF8 (response.body.data(), (int) response.body.size());
-        juce::var parsed;
-
-        if (juce::JSON::parse (reply, parsed).failed())
-        {
-            log ("Server String from Website: " + reply);
-            throw std::runtime_error ("json parsing error");
-        }
-
-        settings.replaceServerList (parsed);
-    }
-    catch (const std::exception& e)
-    {
-        log ("session, server list, " + juce::String (e.what()));
-    }
+    const juce::ScopedLock sl (textLock);
+    return account;
 }
+
+void Session::updateAccount (const std::function<void (AccountData&)>& change)
+{
+    const juce::ScopedLock sl (textLock);
+    change (account);
+}
+
+juce::String Session::getServerName() const
+{
+    const juce::ScopedLock sl (textLock);
+    return serverName;
+}
+
+ClientAudio::msg_splash_screen Session::getSplashScreen() const
+{
+    const juce::ScopedLock sl (textLock);
+    return splashScreen;
+}
+
+std::shared_ptr<Sender> Session::getSender() const
+{
+    const juce::SpinLock::ScopedLockType sl (linkObjectsLock);
+    return sender;
+}
+
+std::shared_ptr<Ping> Session::getPing() const
+{
+    const juce::SpinLock::ScopedLockType sl (linkObjectsLock);
+    return ping;
+}
+

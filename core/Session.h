@@ -10,21 +10,36 @@
 #include <memory>
 #include <vector>
 
+#include "Common/ClientAudioIntf.pb.h"
+#include "core/AccountData.h"
+#include "core/Chain.h"
 #include "core/DelayLine.h"
 #include "core/DeploymentSettings.h"
+#include "core/Equip.h"
+#include "core/Ping.h"
 #include "core/PresetStore.h"
+#include "core/Sender.h"
 #include "core/TimestampLogger.h"
 #include "core/UserSettings.h"
+#include "core/link/StudioLink.h"
 #include "core/web/HttpClient.h"
 #include "filestore/CFSDir.h"
 #include "parameters/AudioParameter.h"
 
 class MainProcessor;
 
-// The client session of one processor: the owner of every service of the core, and the one
-// place where the link's, the timers' and the file store's callbacks become work. All of that
-// work runs, one handler at a time in posting order, on the "Session" thread.
-class Session : public juce::ActionBroadcaster,
+// The client session of one processor: the link to the studio server, the owner of every
+// service of the core, and the one place where the link's, the timers' and the file store's
+// callbacks become work. All of that work runs, one handler at a time in posting order, on the
+// "Session" thread.
+//
+// The code is split by concern: Session.cpp (the core: construction, the thread, timers, file-store
+// actions), SessionWeb.cpp (the web service's jobs), SessionConnection.cpp (the link's life and the
+// server's answer to the connection request), SessionDispatch.cpp (received messages),
+// SessionMessages.cpp (outgoing messages, ping replies, state reports), SessionRack.cpp (the rack's
+// slots and configuration).
+class Session : public StudioLink,
+                public juce::ActionBroadcaster,
                 public juce::ActionListener,
                 public juce::HighResolutionTimer,
                 public juce::MultiTimer,
@@ -49,7 +64,18 @@ public:
         STREAMING = 2
     };
 
+    enum LinkState
+    {
+        notConnected = 0,
+        linkMade = 1,
+        granted = 2
+    };
+
     static constexpr int webTimeoutMs = 10000;
+    static constexpr int connectTimeoutMs = 6000;   // per resolved address
+    static constexpr int queueTimerMs = 33;
+    static constexpr int pingTimerMs = 10000;
+    static constexpr int maxLinkSlots = 10;         // slot numbers of AUDIO_LINK_IND
 
     // Timers 0 to 5 are the multi-timer's; the watchdog is the high-resolution timer.
     using juce::MultiTimer::startTimer;
@@ -66,15 +92,19 @@ public:
     // Records rate, block size and block period and copies them into the file store. [host thread]
     void setRateAndBlock (double rate, int blockSize);
 
-    // Records the channel counts (the standalone program always takes two inputs). [host thread]
+    // Tells the server of a change in the channel counts while connected, then records the
+    // counts (the standalone program always takes two inputs). [host or message thread]
     void setNumChannels (int inputs, int outputs);
 
     // Rebuilds the audio path for the current format and delay, and reports the latency.
-    // Takes the receive lock, then the audio lock. [host or message thread]
+    // Takes the receive lock, then the audio lock. [host, message or Session thread]
     void reset (bool force);
 
     // One host block. [audio thread]
     void processBlock (juce::AudioBuffer<float>& buffer, bool bypass);
+
+    // Stores the transmit format choice ("format") and posts a reset. [any thread but audio]
+    void setFormat (int format);
 
     double getSampleRate() const noexcept { return sampleRate.load(); }
     int getBlockSize() const noexcept { return blockSize.load(); }
@@ -83,13 +113,41 @@ public:
     int getNumOutputs() const noexcept { return numOutput.load(); }
     int getDelaySamples() const noexcept { return delaySamples.load(); }
     double getDelayMs() const noexcept { return delayMs.load(); }
+    bool isHostPlaying() const noexcept { return hostPlaying.load(); }
+
+    // The transmit format in use. [any thread]
+    UserSettings::TransmitFormat getTransmitFormat() const noexcept;
 
     //==============================================================================
-    // The link.
+    // The link. isConnected() is the link's own: true while a link is open.
 
-    bool isConnected() const noexcept { return linkState.load() != 0; }
     int getLinkState() const noexcept { return linkState.load(); }
     int getBufferState() const noexcept { return bufferState.load(); }
+    juce::String getServerName() const;
+    juce::int64 getServerResetTime() const noexcept { return serverResetTime.load(); }
+    float getCredits() const noexcept { return credits.load(); }
+    float getCreditsPerHour() const noexcept { return creditsPerHour.load(); }
+    int getConnDelayTermMs() const noexcept { return connDelayTermMs.load(); }
+    int getFilteredRtdMs() const noexcept { return filteredRtdMs.load(); }
+    bool isCodecConfirmed() const noexcept { return codecConfirmed.load(); }
+    bool isServerUnderflow() const noexcept { return serverUnderflow.load(); }
+
+    // The last splash screen the server sent. [any thread]
+    ClientAudio::msg_splash_screen getSplashScreen() const;
+
+    // The link's sender and the ping record of a granted link; empty when there is none. [any thread]
+    std::shared_ptr<Sender> getSender() const;
+    std::shared_ptr<Ping> getPing() const;
+
+    //==============================================================================
+    // Device records (copies taken under the device-map lock; they share the records). [any thread]
+
+    EquipMap getEquipMap() const;
+    EquipList getEquipList() const;
+    ChainMap getChainMap() const;
+
+    // Empty for an id below 0, for 200 (no device) and for an id the map does not hold.
+    EquipPtr getEquip (int equipId) const;
 
     //==============================================================================
     // The event queue.
@@ -101,14 +159,54 @@ public:
     void handleTimer (int timerId);
     void handleAction (const juce::String& text);
 
+    // Every received message, by its type; throws std::runtime_error "unknown message id: N"
+    // for a type the client does not accept. [Session thread]
+    void handleMessage (std::shared_ptr<const ClientAudio::msg_base> message);
+
     // Opens, re-opens or closes the log file from the settings. [message thread or constructor]
     void updateLogFile();
 
     //==============================================================================
     // Web service jobs on "Pool".
 
-    void queueServerListJob();
-    void runFetchServerList(); // [Pool thread]
+    void signIn();                                  // queues runSignIn [any thread]
+    void createAccount (const juce::String& email); // queues runCreateAccount [any thread]
+    void queueServerListJob();                      // queues runFetchServerList [any thread]
+
+    void runSignIn();                                     // [Pool thread]
+    void runCreateAccount (const juce::String& email);    // [Pool thread]
+    void runFetchServerList();                            // [Pool thread]
+
+    //==============================================================================
+    // Outgoing messages. Each builds a new envelope; send() queues it on the link's sender.
+
+    // Queues the envelope; dropped without a sender or while an offline job processes. On the
+    // "Session" thread a full queue throws (the thread closes the link); on any other thread it
+    // is logged and the link is closed from the "Session" thread. [any thread]
+    void send (std::shared_ptr<ClientAudio::msg_base> message);
+
+    // The senders that need a granted link do nothing below it. [any thread]
+    void sendConnReq();
+    void sendModifyQueueSize (int channel, double deltaMs);
+    void sendQueueSize();
+    void sendSetCodec();
+    void sendAudioCmd (int command, double value);
+    void sendClientInfo();
+    void sendPlaybackStatus (bool playing);
+    void sendErrorMessage (const juce::String& text);
+
+    // State reports sent to the server as ERROR_MESSAGE lines. [Session or audio thread]
+    void logChannelState();
+    void logModifyState();
+
+    // Switches the connection delay between the stored setting and 0. [message thread]
+    void setUseConnDelay (bool useConnDelay);
+
+    //==============================================================================
+    // The rack's slots. [message or Session thread]
+
+    juce::ValueTree createSlot (int left, int right) const;
+    void sendConfig();
 
     //==============================================================================
     // What the pages read.
@@ -118,23 +216,81 @@ public:
     PresetStore& getPresets() noexcept { return presets; }
     CFSDir& getCFSDir() noexcept { return cfsDir; }
     juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameterState; }
-    juce::ValueTree getServerRack() const { return serverRack; }
+    juce::ValueTree getServerRack() const { return serverRack; }   // [message thread]
     juce::XmlElement& getUiState() noexcept { return *uiState; }
     TimestampLogger& getLogger() noexcept { return logger; }
 
     juce::String getStatusText() const;
     juce::String getErrorText() const;
+    juce::String getAccountText() const;
     void setStatusText (const juce::String&);
     void setErrorText (const juce::String&);
+    void setAccountText (const juce::String&);
+
+    // A copy of the account data of the last sign-in. [any thread]
+    AccountData getAccountData() const;
 
 private:
+    class PingHooks;
+
+    //==============================================================================
+    // The link's callbacks: each only posts. [connecting thread, link reader thread]
+    void connectionMade() override;
+    void connectionLost() override;
+    void messageReceived (std::shared_ptr<ClientAudio::msg_base> message) override;
+
     void run() override;
     void timerCallback (int timerId) override;
     void actionListenerCallback (const juce::String& message) override;
     void hiResTimerCallback() override;
 
-    // Settles the web base address and credential into one request. [Pool thread]
+    bool isSessionThread() const noexcept;
+    Ping::Listener& getPingListener() noexcept;
+
+    //==============================================================================
+    // The link's life. [Session thread]
+    void handleConnectionMade (std::uint64_t linkNumber);
+    void handleConnectionLost();
+    void onConnRsp (const ClientAudio::msg_conn_rsp& response);
+    void chooseTransmitFormat();
+    juce::String getWrapperTypeName() const;
+
+    //==============================================================================
+    // Received messages. [Session thread]
+    void onStatusRsp (const ClientAudio::msg_status_rsp&);
+    void onConfigure (const ClientAudio::msg_configure&);
+    void onSetCodec (const ClientAudio::msg_set_codec&);
+    void onIndicator (const ClientAudio::msg_indicator&);
+    void onAudio (const ClientAudio::msg_audio&);
+    void onQueueSize (const ClientAudio::msg_queue_size&);
+    void onAudioLinkInd (const ClientAudio::msg_audio_link_ind&);
+    void onSplashScreen (const ClientAudio::msg_splash_screen&);
+    void onSendState (const ClientAudio::msg_send_state&);
+    void onServerReset (const ClientAudio::msg_server_reset&);
+    void onPingRsp();
+
+    //==============================================================================
+    // The receive side of the audio path as the handlers see it. There are no receive channels
+    // yet: received audio, markers and link levels find no channel and are dropped.
+    int getNumReceiveChannels() const noexcept { return 0; }
+    int getNumSendChannels() const noexcept { return 0; }
+    std::vector<double> getReceiveBufferedMs() const { return {}; }
+    double getFirstChannelBufferedMs() const noexcept { return 0.0; }
+    bool pushReceivedAudio (int chan, const std::string& data);
+    bool pushMeterMarker (int equipId, int index, double reading);
+    bool pushLinkIndicator (const ClientAudio::msg_audio_link_ind&);
+
+    // The host's and the server's rates are not tracked yet: neither runs faster than real time.
+    bool checkDawFasterThanRealTime() { return false; }
+    float getDawRatePercent() const noexcept { return 0.0f; }
+    float getServerRatePercent() const noexcept { return 0.0f; }
+    int getBufferTargetSamples() const noexcept { return delaySamples.load(); }
+
+    //==============================================================================
+    // Web service. [Pool thread]
     web::Response postToWebService (const juce::String& path, const std::vector<web::FormField>& fields);
+    void signInAndConnect();
+    void updateAccount (const std::function<void (AccountData&)>& change);
 
     void restartIdleTimers();
     void stopTimersForOfflineJob();
@@ -147,11 +303,16 @@ private:
     juce::ValueTree serverRack { "rack" };
     std::unique_ptr<juce::XmlElement> uiState;
 
+    // Guards the texts, the account data, the splash screen and the server name; held only
+    // for a copy.
     mutable juce::CriticalSection textLock;
-    juce::String statusText { "Not Connected" }, errorText;
+    juce::String statusText { "Not Connected" }, errorText, accountText;
+    AccountData account;
+    ClientAudio::msg_splash_screen splashScreen;
+    juce::String serverName;
 
     std::atomic<bool> clientUnderflow { false }, serverUnderflow { false };
-    std::atomic<int> linkState { 0 };
+    std::atomic<int> linkState { notConnected };
     std::atomic<int> bufferState { CLIENT_BUFFERING };
 
     std::vector<DelayLine> dryDelayLines;
@@ -162,7 +323,15 @@ private:
     boost::asio::io_context eventQueue;
     std::shared_ptr<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> workGuard;
 
-    std::atomic<bool> latencyPending { false };
+    // The sender of the link and the ping record of the granted link; each pointer is copied
+    // or replaced under linkObjectsLock.
+    mutable juce::SpinLock linkObjectsLock;
+    std::shared_ptr<Sender> sender;
+    std::shared_ptr<Ping> ping;
+    std::unique_ptr<PingHooks> pingHooks;
+
+    std::atomic<bool> paused { false }, codecConfirmed { false }, latencyPending { false };
+    std::atomic<bool> hostPlaying { false };
     const bool isCubaseHost;
 
     std::atomic<double> sampleRate { 48000.0 };
@@ -171,18 +340,40 @@ private:
     std::atomic<int> numInput { 2 }, numOutput { 2 };
     std::atomic<juce::int64> idleDeadlineMs;
     std::atomic<double> delayMs { 1200.0 };
-    std::atomic<int> delaySamples { 0 };
-    std::atomic<juce::int64> playStartSample { 0 };
+    std::atomic<int> connDelayTermMs { 6 }, filteredRtdMs { 40 };
     std::atomic<bool> shuttingDown { false };
+    std::atomic<int> delaySamples { 0 }, samplesBuffered { 0 }, samplesToBuffer { 0 };
+    std::atomic<juce::uint32> firstAudioTimeMs { 0 };
+    std::atomic<bool> firstAudioSeen { false };
+
+    std::atomic<double> transmitSampleRate { 48000.0 };
+    std::atomic<int> codecType { 0 }, codecBits { 24 }, codecBitRate { 512001 };
+
+    std::atomic<juce::int64> playStartSample { 0 };
+    std::atomic<float> credits { 0.0f }, creditsPerHour { 0.0f };
+    std::atomic<juce::int64> serverResetTime { 0 };
 
     web::Cancellation webCancellation;
     juce::ThreadPool pool;
 
     CFSDir cfsDir;
 
+    // The device map, the chain map and the device list, under deviceMapLock. They change only
+    // on the "Session" thread, which may read them without the lock.
+    EquipMap equipMap;
+    ChainMap chainMap;
+    EquipList equipList;
+
     juce::CriticalSection audioLock, receiveLock, deviceMapLock;
+
+    std::atomic<float> receiveQueueMs { 0.0f }, serverQueueMs { 0.0f }, lastServerQueueMs { 0.0f };
+    std::atomic<int> queueSamples { 0 };
+
+    // When an out-of-range audio channel, indicator and link slot was last logged.
+    std::atomic<juce::uint32> rangeLogTimes[3] {};
 
     TimestampLogger logger;
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE (Session)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Session)
 };
