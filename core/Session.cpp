@@ -171,6 +171,8 @@ void Session::reset (bool)
         latencyPending = true;
     else
         processor.setLatencySamples (samples);
+
+    sendActionMessage ("session reset");
 }
 
 void Session::processBlock (juce::AudioBuffer<float>& buffer, bool)
