@@ -114,6 +114,20 @@ Session::~Session()
     // The loss this reports is posted to a queue that no longer runs.
     disconnect();
 
+    // The sender's thread ends here, while its log lines still have a logger to go to.
+    cfsDir.setSender ({});
+    std::shared_ptr<Ping> lastPing;
+    std::shared_ptr<Sender> lastSender;
+
+    {
+        const juce::SpinLock::ScopedLockType sl (linkObjectsLock);
+        lastPing = std::exchange (ping, {});
+        lastSender = std::exchange (sender, {});
+    }
+
+    lastPing.reset();
+    lastSender.reset();
+
     log ("session deleted");
 
     cfsDir.removeActionListener (this);
