@@ -319,3 +319,35 @@ TEST_F (DispatchTest, FileStoreMessagesReachTheFileStore)
     EXPECT_EQ (session().getCFSDir().getSender(), nullptr);
     EXPECT_TRUE (log->contains (" Offline, CFS set DLModeActive 0"));
 }
+
+TEST_F (DispatchTest, APartnerRackChoosesTheTransmitFormatForTheHostRate)
+{
+    struct Case { const char* server; double rate; int formatAfter; };
+    const Case cases[] = {
+        { "Partner One", 44100.0, 1 },
+        { "Partner Two", 96000.0, 4 },
+        { "Partner One", 48000.0, 2 },
+        { "Partner One", 192000.0, 5 },   // above 96000 Hz: left alone
+        { "Partner One", 32000.0, 5 },    // no format of its own at this rate
+        { "Partner", 44100.0, 5 },        // the name must be equal, not contained
+        { "Standin", 44100.0, 5 },
+    };
+
+    for (const auto& c : cases)
+    {
+        settings().setValue ("format", 5);
+        session().setRateAndBlock (c.rate, 512);
+        const auto resets = actions.count ("session reset");
+
+        ASSERT_TRUE (dispatch (session(), makeMessage<CONN_RSP> ([&] (msg_conn_rsp& rsp)
+        {
+            rsp.set_granted (true);
+            rsp.set_server_name (c.server);
+        })));
+        drain (session());
+
+        EXPECT_EQ (settings().getIntValue ("format"), c.formatAfter) << c.server << " " << c.rate;
+        EXPECT_TRUE (pumpUntil ([&] { return actions.count ("session reset") == resets + 1; })) << c.server << " " << c.rate;
+        EXPECT_EQ (session().getServerName(), c.server);
+    }
+}

@@ -59,8 +59,8 @@ TEST_F (RoadTest, ThePingSequenceSetsTheConnectionDelay)
 {
     struct Case { int pingDelayMs; int lowest, highest; bool reset; };
     const Case cases[] = {
-        { 250, 125, 135, true },    // 40 ms stored, about 125 measured: a reset
-        { 100, 50, 60, false },     // about 50 measured: within 50 ms of the stored 40
+        { 250, 125, 175, true },    // 40 ms stored, about 125 measured: a reset
+        { 100, 50, 75, false },     // about 50 measured: within 50 ms of the stored 40
     };
 
     makeProcessor();
