@@ -13,7 +13,6 @@ void log (const juce::String& text)
     juce::Logger::writeToLog (" " + text);
 }
 
-constexpr int freeDeviceTimeoutMs = 900000;
 constexpr juce::int64 oneDayMs = 86400000;
 } // namespace
 

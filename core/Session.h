@@ -249,7 +249,7 @@ private:
 
     //==============================================================================
     // The link's life. [Session thread]
-    void handleConnectionMade (std::uint64_t linkNumber);
+    void handleConnectionMade (std::uint64_t number);
     void handleConnectionLost();
     void onConnRsp (const ClientAudio::msg_conn_rsp& response);
     void chooseTransmitFormat();

@@ -52,14 +52,14 @@ int partnerFormatFor (double rate)
 } // namespace
 
 //==============================================================================
-void Session::handleConnectionMade (std::uint64_t linkNumber)
+void Session::handleConnectionMade (std::uint64_t number)
 {
     log ("connection made");
 
     linkState = linkMade;
     serverResetTime = 0;
 
-    auto newSender = std::make_shared<Sender> (*this, linkNumber);
+    auto newSender = std::make_shared<Sender> (*this, number);
     newSender->start();
 
     std::shared_ptr<Sender> previous;

@@ -146,19 +146,19 @@ void Session::runSignIn()
 
 void Session::signInAndConnect()
 {
-    // 1. The machine.
-    updateAccount ([] (AccountData& account)
+    // The machine.
+    updateAccount ([] (AccountData& data)
     {
-        account.deviceId = juce::SystemStats::getUniqueDeviceID();
-        account.macAddress = 0;
+        data.deviceId = juce::SystemStats::getUniqueDeviceID();
+        data.macAddress = 0;
 
         const auto addresses = juce::MACAddress::getAllAddresses();
 
         if (! addresses.isEmpty())
-            account.macAddress = addresses.getFirst().toInt64();
+            data.macAddress = addresses.getFirst().toInt64();
     });
 
-    // 2. The account. The password may take a while: the credential store is asked here, on
+    // The account. The password may take a while: the credential store is asked here, on
     // "Pool", never on the audio or message thread.
     const auto email = settings.getValue ("email");
     const auto password = settings.getValue ("password");
@@ -208,19 +208,19 @@ void Session::signInAndConnect()
     if (juce::JSON::parse (reply, user).failed())
         fail ("Cannot connect to website, invalid response");
 
-    // 8. and 9. The flags, then what they refuse.
+    // The flags, then what they refuse.
     AccountData flags;
-    updateAccount ([&] (AccountData& account)
+    updateAccount ([&] (AccountData& data)
     {
-        account.auth = isYes (user, "auth");
-        account.subscriber = isYes (user, "subscriber");
-        account.recentlyRegistered = isYes (user, "recently_registered");
-        account.recentOrder = isYes (user, "recent_order");
-        account.hasCredits = isYes (user, "has_credits");
-        account.accessGranted = account.subscriber || account.recentlyRegistered || account.recentOrder
-                             || account.hasCredits;
-        account.accountLimitExceeded = isYes (user, "account_limit_exceeded");
-        flags = account;
+        data.auth = isYes (user, "auth");
+        data.subscriber = isYes (user, "subscriber");
+        data.recentlyRegistered = isYes (user, "recently_registered");
+        data.recentOrder = isYes (user, "recent_order");
+        data.hasCredits = isYes (user, "has_credits");
+        data.accessGranted = data.subscriber || data.recentlyRegistered || data.recentOrder
+                             || data.hasCredits;
+        data.accountLimitExceeded = isYes (user, "account_limit_exceeded");
+        flags = data;
     });
 
     if (! flags.auth)
@@ -231,7 +231,7 @@ void Session::signInAndConnect()
 
     setStatusText ("Connecting to audio server...");
 
-    // 10. to 14. The rest of the account.
+    // The rest of the account.
     std::vector<SubscriptionInfo> subscriptions;
     bool elite = false;
 
@@ -259,23 +259,23 @@ void Session::signInAndConnect()
     for (const auto& element : elementsOf (user, "time_bank"))
         timeBanks.push_back ({ intOf (element, "prod_id"), intOf (element, "time") });
 
-    updateAccount ([&] (AccountData& account)
+    updateAccount ([&] (AccountData& data)
     {
-        account.ipAddr = textOf (user, "ip_addr");
-        account.registerDate = textOf (user, "register_date");
-        account.lastOrderDate = textOf (user, "last_order_date");
-        account.credits = (float) doubleOf (user, "credits");
-        account.banned = isYes (user, "banned");
-        account.subscriptions = std::move (subscriptions);
-        account.elite = elite;
-        account.timeBanks = std::move (timeBanks);
+        data.ipAddr = textOf (user, "ip_addr");
+        data.registerDate = textOf (user, "register_date");
+        data.lastOrderDate = textOf (user, "last_order_date");
+        data.credits = (float) doubleOf (user, "credits");
+        data.banned = isYes (user, "banned");
+        data.subscriptions = std::move (subscriptions);
+        data.elite = elite;
+        data.timeBanks = std::move (timeBanks);
     });
 
     // Without access the relay route is not offered.
     if (! flags.accessGranted && settings.getValue ("route") == "2")
         settings.setValue ("route", 1);
 
-    // 15. to 17. The studio server.
+    // The studio server.
     juce::String host;
     int port = 0;
 

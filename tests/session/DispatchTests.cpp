@@ -152,7 +152,9 @@ TEST_F (DispatchTest, IndicatorsSetMetersAndDisplayTextsWithinRange)
         EXPECT_DOUBLE_EQ (record->getMeter (c.meter), c.meterValue) << c.index;
 
         if (c.text >= 0)
+        {
             EXPECT_EQ (record->getDisplayText (c.text), c.textValue) << c.index;
+        }
     }
 
     EXPECT_DOUBLE_EQ (record->getMeter (1), 0.75);
