@@ -53,6 +53,13 @@ Session::Session (MainProcessor& owner, juce::AudioProcessorValueTreeState& stat
 {
     pingHooks = std::make_unique<PingHooks> (*this);
 
+    {
+        const juce::ScopedLock audio (audioLock);
+        cts.configure (nullptr, 0, 48000.0, 48000.0, 0, 24, 512001);
+    }
+
+    cts.startThread();
+
     // The weak reference's shared part is made here, before any other thread can ask for it.
     (void) juce::WeakReference<Session> (this);
 
@@ -325,7 +332,7 @@ void Session::handleTimer (int timerId)
                 if (bufferState == STREAMING && ! cfsDir.getCFS().isOfflineJobActive())
                 {
                     receiveQueueMs = (float) getFirstChannelBufferedMs();
-                    serverQueueMs = lastServerQueueMs.load();
+                    serverQueueMs = (float) cts.serverQueueHistory.getLast();
                     ++queueSamples;
                 }
 

@@ -21,6 +21,8 @@
 #include "core/Sender.h"
 #include "core/TimestampLogger.h"
 #include "core/UserSettings.h"
+#include "core/audio/ClientToServer.h"
+#include "core/audio/ReceiveChannelList.h"
 #include "core/link/StudioLink.h"
 #include "core/web/HttpClient.h"
 #include "filestore/CFSDir.h"
@@ -270,20 +272,16 @@ private:
     void onPingRsp();
 
     //==============================================================================
-    // The receive side of the audio path as the handlers see it. There are no receive channels
-    // yet: received audio, markers and link levels find no channel and are dropped.
-    int getNumReceiveChannels() const noexcept { return 0; }
-    int getNumSendChannels() const noexcept { return 0; }
-    std::vector<double> getReceiveBufferedMs() const { return {}; }
-    double getFirstChannelBufferedMs() const noexcept { return 0.0; }
-    bool pushReceivedAudio (int chan, const std::string& data);
-    bool pushMeterMarker (int equipId, int index, double reading);
-    bool pushLinkIndicator (const ClientAudio::msg_audio_link_ind&);
+    // The audio pipes as the handlers see them.
+    int getNumSendChannels() const noexcept { return cts.getNumChannels(); }
+    double getFirstChannelBufferedMs() const { return receiveChannels.getFirstChannelBufferedMs(); }
 
     // The host's and the server's rates are not tracked yet: neither runs faster than real time.
     bool checkDawFasterThanRealTime() { return false; }
     float getDawRatePercent() const noexcept { return 0.0f; }
     float getServerRatePercent() const noexcept { return 0.0f; }
+
+    // Until the round trip is tracked, the buffer's target is the whole delay.
     int getBufferTargetSamples() const noexcept { return delaySamples.load(); }
 
     //==============================================================================
@@ -315,6 +313,10 @@ private:
     std::atomic<int> linkState { notConnected };
     std::atomic<int> bufferState { CLIENT_BUFFERING };
 
+    // The "CTS" thread with the send channels, and the receive channels (under receiveLock
+    // for received audio; their own lock guards each write into their rings).
+    ClientToServer cts;
+    ReceiveChannelList receiveChannels;
     std::vector<DelayLine> dryDelayLines;
 
     PresetStore presets;
@@ -366,7 +368,7 @@ private:
 
     juce::CriticalSection audioLock, receiveLock, deviceMapLock;
 
-    std::atomic<float> receiveQueueMs { 0.0f }, serverQueueMs { 0.0f }, lastServerQueueMs { 0.0f };
+    std::atomic<float> receiveQueueMs { 0.0f }, serverQueueMs { 0.0f };
     std::atomic<int> queueSamples { 0 };
 
     // When an out-of-range audio channel, indicator and link slot was last logged.

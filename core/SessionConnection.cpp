@@ -291,6 +291,13 @@ void Session::handleConnectionLost()
     cfsDir.setSender ({});
     cfsDir.getCFS().setDLModeActive (false);
 
+    {
+        // The audio thread stays off the send channels while they are rebuilt without a sender.
+        const juce::ScopedLock audio (audioLock);
+        cts.configure (nullptr, numInput.load(), sampleRate.load(), transmitSampleRate.load(),
+                       codecType.load(), codecBits.load(), codecBitRate.load());
+    }
+
     sendActionMessage ("server disconnected");
 
     if (parameterState.state.getChildWithName ("rack").getNumChildren() > 0)

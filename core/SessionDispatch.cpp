@@ -188,14 +188,15 @@ void Session::onAudio (const msg_audio& audio)
         firstAudioSeen = true;
     }
 
-    if (audio.chan() < 0 || audio.chan() >= getNumReceiveChannels())
+    if (audio.chan() < 0 || audio.chan() >= receiveChannels.getNumChannels())
     {
         if (shouldLogOutOfRange (rangeLogTimes[0]))
             log ("received audio, channel out of range: " + juce::String (audio.chan()));
         return;
     }
 
-    pushReceivedAudio (audio.chan(), audio.data());
+    const auto& data = audio.data();
+    receiveChannels.pushAudio (audio.chan(), reinterpret_cast<const std::uint8_t*> (data.data()), (int) data.size());
 }
 
 void Session::onIndicator (const msg_indicator& indicator)
@@ -231,7 +232,7 @@ void Session::onIndicator (const msg_indicator& indicator)
     // While the host plays, the reading travels with the audio it belongs to.
     if (cfsDir.getCFS().getOfflineProcessState() != offline_process_state::PROCESSING && hostPlaying)
     {
-        pushMeterMarker (indicator.equip_id(), index, indicator.reading());
+        receiveChannels.pushMeterMarker (indicator.equip_id(), index, indicator.reading());
         return;
     }
 
@@ -247,7 +248,8 @@ void Session::onAudioLinkInd (const msg_audio_link_ind& indicator)
         return;
     }
 
-    pushLinkIndicator (indicator);
+    receiveChannels.pushLinkIndicator (indicator.link(), indicator.left_level(), indicator.right_level(),
+                                       indicator.left_clip(), indicator.right_clip(), indicator.value_6());
 }
 
 void Session::onQueueSize (const msg_queue_size& queue)
@@ -273,7 +275,7 @@ void Session::onQueueSize (const msg_queue_size& queue)
     serverUnderflow = queue.server_underrun() && ! isTimerRunning (resetHoldTimer)
                    && cfsDir.getCFS().getOfflineProcessState() != offline_process_state::PROCESSING;
 
-    lastServerQueueMs = (float) queuedMs;
+    cts.serverQueueHistory.add (queuedMs);
 }
 
 void Session::onSplashScreen (const msg_splash_screen& splash)
@@ -320,20 +322,4 @@ void Session::onSendState (const msg_send_state& state)
 void Session::onServerReset (const msg_server_reset& serverReset)
 {
     serverResetTime = serverReset.reset_time();
-}
-
-//==============================================================================
-bool Session::pushReceivedAudio (int, const std::string&)
-{
-    return false;
-}
-
-bool Session::pushMeterMarker (int, int, double)
-{
-    return false;
-}
-
-bool Session::pushLinkIndicator (const msg_audio_link_ind&)
-{
-    return false;
 }

@@ -77,7 +77,8 @@ void Session::sendQueueSize()
     if (linkState < granted)
         return;
 
-    const auto buffered = getReceiveBufferedMs();
+    std::vector<double> buffered;
+    receiveChannels.getBufferedMs (buffered);
 
     send (makeMessage<QUEUE_SIZE> ([&] (msg_queue_size& queue)
     {
