@@ -86,34 +86,6 @@ private:
     int lost = 0;
 };
 
-// Closed, it holds whoever waits on it; opening it (or destroying it) lets them all go.
-class Gate
-{
-public:
-    ~Gate() { open(); }
-
-    void open()
-    {
-        {
-            std::lock_guard<std::mutex> guard (lock);
-            isOpen = true;
-        }
-
-        changed.notify_all();
-    }
-
-    void wait()
-    {
-        std::unique_lock<std::mutex> guard (lock);
-        changed.wait (guard, [&] { return isOpen; });
-    }
-
-private:
-    std::mutex lock;
-    std::condition_variable changed;
-    bool isOpen = false;
-};
-
 inline std::shared_ptr<ClientAudio::msg_base> audioOf (std::size_t bytes, int channel = 0)
 {
     return ClientAudio::makeMessage<ClientAudio::AUDIO> ([&] (ClientAudio::msg_audio& audio)

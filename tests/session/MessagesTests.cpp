@@ -1,6 +1,7 @@
 // The session's outgoing messages, the ping sequence and the state reports, as the studio
 // stand-in receives them.
 
+#include "tests/support/TestHelpers.h"
 #include "tests/session/RoadFixture.h"
 
 #include <condition_variable>
@@ -26,33 +27,6 @@ bool startsWith (const std::string& text, const std::string& prefix)
     return text.compare (0, prefix.size(), prefix) == 0;
 }
 
-// Closed, it holds whoever waits on it; opening it (or destroying it) lets them all go.
-class Gate
-{
-public:
-    ~Gate() { open(); }
-
-    void open()
-    {
-        {
-            std::lock_guard<std::mutex> guard (lock);
-            isOpen = true;
-        }
-
-        changed.notify_all();
-    }
-
-    void wait()
-    {
-        std::unique_lock<std::mutex> guard (lock);
-        changed.wait (guard, [&] { return isOpen; });
-    }
-
-private:
-    std::mutex lock;
-    std::condition_variable changed;
-    bool isOpen = false;
-};
 } // namespace
 
 TEST_F (RoadTest, ThePingSequenceSetsTheConnectionDelay)

@@ -2,7 +2,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 
 namespace tessivox::test
 {
@@ -62,6 +64,34 @@ public:
 
 private:
     juce::File file;
+};
+
+// Closed, it holds whoever waits on it; opening it (or destroying it) lets them all go.
+class Gate
+{
+public:
+    ~Gate() { open(); }
+
+    void open()
+    {
+        {
+            std::lock_guard<std::mutex> guard (lock);
+            isOpen = true;
+        }
+
+        changed.notify_all();
+    }
+
+    void wait()
+    {
+        std::unique_lock<std::mutex> guard (lock);
+        changed.wait (guard, [&] { return isOpen; });
+    }
+
+private:
+    std::mutex lock;
+    std::condition_variable changed;
+    bool isOpen = false;
 };
 
 // Collects every line written through the process-wide logger while it is installed.
