@@ -351,6 +351,14 @@ void Session::handleTimer (int timerId)
             stopTimer (timerId);
             break;
 
+        case freeDeviceTimer:
+            removeFreeDevices();
+            break;
+
+        case userIdleTimer:
+            handleIdleTimeout();
+            break;
+
         default:
             break;
     }

@@ -17,7 +17,10 @@
 #include "core/DeploymentSettings.h"
 #include "core/Equip.h"
 #include "core/Ping.h"
+#include "core/LinkLevelStore.h"
 #include "core/PresetStore.h"
+#include "core/RackMirror.h"
+#include "core/ReservationCost.h"
 #include "core/Sender.h"
 #include "core/TimestampLogger.h"
 #include "core/UserSettings.h"
@@ -39,7 +42,7 @@ class MainProcessor;
 // actions), SessionWeb.cpp (the web service's jobs), SessionConnection.cpp (the link's life and the
 // server's answer to the connection request), SessionDispatch.cpp (received messages),
 // SessionMessages.cpp (outgoing messages, ping replies, state reports), SessionRack.cpp (the rack's
-// slots and configuration).
+// slots, configuration and idle timers), SessionAccount.cpp (account rules, costs, reservations).
 class Session : public StudioLink,
                 public juce::ActionBroadcaster,
                 public juce::ActionListener,
@@ -205,10 +208,73 @@ public:
     void setUseConnDelay (bool useConnDelay);
 
     //==============================================================================
-    // The rack's slots. [message or Session thread]
+    // The rack (SessionRack.cpp). The rack is the child "rack" of the parameter-state tree: only
+    // the message thread edits it; other threads read the rack's mirror. The senders do nothing
+    // below a granted link (sendConfig still logs).
 
+    // A new slot node for the devices, not inserted anywhere. [any thread]
     juce::ValueTree createSlot (int left, int right) const;
-    void sendConfig();
+
+    // Sets "bypass" on every slot but the terminator and sends each slot's link. Called elsewhere
+    // than on the message thread, it runs there later. [message thread]
+    void setRackBypass (bool bypass);
+
+    void sendAudioLink (int slot);                                        // SET_AUDIO_LINK [any thread]
+    void sendConfig();                                                    // CONFIGURE [any thread]
+    void sendSetControl (int equipId, int control, double value);         // SET_CONTROL [any thread]
+    void sendMidi (int equipId, const void* data, unsigned int numBytes); // MIDI_CMD [any thread]
+
+    // User activity: restarts timer 4 and, while "enableIdleTimeout" is "yes", timer 5. Nothing
+    // while an offline process runs. [any thread]
+    void restartIdleTimers();
+
+    // Timers 4 and 5: post the removal of idle devices to the message thread, which then
+    // broadcasts "received config" and sends the configuration when the rack changed. [Session thread]
+    void removeFreeDevices();
+    void handleIdleTimeout();
+
+    // Channels of the first slot's devices when they are 3 or more, else the processor's input
+    // count. [any thread]
+    int getFirstSlotChannelCount() const;
+
+    // The slot meter's values; all zero for a slot outside 0..9. [any thread]
+    LinkLevels getAudioLinkLevels (int slot);
+
+    // Stores a slot's levels as a link marker delivers them; false for a slot outside 0..9.
+    // [audio thread, or any thread]
+    bool storeLinkLevels (int slot, const LinkLevels& levels) noexcept { return linkLevels.store (slot, levels); }
+
+    // The rack as any thread may read it. [any thread]
+    const RackMirror& getRackMirror() const noexcept { return rackMirror; }
+
+    // The wall clock of the idle deadlines and the account rules, in ms since 1970; a test may
+    // replace it (an empty function restores the system's). [any thread]
+    using WallClock = std::function<juce::int64()>;
+    void setWallClock (WallClock clock);
+    juce::int64 getWallClockMs() const;
+
+    // When timer 4 and timer 5 fire, in wall-clock ms (read with isTimerRunning). [any thread]
+    juce::int64 getFreeDeviceDeadlineMs() const noexcept { return freeDeviceDeadlineMs.load(); }
+    juce::int64 getIdleDeadlineMs() const noexcept { return idleDeadlineMs.load(); }
+
+    //==============================================================================
+    // Account rules (SessionAccount.cpp): what the pages show before anything is committed.
+    // They read the account data, the device records and the rack. [message thread]
+
+    float getChainCost (const EquipList& devices) const;   // credits per hour after the allowances
+    float getRackCost (const EquipList& devices) const;    // the same, with the live rack's devices
+
+    // The rows of a booking of the devices; start and end in seconds since 1970.
+    std::vector<ReservationCost> getReservationCosts (const EquipList& devices, juce::int64 start, juce::int64 end) const;
+
+    void sendCalendarInfo (const juce::String& email, const juce::String& timeZone,
+                           const std::vector<ReservationCost>& rows);   // CALENDAR_INFO [any thread]
+    void sendReservationCancel (int reservationId, int scheduleId, juce::int64 start, juce::int64 end,
+                                const juce::String& email);            // RESERVATION_CANCEL [any thread]
+
+    // The warning shown while a device is about to leave the rack or the credits run out; empty
+    // when there is none.
+    juce::String getRemovalCountdownText() const;
 
     //==============================================================================
     // What the pages read.
@@ -290,7 +356,6 @@ private:
     void signInAndConnect();
     void updateAccount (const std::function<void (AccountData&)>& change);
 
-    void restartIdleTimers();
     void stopTimersForOfflineJob();
 
     //==============================================================================
@@ -375,6 +440,26 @@ private:
     std::atomic<juce::uint32> rangeLogTimes[3] {};
 
     TimestampLogger logger;
+
+    //==============================================================================
+    // The rack's side (SessionRack.cpp, SessionAccount.cpp).
+
+    // Runs the function on the message thread: now when called there, else later while the
+    // session lives.
+    void onMessageThread (std::function<void (Session&)> function);
+
+    // [message thread] Removes the slots whose left device `leaves`, then a lone terminator;
+    // broadcasts "received config" and sends the configuration when the rack changed.
+    void removeRackSlots (const std::function<bool (const Equip&)>& leaves);
+
+    // The devices of the rack's children (all, or all but the terminator), each id once or not.
+    EquipList getRackDevices (bool withTerminator, bool eachOnce) const;
+
+    std::atomic<juce::int64> freeDeviceDeadlineMs { 0 };
+    mutable juce::SpinLock clockLock;
+    WallClock wallClock;   // under clockLock
+    LinkLevelStore linkLevels;
+    RackMirror rackMirror { parameterState.state };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Session)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Session)

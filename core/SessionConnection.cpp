@@ -300,7 +300,7 @@ void Session::handleConnectionLost()
 
     sendActionMessage ("server disconnected");
 
-    if (parameterState.state.getChildWithName ("rack").getNumChildren() > 0)
+    if (rackMirror.getNumChildren() > 0)
         juce::Thread::sleep (100);
 
     std::shared_ptr<Sender> releasedSender;
