@@ -17,7 +17,7 @@
 #include "core/DeploymentSettings.h"
 #include "core/Equip.h"
 #include "core/Ping.h"
-#include "core/LinkLevelStore.h"
+#include "core/LinkLevels.h"
 #include "core/PresetStore.h"
 #include "core/RackMirror.h"
 #include "core/ReservationCost.h"
@@ -240,9 +240,9 @@ public:
     // The slot meter's values; all zero for a slot outside 0..9. [any thread]
     LinkLevels getAudioLinkLevels (int slot);
 
-    // Stores a slot's levels as a link marker delivers them; false for a slot outside 0..9.
+    // Stores a slot's levels as a link marker delivers them; a slot outside 0..9 is ignored.
     // [audio thread, or any thread]
-    bool storeLinkLevels (int slot, const LinkLevels& levels) noexcept { return linkLevels.store (slot, levels); }
+    void storeLinkLevels (int slot, const LinkLevels& levels) noexcept { linkLevels.set (slot, levels); }
 
     // The rack as any thread may read it. [any thread]
     const RackMirror& getRackMirror() const noexcept { return rackMirror; }
@@ -458,7 +458,7 @@ private:
     std::atomic<juce::int64> freeDeviceDeadlineMs { 0 };
     mutable juce::SpinLock clockLock;
     WallClock wallClock;   // under clockLock
-    LinkLevelStore linkLevels;
+    LinkLevelMap linkLevels;   // the slot levels the link markers set
     RackMirror rackMirror { parameterState.state };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Session)

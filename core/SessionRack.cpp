@@ -209,8 +209,6 @@ void Session::restartIdleTimers()
 
 void Session::removeFreeDevices()
 {
-    log ("free device timer");
-
     onMessageThread ([] (Session& session)
     {
         session.removeRackSlots ([] (const Equip& device) { return accountrules::isFree (device); });
@@ -222,8 +220,6 @@ void Session::removeFreeDevices()
 
 void Session::handleIdleTimeout()
 {
-    log ("user idle timer");
-
     onMessageThread ([] (Session& session)
     {
         // The setting may have been switched off since the timer started: then nothing leaves.
@@ -288,10 +284,10 @@ int Session::getFirstSlotChannelCount() const
 
 LinkLevels Session::getAudioLinkLevels (int slot)
 {
-    if (! LinkLevelStore::isValidSlot (slot))
+    if (slot < 0 || slot >= LinkLevelMap::numSlots)
         return {};
 
-    auto levels = linkLevels.load (slot);
+    const auto levels = linkLevels.get (slot);
 
     // The file store has no queue of offline processes yet: a process that loads or runs stands
     // for a queue that is not empty.

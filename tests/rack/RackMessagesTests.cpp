@@ -209,9 +209,8 @@ TEST_F (RackTest, FirstSlotChannelsAndSlotLevels)
     }
 
     // Slot levels: outside 0..9 all zero; while the host is stopped only the third flag shows.
-    EXPECT_TRUE (session().storeLinkLevels (9, { 0.5f, 0.25f, true, true, true }));
-    EXPECT_FALSE (session().storeLinkLevels (10, { 0.5f, 0.25f, true, true, true }));
-    EXPECT_FALSE (session().storeLinkLevels (-1, { 0.5f, 0.25f, true, true, true }));
+    for (int slot : { 9, 10, -1 })
+        session().storeLinkLevels (slot, { 0.5f, 0.25f, true, true, true });
 
     const auto stopped = session().getAudioLinkLevels (9);
     EXPECT_EQ (stopped.left, 0.0f);
