@@ -58,6 +58,17 @@ Session::Session (MainProcessor& owner, juce::AudioProcessorValueTreeState& stat
         cts.configure (nullptr, 0, 48000.0, 48000.0, 0, 24, 512001);
     }
 
+    // A send channel that fails (a coder error, the sender's queue full) ends the link.
+    cts.setFailureHandler ([this] (const juce::String& error)
+    {
+        post ([this, error]
+        {
+            log ("cts failure: " + error);
+            disconnect();
+        });
+    });
+
+    restartsOnPlayback = detectHostRestartsOnPlayback();
     cts.startThread();
 
     // The weak reference's shared part is made here, before any other thread can ask for it.
@@ -102,6 +113,11 @@ Session::~Session()
         stopTimer (id);
 
     juce::HighResolutionTimer::stopTimer();
+
+    {
+        const juce::ScopedLock audio (audioLock);
+        audioPing = nullptr;
+    }
 
     // Web jobs abandon their requests at once rather than waiting out the time-out.
     webCancellation.cancel();
@@ -173,70 +189,6 @@ void Session::setNumChannels (int inputs, int outputs)
     numInput = inputs;
     numOutput = outputs;
     cfsDir.getCFS().setHostFormat (sampleRate.load(), inputs, outputs, playStartSample.load());
-}
-
-void Session::reset (bool)
-{
-    const juce::ScopedLock receive (receiveLock);
-    const juce::ScopedLock audio (audioLock);
-
-    const auto samples = (int) (delayMs.load() * sampleRate.load() / 1000.0);
-    delaySamples = samples;
-
-    dryDelayLines.resize ((size_t) juce::jmax (0, numInput.load()));
-    for (auto& line : dryDelayLines)
-        line.prepare (samples);
-
-    if (isCubaseHost)
-        latencyPending = true;
-    else
-        processor.setLatencySamples (samples);
-
-    sendActionMessage ("session reset");
-}
-
-void Session::processBlock (juce::AudioBuffer<float>& buffer, bool)
-{
-    // The audio thread never waits: a block that meets a reset in progress stays silent.
-    const juce::ScopedTryLock audio (audioLock);
-
-    if (! audio.isLocked())
-    {
-        buffer.clear();
-        return;
-    }
-
-    if (latencyPending.exchange (false))
-        processor.setLatencySamples (delaySamples.load());
-
-    const int numSamples = buffer.getNumSamples();
-    const int inputs = juce::jmin ((int) dryDelayLines.size(), buffer.getNumChannels());
-
-    if (inputs == 0)
-    {
-        buffer.clear();
-        return;
-    }
-
-    for (int channel = 0; channel < inputs; ++channel)
-        dryDelayLines[(size_t) channel].process (buffer.getWritePointer (channel), numSamples);
-
-    // Outputs beyond the inputs repeat the last input (mono in, stereo out).
-    for (int channel = inputs; channel < buffer.getNumChannels(); ++channel)
-        buffer.copyFrom (channel, 0, buffer, inputs - 1, 0, numSamples);
-}
-
-void Session::setFormat (int format)
-{
-    settings.setValue ("format", format);
-
-    const auto chosen = settings.getFormat();
-    transmitSampleRate = chosen.sampleRate;
-    codecType = chosen.codecType;
-    codecBits = chosen.bitsPerSample;
-    codecBitRate = chosen.bitRate;
-
-    post ([this] { reset (true); });
 }
 
 UserSettings::TransmitFormat Session::getTransmitFormat() const noexcept
@@ -317,8 +269,6 @@ void Session::actionListenerCallback (const juce::String& message)
 {
     post ([this, message] { handleAction (message); });
 }
-
-void Session::hiResTimerCallback() {}
 
 void Session::handleTimer (int timerId)
 {

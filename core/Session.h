@@ -16,10 +16,11 @@
 #include "core/DelayLine.h"
 #include "core/DeploymentSettings.h"
 #include "core/Equip.h"
-#include "core/Ping.h"
 #include "core/LinkLevels.h"
+#include "core/Ping.h"
 #include "core/PresetStore.h"
 #include "core/RackMirror.h"
+#include "core/RateTracker.h"
 #include "core/ReservationCost.h"
 #include "core/Sender.h"
 #include "core/TimestampLogger.h"
@@ -42,7 +43,9 @@ class MainProcessor;
 // actions), SessionWeb.cpp (the web service's jobs), SessionConnection.cpp (the link's life and the
 // server's answer to the connection request), SessionDispatch.cpp (received messages),
 // SessionMessages.cpp (outgoing messages, ping replies, state reports), SessionRack.cpp (the rack's
-// slots, configuration and idle timers), SessionAccount.cpp (account rules, costs, reservations).
+// slots, configuration and idle timers), SessionAccount.cpp (account rules, costs, reservations),
+// SessionAudio.cpp (the audio path and its reset), SessionLatency.cpp (play head, queue balance,
+// watchdog, delay and format settings).
 class Session : public StudioLink,
                 public juce::ActionBroadcaster,
                 public juce::ActionListener,
@@ -101,15 +104,19 @@ public:
     // counts (the standalone program always takes two inputs). [host or message thread]
     void setNumChannels (int inputs, int outputs);
 
-    // Rebuilds the audio path for the current format and delay, and reports the latency.
-    // Takes the receive lock, then the audio lock. [host, message or Session thread]
-    void reset (bool force);
+    // Rebuilds the audio path for the current format and delay, and reports the latency; true
+    // also drops the audio still queued for the server. Takes the receive lock, then the audio
+    // lock. [host, message or Session thread]
+    void reset (bool clearQueuedAudio);
 
-    // One host block. [audio thread]
+    // One host block, processed in place. Never waits for a lock: a block that meets a reset
+    // in progress is silent, and the next block catches up. [audio thread]
     void processBlock (juce::AudioBuffer<float>& buffer, bool bypass);
 
-    // Stores the transmit format choice ("format") and posts a reset. [any thread but audio]
+    // Store the transmit format choice ("format") or the delay choice ("delaySize") and post a
+    // reset where the link needs one; the stored value again does nothing. [message thread]
     void setFormat (int format);
+    void setDelaySize (int delaySize);
 
     double getSampleRate() const noexcept { return sampleRate.load(); }
     int getBlockSize() const noexcept { return blockSize.load(); }
@@ -136,6 +143,32 @@ public:
     int getFilteredRtdMs() const noexcept { return filteredRtdMs.load(); }
     bool isCodecConfirmed() const noexcept { return codecConfirmed.load(); }
     bool isServerUnderflow() const noexcept { return serverUnderflow.load(); }
+
+    //==============================================================================
+    // The audio path as the pages see it. [any thread]
+
+    bool isClientUnderflow() const noexcept { return clientUnderflow.load(); }
+    bool isPaused() const noexcept { return paused.load(); }
+    int getSamplesBuffered() const noexcept { return samplesBuffered.load(); }
+    int getSamplesToBuffer() const noexcept { return samplesToBuffer.load(); }
+    float getPlayPositionMs() const noexcept { return playPositionMs.load(); }
+    juce::int64 getStallMs() const noexcept { return stallMs.load(); }
+    LinkLevels getLinkLevels (int slot) const noexcept { return markers.linkLevels.get (slot); }
+    const LinkLevelMap& getLinkLevelMap() const noexcept { return markers.linkLevels; }
+
+    // The looped-back samples that client buffering collects before the input goes to the server.
+    int getBufferTargetSamples();
+
+    // The same from its inputs: whole blocks, at least one, leaving a block before `toBuffer`.
+    static int getBufferTargetFor (int delaySamples, int toBuffer, int blockSize, double sampleRate, bool serverFiles,
+                                   int connDelayTermMs, bool hasPing, int averageRtdMs, int connDelayMs) noexcept;
+
+    // The standalone program's own transport. [message thread]
+    void setStandalonePlaying (bool playing) noexcept { standalonePlaying = playing; }
+
+    // Whether the host rebuilds its audio at playback start (Cakewalk, WaveLab), so the send side
+    // restarts with it; found from the host at construction. [before the first block]
+    void setHostRestartsOnPlayback (bool restarts) noexcept { restartsOnPlayback = restarts; }
 
     // The last splash screen the server sent. [any thread]
     ClientAudio::msg_splash_screen getSplashScreen() const;
@@ -242,7 +275,7 @@ public:
 
     // Stores a slot's levels as a link marker delivers them; a slot outside 0..9 is ignored.
     // [audio thread, or any thread]
-    void storeLinkLevels (int slot, const LinkLevels& levels) noexcept { linkLevels.set (slot, levels); }
+    void storeLinkLevels (int slot, const LinkLevels& levels) noexcept { markers.linkLevels.set (slot, levels); }
 
     // The rack as any thread may read it. [any thread]
     const RackMirror& getRackMirror() const noexcept { return rackMirror; }
@@ -342,13 +375,48 @@ private:
     int getNumSendChannels() const noexcept { return cts.getNumChannels(); }
     double getFirstChannelBufferedMs() const { return receiveChannels.getFirstChannelBufferedMs(); }
 
-    // The host's and the server's rates are not tracked yet: neither runs faster than real time.
-    bool checkDawFasterThanRealTime() { return false; }
-    float getDawRatePercent() const noexcept { return 0.0f; }
-    float getServerRatePercent() const noexcept { return 0.0f; }
+    // The host's and the server's rates.
+    bool checkDawFasterThanRealTime();
+    float getDawRatePercent() const;
+    float getServerRatePercent() const;
 
-    // Until the round trip is tracked, the buffer's target is the whole delay.
-    int getBufferTargetSamples() const noexcept { return delaySamples.load(); }
+    //==============================================================================
+    // The audio path (SessionAudio.cpp, SessionLatency.cpp).
+
+    // Where the markers of the receive rings land. The device snapshot is replaced by reset()
+    // under the audio lock and read by the audio thread under it.
+    struct AudioMarkers : MarkerSink
+    {
+        void applyMeter (int deviceId, int index, double value) override;      // [audio thread]
+        void applyLinkLevels (int slot, const LinkLevels& levels) override;  // [audio thread]
+
+        std::vector<std::pair<int, EquipPtr>> devices;   // sorted by id
+        LinkLevelMap linkLevels;
+    };
+
+    static constexpr int scratchBlockSize = 4096;
+
+    void catchUp (int samples);                                                    // [audio thread]
+    void runBlock (juce::AudioBuffer<float>&, bool bypass, bool hostBlock);        // [audio thread]
+    void runConnectedBlock (juce::AudioBuffer<float>&, bool bypass, bool hostBlock); // [audio thread]
+    void advanceBufferState (juce::AudioBuffer<float>&, bool sending, int n);      // [audio thread]
+    bool playReceived (juce::AudioBuffer<float>&, int n);                          // [audio thread]
+    void reflowAudio();                                                            // [audio thread]
+    void updatePlayHead();                                                         // [audio thread]
+    void handlePlaybackStart (juce::int64 position);                               // [audio thread]
+    void handlePlaybackStop();                       // [audio thread, or Session thread under the audio lock]
+    void rebalanceQueues();                          // as handlePlaybackStop
+    void hostRestart();                                                            // [audio thread]
+    int getBufferTargetOnAudioThread() noexcept;                                   // [audio thread]
+    void audioPauseJob();                                                          // [Session thread]
+    void sendQueueFullJob();                                                       // [Session thread]
+    void postLog (juce::String text);                                              // [any thread]
+    void postAudioCommand (int command, const juce::String& logText);              // [any thread]
+    bool isMuteRunning() const noexcept;
+    void startMute() noexcept;
+    void stopMute() noexcept;
+    bool isResetHoldRunning() const noexcept;
+    static bool detectHostRestartsOnPlayback();
 
     //==============================================================================
     // Web service. [Pool thread]
@@ -433,6 +501,21 @@ private:
 
     juce::CriticalSection audioLock, receiveLock, deviceMapLock;
 
+    //==============================================================================
+    // The audio path's own state. Plain fields are used under the audio lock only.
+    AudioMarkers markers;
+    std::unique_ptr<juce::AudioBuffer<float>> scratchBlock;   // silence for the catch-up
+    Ping* audioPing = nullptr;          // the ping record while granted; valid under the audio lock
+    bool wasPlaying = false;
+    juce::int64 lastPlayHeadSample = 0;
+    juce::uint32 goTimeMs = 0;
+    std::atomic<int> missedSamples { 0 };
+    std::atomic<bool> reflowPending { false }, reflowMessagesQueued { false }, queueFullPosted { false };
+    std::atomic<bool> standalonePlaying { false }, restartsOnPlayback { false };
+    std::atomic<juce::int64> lastBlockTimeMs { 0 }, stallMs { 0 }, muteUntilMs { 0 }, resetHoldUntilMs { 0 };
+    std::atomic<float> playPositionMs { 0.0f };
+    RateTracker dawRate, serverRate;
+
     std::atomic<float> receiveQueueMs { 0.0f }, serverQueueMs { 0.0f };
     std::atomic<int> queueSamples { 0 };
 
@@ -458,7 +541,6 @@ private:
     std::atomic<juce::int64> freeDeviceDeadlineMs { 0 };
     mutable juce::SpinLock clockLock;
     WallClock wallClock;   // under clockLock
-    LinkLevelMap linkLevels;   // the slot levels the link markers set
     RackMirror rackMirror { parameterState.state };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Session)

@@ -182,6 +182,12 @@ void Session::onConnRsp (const msg_conn_rsp& response)
     newPing->seedRtdHistory (filteredRtdMs.load());
 
     {
+        // The audio thread lets go of a record that this one replaces; the next reset gives it the new one.
+        const juce::ScopedLock audio (audioLock);
+        audioPing = nullptr;
+    }
+
+    {
         const juce::SpinLock::ScopedLockType sl (linkObjectsLock);
         ping = newPing;
     }
@@ -281,7 +287,7 @@ void Session::handleConnectionLost()
 
     cfsDir.connectionLost();
 
-    stopTimer (playStopTimer);
+    stopMute();
     stopTimer (queueTimer);
     stopTimer (pingTimer);
 
@@ -294,6 +300,7 @@ void Session::handleConnectionLost()
     {
         // The audio thread stays off the send channels while they are rebuilt without a sender.
         const juce::ScopedLock audio (audioLock);
+        audioPing = nullptr;   // the record goes below
         cts.configure (nullptr, numInput.load(), sampleRate.load(), transmitSampleRate.load(),
                        codecType.load(), codecBits.load(), codecBitRate.load());
     }

@@ -287,7 +287,7 @@ LinkLevels Session::getAudioLinkLevels (int slot)
     if (slot < 0 || slot >= LinkLevelMap::numSlots)
         return {};
 
-    const auto levels = linkLevels.get (slot);
+    const auto levels = markers.linkLevels.get (slot);
 
     // The file store has no queue of offline processes yet: a process that loads or runs stands
     // for a queue that is not empty.

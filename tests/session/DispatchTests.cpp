@@ -257,6 +257,8 @@ TEST_F (DispatchTest, SmallHandlers)
     EXPECT_EQ (session().getServerResetTime(), 1700000000);
 
     // QUEUE_SIZE: an empty list changes nothing; an underrun is shown.
+    // (not within the second after a reset)
+    ASSERT_TRUE (pumpUntil ([&] { return ! session().isTimerRunning (Session::resetHoldTimer); }, 3000));
     ASSERT_TRUE (dispatch (session(), message<QUEUE_SIZE> ([] (msg_queue_size& q) { q.set_server_underrun (true); })));
     EXPECT_FALSE (session().isServerUnderflow());
     ASSERT_TRUE (dispatch (session(), message<QUEUE_SIZE> ([] (msg_queue_size& q) { q.set_server_underrun (true); q.add_queue_sizes (100.0); })));

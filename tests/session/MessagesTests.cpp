@@ -135,7 +135,7 @@ TEST_F (RoadTest, SendersWaitForTheGrantExceptThoseThatNeedNone)
     EXPECT_EQ (frames[2].message->audio_cmd().delay_ms(), session().getDelayMs());
     EXPECT_EQ (frames[3].message->client_info().sample_rate(), 48000.0);
     EXPECT_EQ (frames[3].message->client_info().buffer_samples(), 512);
-    EXPECT_EQ (frames[4].message->queue_size().queue_sizes_size(), 0) << "no receive channels";
+    EXPECT_EQ (frames[4].message->queue_size().queue_sizes_size(), 2) << "one per receive channel";
 
     EXPECT_TRUE (log->contains (" sending modify queue size, chan: 1, deltaMs: 12.5"));
     EXPECT_TRUE (log->contains (" sending set codec, type: " + juce::String (format.codecType) + ", depth: "
@@ -179,8 +179,8 @@ TEST_F (RoadTest, TheServerAsksForStateReportsAndADisconnect)
     EXPECT_TRUE (startsWith (texts[2].substr (texts[2].find (" bufferState ")), " bufferState 0"));
     EXPECT_EQ (texts[3], "MODIFY - blockSize 512 sbuffered 0 sToBuff 0 currPlaybackSt 0");
     EXPECT_EQ (texts[4], "MODIFY - dlModeActive 0 isCapturing 0 isProcessing 0");
-    EXPECT_EQ (texts[5], "CHANNEL - cts.Size 0 numInput 2 numOutput 2");
-    EXPECT_EQ (texts[6], "CHANNEL - sr 48000 blockSize 512 pPeriodMs 10.6667");
+    EXPECT_EQ (texts[5], "CHANNEL - cts.Size 2 numInput 2 numOutput 2");
+    EXPECT_EQ (texts[6], "CHANNEL - sr 48000 blockSize 512 pPeriodMs 11");
 }
 
 TEST_F (RoadTest, QueuesAboveTheDelayReportOnTheFirstAndEveryTenth)

@@ -1,0 +1,443 @@
+// The road of every audio block: the dry delay lines, the buffering states, the hand-over to the
+// "CTS" thread and the play-out of the receive rings; and the reset that rebuilds that road.
+//
+// The invariant: whatever the link does, the output lags the input by delaySamples, the latency
+// reported to the host.
+//
+// The audio thread never waits on a lock that is held for long. It only tries the audio lock: a
+// block that finds it held (a reset rebuilding the channels, the Session thread rebuilding the
+// send channels after a host restart) is played silent and its length remembered; the next block
+// that gets the lock first runs that many samples of silence through the whole road, as if the
+// host had delivered a silent block, so that every line, ring and count stays in step with the
+// host's clock and the output keeps its exact delay. A reset forgets what was missed: it rebuilds
+// everything anyway.
+//
+// Work the audio thread must not do itself (log lines, which may reach the disk; messages to the
+// server; settings; timers) is posted to the "Session" thread, in the order of the blocks.
+
+#include "core/Session.h"
+
+#include "Common/Envelope.h"
+#include "core/MainProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace ClientAudio;
+
+namespace
+{
+void log (const juce::String& text)
+{
+    juce::Logger::writeToLog (" " + text);
+}
+
+// The channel-count error goes to the server once per process.
+std::atomic<bool> channelSanityReported { false };
+
+// The most silence one block catches up; a longer miss is a stall that the next reset mends.
+constexpr int maxCatchUpBlocks = 64;
+} // namespace
+
+//==============================================================================
+// Meter markers as the audio thread applies them: the devices come from a snapshot that the
+// reset takes under the audio lock, so no record can be freed while a block uses it.
+void Session::AudioMarkers::applyMeter (int deviceId, int index, double value)
+{
+    const auto found = std::lower_bound (devices.begin(), devices.end(), deviceId,
+                                         [] (const auto& entry, int id) { return entry.first < id; });
+
+    if (found != devices.end() && found->first == deviceId)
+        found->second->setMeter (index, value);
+}
+
+void Session::AudioMarkers::applyLinkLevels (int slot, const LinkLevels& levels)
+{
+    linkLevels.set (slot, levels);
+}
+
+//==============================================================================
+void Session::reset (bool clearQueuedAudio)
+{
+    if (clearQueuedAudio)
+        if (auto current = getSender())
+            current->clearAudio();
+
+    const int outputs = numOutput.load();
+    const double rate = sampleRate.load();
+
+    if (outputs <= 0 || rate <= 0.0)
+        return;
+
+    const int inputs = numInput.load();
+    const auto newDelaySamples = (int) (rate * delayMs.load() / 1000.0);
+
+    // Everything that can be built without the locks is built first, so the audio thread is kept
+    // out only for the channel rebuild and the swap.
+    auto newLines = DelayLine::makeLines (inputs, newDelaySamples);
+    auto newScratch = std::make_unique<juce::AudioBuffer<float>> (std::max ({ inputs, outputs, 2 }), scratchBlockSize);
+    newScratch->clear();
+
+    std::vector<std::pair<int, EquipPtr>> newDevices;
+    {
+        const juce::ScopedLock sl (deviceMapLock);
+        for (const auto& [id, record] : equipMap)
+            newDevices.emplace_back (id, record);
+    }
+    std::sort (newDevices.begin(), newDevices.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+
+    const auto currentSender = getSender();
+    const auto currentPing = getPing();
+
+    startTimer (resetHoldTimer, 1000);
+
+    {
+        const juce::ScopedLock receive (receiveLock);
+        const juce::ScopedLock audio (audioLock);
+
+        clientUnderflow = false;
+        serverUnderflow = false;
+        resetHoldUntilMs = juce::Time::currentTimeMillis() + 1000;
+        delaySamples = newDelaySamples;
+
+        if (isCubaseHost)
+            latencyPending = true;
+
+        try
+        {
+            cts.configure (currentSender, inputs, rate, transmitSampleRate.load(), codecType.load(), codecBits.load(),
+                           codecBitRate.load());
+            receiveChannels.configure (outputs, rate, transmitSampleRate.load(), codecType.load(), codecBits.load(),
+                                       codecBitRate.load());
+        }
+        catch (const std::exception& e)
+        {
+            log ("reset, channels failed: " + juce::String (e.what()));
+        }
+
+        std::swap (dryDelayLines, newLines);
+        std::swap (scratchBlock, newScratch);
+        std::swap (markers.devices, newDevices);
+
+        // The ping record lives as long as the session's own reference; the connection-lost
+        // handler clears this pointer under the audio lock before it lets the record go.
+        audioPing = currentPing.get();
+
+        const auto period = std::ceil ((float) (blockSize.load() * 1000.0) / (float) rate);
+        pPeriodMs = period;
+        juce::HighResolutionTimer::startTimer ((int) period * 3);
+
+        missedSamples = 0;
+        queueFullPosted = false;
+        reflowPending = true;
+    }
+
+    // The host hears of the latency outside the locks: its answer may call back into the processor.
+    if (! isCubaseHost && processor.getLatencySamples() != newDelaySamples)
+        processor.setLatencySamples (newDelaySamples);
+
+    sendActionMessage ("session reset");
+
+    log ("reset, delayMs: " + juce::String (delayMs.load()) + ", sampleRate: " + juce::String (rate)
+         + ", transmitSampleRate: " + juce::String (transmitSampleRate.load()));
+    log ("reset, type: " + juce::String (codecType.load()) + ", depth: " + juce::String (codecBits.load())
+         + ", rate: " + juce::String (codecBitRate.load()));
+
+    sendClientInfo();
+    sendSetCodec();
+
+    // The old lines, scratch block and device snapshot are freed here, off the audio thread.
+}
+
+//==============================================================================
+void Session::processBlock (juce::AudioBuffer<float>& buffer, bool bypass)
+{
+    const juce::ScopedTryLock audio (audioLock);
+
+    if (! audio.isLocked())
+    {
+        missedSamples.fetch_add (buffer.getNumSamples(), std::memory_order_relaxed);
+        buffer.clear();
+        return;
+    }
+
+    if (const int missed = missedSamples.exchange (0, std::memory_order_relaxed); missed > 0)
+        catchUp (missed);
+
+    runBlock (buffer, bypass, true);
+}
+
+void Session::catchUp (int samples)
+{
+    if (scratchBlock == nullptr)
+        return;
+
+    const int chunk = scratchBlock->getNumSamples();
+    samples = std::min (samples, chunk * maxCatchUpBlocks);
+
+    while (samples > 0)
+    {
+        const int n = std::min (samples, chunk);
+        juce::AudioBuffer<float> silent (scratchBlock->getArrayOfWritePointers(), scratchBlock->getNumChannels(), n);
+        silent.clear();
+        runBlock (silent, false, false);
+        samples -= n;
+    }
+}
+
+void Session::runBlock (juce::AudioBuffer<float>& buffer, bool bypass, bool hostBlock)
+{
+    if (linkState.load() == notConnected)
+    {
+        if (hostBlock)
+            updatePlayHead();
+
+        // While the mute after a stop runs the lines keep their depth but forget what they held,
+        // so the dry path has its full delay again when the mute ends.
+        if (isMuteRunning())
+        {
+            DelayLine::silence (dryDelayLines);
+            buffer.clear();
+            return;
+        }
+
+        DelayLine::write (dryDelayLines, buffer);
+        DelayLine::read (dryDelayLines, buffer);
+        return;
+    }
+
+    runConnectedBlock (buffer, bypass, hostBlock);
+}
+
+void Session::runConnectedBlock (juce::AudioBuffer<float>& buffer, bool bypass, bool hostBlock)
+{
+    const int n = buffer.getNumSamples();
+
+    if (paused.exchange (false))
+        postAudioCommand (msg_audio_cmd::RESUME, "audio resume");
+
+    if (reflowPending)
+        reflowAudio();
+
+    if (hostBlock)
+        updatePlayHead();
+
+    lastBlockTimeMs.exchange (juce::Time::currentTimeMillis());
+
+    const bool sending = linkState.load() == granted && ! cfsDir.getCFS().isOfflineJobActive();
+
+    if (latencyPending.exchange (false))
+        processor.setLatencySamples (delaySamples.load());
+
+    DelayLine::write (dryDelayLines, buffer);
+
+    if (sending && bufferState != CLIENT_BUFFERING)
+    {
+        if (! cts.pushAudio (buffer) && ! queueFullPosted.exchange (true))
+            post ([this] { sendQueueFullJob(); });
+    }
+    else
+    {
+        receiveChannels.loopBack (buffer, numInput.load(), numOutput.load());
+    }
+
+    samplesBuffered += n;
+    advanceBufferState (buffer, sending, n);
+
+    // Output.
+    bool underrun = false;
+
+    if (bufferState == STREAMING)
+        underrun = playReceived (buffer, n);
+    else
+        buffer.clear();
+
+    if (bypass)
+        DelayLine::read (dryDelayLines, buffer);
+    else
+        DelayLine::discard (dryDelayLines, n);
+
+    clientUnderflow = underrun && ! isResetHoldRunning()
+                      && cfsDir.getCFS().getOfflineProcessState() != offline_process_state::PROCESSING;
+
+    if (isMuteRunning())
+        buffer.clear();
+}
+
+void Session::advanceBufferState (juce::AudioBuffer<float>& buffer, bool sending, int n)
+{
+    switch (bufferState.load())
+    {
+        case CLIENT_BUFFERING:
+        {
+            // The server's part of the buffer starts only once the reflow's ARM is on its way.
+            if (sending && reflowMessagesQueued && samplesBuffered >= getBufferTargetOnAudioThread())
+            {
+                bufferState = SERVER_BUFFERING;
+            }
+            else if (samplesBuffered > samplesToBuffer)
+            {
+                if (sending)
+                    post ([this]
+                    {
+                        sendErrorMessage ("ERROR, skipping SERVER_BUFFERING state ");
+                        logModifyState();
+                    });
+
+                // The block still holds the undelayed input: it must not be heard.
+                buffer.clear();
+                bufferState = STREAMING;
+                dawRate.reset();
+                serverRate.reset();
+            }
+            break;
+        }
+
+        case SERVER_BUFFERING:
+            if (samplesBuffered > samplesToBuffer)
+            {
+                buffer.clear();
+                bufferState = STREAMING;
+                firstAudioTimeMs = 0;
+                firstAudioSeen = false;
+                goTimeMs = juce::Time::getMillisecondCounter();
+                postAudioCommand (msg_audio_cmd::GO, {});
+                dawRate.reset();
+                serverRate.reset();
+            }
+            break;
+
+        case STREAMING:
+        {
+            if (const auto firstAudio = firstAudioTimeMs.exchange (0); firstAudio != 0)
+            {
+                const int rtd = std::max (5, (int) (firstAudio - goTimeMs));
+
+                if (audioPing != nullptr)
+                    filteredRtdMs = audioPing->addRtd (rtd);
+
+                postLog ("measured rtd: " + juce::String (rtd) + " ms");
+            }
+
+            dawRate.add (n);
+            break;
+        }
+
+        default:
+            break;
+    }
+}
+
+bool Session::playReceived (juce::AudioBuffer<float>& buffer, int n)
+{
+    const int d = samplesBuffered - samplesToBuffer;
+
+    if (d <= 0 || d > n)
+    {
+        // Nothing due: never let the input through undelayed.
+        buffer.clear();
+        return false;
+    }
+
+    const int receiving = receiveChannels.getNumChannels();
+    const int blockChannels = buffer.getNumChannels();
+
+    if (blockChannels < receiving && ! channelSanityReported.exchange (true))
+        post ([this, receiving, blockChannels]
+        {
+            sendErrorMessage ("ERROR, buffer channels sanity check fails, STC  chans: " + juce::String (receiving)
+                              + " buffer chans:  " + juce::String (blockChannels));
+            logModifyState();
+        });
+
+    bool underrun = false;
+    const int played = std::min (receiving, blockChannels);
+
+    for (int i = 0; i < played; ++i)
+        underrun = receiveChannels.pull (i, buffer.getWritePointer (i, n - d), d, markers) || underrun;
+
+    // Block channels without a receive channel carry input: silence them.
+    for (int i = played; i < blockChannels; ++i)
+        buffer.clear (i, 0, n);
+
+    samplesBuffered -= d;
+    serverRate.add (d);
+    return underrun;
+}
+
+//==============================================================================
+void Session::reflowAudio()
+{
+    delaySamples = (int) (delayMs.load() * sampleRate.load() / 1000.0);
+    samplesBuffered = 0;
+    samplesToBuffer = delaySamples.load();
+    bufferState = CLIENT_BUFFERING;
+
+    serverQueueMs = 0.0f;
+    receiveQueueMs = 0.0f;
+    queueSamples = 0;
+    paused = false;
+    codecConfirmed = false;
+
+    // ARM, CLIENT_INFO and SET_CODEC go out from the "Session" thread; the input goes to the
+    // server only after they are queued.
+    reflowMessagesQueued = false;
+    const auto toBuffer = samplesToBuffer.load();
+
+    post ([this, toBuffer]
+    {
+        sendAudioCmd (msg_audio_cmd::ARM, 0);
+        sendClientInfo();
+        sendSetCodec();
+        reflowMessagesQueued = true;
+        log ("reflowAudio, samplesToBuffer: " + juce::String (toBuffer) + ", bufferState: CLIENT_BUFFERING");
+    });
+
+    stopMute();
+    receiveChannels.clear();
+    reflowPending = false;
+}
+
+//==============================================================================
+void Session::postLog (juce::String text)
+{
+    post ([text = std::move (text)] { log (text); });
+}
+
+void Session::postAudioCommand (int command, const juce::String& logText)
+{
+    post ([this, command, logText]
+    {
+        if (logText.isNotEmpty())
+            log (logText);
+
+        sendAudioCmd (command, 0);
+    });
+}
+
+void Session::sendQueueFullJob()
+{
+    log ("error, send queue full");
+    disconnect();
+}
+
+bool Session::isMuteRunning() const noexcept
+{
+    const auto until = muteUntilMs.load();
+    return until != 0 && juce::Time::currentTimeMillis() < until;
+}
+
+void Session::startMute() noexcept
+{
+    muteUntilMs = juce::Time::currentTimeMillis() + (juce::int64) (2.0 * delayMs.load());
+}
+
+void Session::stopMute() noexcept
+{
+    muteUntilMs = 0;
+}
+
+bool Session::isResetHoldRunning() const noexcept
+{
+    return juce::Time::currentTimeMillis() < resetHoldUntilMs.load();
+}

@@ -1,0 +1,317 @@
+// How the fixed delay is split between the client's receive rings and the server's queue, and
+// what the host's transport and timing do to the stream: play-head tracking, playback start and
+// stop with the queue rebalance, the host restart, the buffer target, the audio watchdog with
+// its pause job, and the delay and format settings.
+
+#include "core/Session.h"
+
+#include "Common/Envelope.h"
+#include "core/MainProcessor.h"
+
+#include <cmath>
+
+using namespace ClientAudio;
+
+namespace
+{
+void log (const juce::String& text)
+{
+    juce::Logger::writeToLog (" " + text);
+}
+
+// Hosts that rebuild their audio when playback starts: the send channels start afresh there.
+bool hostRestartsOnPlayback()
+{
+    return juce::File::getSpecialLocation (juce::File::hostApplicationPath).getFullPathName().toLowerCase().contains ("cakewalk")
+        || juce::PluginHostType().isWavelab();
+}
+} // namespace
+
+bool Session::detectHostRestartsOnPlayback()
+{
+    return hostRestartsOnPlayback();
+}
+
+//==============================================================================
+void Session::updatePlayHead()
+{
+    auto* playHead = processor.getPlayHead();
+
+    if (playHead == nullptr)
+        return;
+
+    const auto position = playHead->getPosition();
+
+    if (! position.hasValue())
+        return;
+
+    const bool playing = juce::PluginHostType::getPluginLoadedAs() == juce::AudioProcessor::wrapperType_Standalone
+                           ? standalonePlaying.load()
+                           : position->getIsPlaying();
+    hostPlaying = playing;
+
+    const auto samples = position->getTimeInSamples();
+
+    if (! samples.hasValue())
+        return;
+
+    const auto p = *samples;
+
+    if (playing && wasPlaying)
+        playPositionMs.exchange ((float) ((double) ((float) (p - playStartSample.load()) * 1000.0f) / sampleRate.load()));
+    else if (playing)
+    {
+        handlePlaybackStart (p);
+        playPositionMs.exchange (0.0f);
+    }
+    else if (wasPlaying)
+    {
+        handlePlaybackStop();
+        playPositionMs.exchange (0.0f);
+    }
+
+    wasPlaying = playing;
+    lastPlayHeadSample = p;
+}
+
+void Session::handlePlaybackStart (juce::int64 position)
+{
+    if (linkState.load() == notConnected)
+    {
+        stopMute();
+        return;
+    }
+
+    const auto backoff = lastPlayHeadSample - position;
+    const auto backoffMs = (float) ((double) backoff * 1000.0 / sampleRate.load());
+
+    post ([this, backoff, backoffMs]
+    {
+        stopTimer (freeDeviceTimer);
+        stopTimer (userIdleTimer);
+        log ("backoff, ms: " + juce::String (backoffMs) + ", samples: " + juce::String (backoff));
+        sendPlaybackStatus (true);
+    });
+
+    playStartSample = position;
+
+    if (restartsOnPlayback)
+        hostRestart();
+}
+
+void Session::handlePlaybackStop()
+{
+    startMute();
+
+    if (linkState.load() == notConnected)
+        return;
+
+    post ([this] { sendPlaybackStatus (false); });
+
+    if (queueSamples > 10 && ! cfsDir.getCFS().isDLModeActive())
+        rebalanceQueues();
+
+    serverQueueMs = 0.0f;
+    receiveQueueMs = 0.0f;
+    queueSamples = 0;
+}
+
+void Session::rebalanceQueues()
+{
+    const auto serverQ = (float) cts.serverQueueHistory.average();
+    const auto clientQ = (float) receiveChannels.getFirstChannelBufferedMsAverage();
+    const auto delay = (float) delayMs.load();
+
+    const float diff = std::min (delay, serverQ) - std::min (delay, clientQ);
+    const auto limit = (float) (std::abs (delayMs.load()) * (double) 0.3f);
+    const float shift = juce::jlimit (-limit, limit, diff);
+
+    const int sendChannels = cts.getNumChannels();
+    const auto deltaMs = (double) (-shift * 0.5f);
+    const auto rtd = filteredRtdMs.load();
+
+    post ([this, sendChannels, deltaMs, rtd]
+    {
+        for (int i = 0; i < sendChannels; ++i)
+            sendModifyQueueSize (i, deltaMs);
+
+        settings.setValue ("rtdDelayMs", rtd);
+        log ("filtered rtd: " + juce::String (rtd) + " ms");
+    });
+
+    receiveChannels.rebalance ((int) ((double) shift * sampleRate.load() / 1000.0 * 0.5));
+}
+
+// Restarts the send side for hosts that rebuild their audio at playback start. The audio thread
+// reflows at once (it holds the audio lock) and leaves the new send channels to the "Session"
+// thread, which builds them under the audio lock alone: taking the receive lock here, on the
+// audio thread, would take the two locks in the reverse order of a reset.
+void Session::hostRestart()
+{
+    postLog ("Session::cakewalkReset() start");
+    reflowAudio();
+
+    post ([this]
+    {
+        const auto current = getSender();
+
+        {
+            const juce::ScopedLock audio (audioLock);
+
+            try
+            {
+                cts.configure (current, numInput.load(), sampleRate.load(), transmitSampleRate.load(), codecType.load(),
+                               codecBits.load(), codecBitRate.load());
+            }
+            catch (const std::exception& e)
+            {
+                log ("cakewalkReset, channels failed: " + juce::String (e.what()));
+            }
+        }
+
+        log ("Session::cakewalkReset() end");
+    });
+}
+
+//==============================================================================
+int Session::getBufferTargetSamples()
+{
+    const auto current = getPing();
+    return getBufferTargetFor (delaySamples.load(), samplesToBuffer.load(), blockSize.load(), sampleRate.load(),
+                               cfsDir.getCFS().isDLModeActive(), connDelayTermMs.load(), current != nullptr,
+                               current != nullptr ? current->getAverageRtdMs() : 0,
+                               current != nullptr ? current->getConnDelayMs() : 0);
+}
+
+int Session::getBufferTargetOnAudioThread() noexcept
+{
+    return getBufferTargetFor (delaySamples.load(), samplesToBuffer.load(), blockSize.load(), sampleRate.load(),
+                               cfsDir.getCFS().isDLModeActive(), connDelayTermMs.load(), audioPing != nullptr,
+                               audioPing != nullptr ? audioPing->getAverageRtdMs() : 0,
+                               audioPing != nullptr ? audioPing->getConnDelayMs() : 0);
+}
+
+int Session::getBufferTargetFor (int delay, int toBuffer, int block, double rate, bool serverFiles, int connDelayTerm,
+                                 bool hasPing, int averageRtd, int connDelay) noexcept
+{
+    block = std::max (1, block);
+    int target = delay / 2;
+
+    if (serverFiles)
+    {
+        target += (int) ((2.0 * connDelayTerm + 220.0) * rate / 1000.0);
+        target = std::min (target, delay);
+    }
+    else if (hasPing)
+    {
+        target += (int) ((averageRtd * 0.5 + connDelay) * rate / 1000.0);
+    }
+
+    target -= target % block;
+
+    const int limit = toBuffer - block;
+
+    if (target > limit)
+        target = limit - (limit % block);
+
+    return std::max (target, block);
+}
+
+//==============================================================================
+void Session::hiResTimerCallback()
+{
+    if (! isConnected())
+        return;
+
+    const auto period = pPeriodMs.load();
+    juce::HighResolutionTimer::startTimer ((int) period * 3);
+
+    if (! codecConfirmed || isResetHoldRunning())
+        return;
+
+    const auto elapsed = juce::Time::currentTimeMillis() - lastBlockTimeMs.load();
+
+    if (paused || 3.0f * period > (float) elapsed)
+        return;
+
+    paused = true;
+    stallMs = elapsed;
+    post ([this] { audioPauseJob(); });
+}
+
+void Session::audioPauseJob()
+{
+    {
+        // The stop step works on what the audio thread works on: it never overlaps a block.
+        const juce::ScopedLock audio (audioLock);
+
+        log ("audio pause");
+
+        if (wasPlaying)
+        {
+            wasPlaying = false;
+            hostPlaying = false;
+            handlePlaybackStop();
+        }
+    }
+
+    sendAudioCmd (msg_audio_cmd::PAUSE, 0);
+}
+
+//==============================================================================
+void Session::setFormat (int format)
+{
+    const auto old = settings.getIntValue ("format");
+
+    if (format == old)
+        return;
+
+    log ("set codec, old: " + juce::String (old) + ", new: " + juce::String (format));
+    settings.setValue ("format", format);
+
+    const auto chosen = settings.getFormat();
+    transmitSampleRate = chosen.sampleRate;
+    codecType = chosen.codecType;
+    codecBits = chosen.bitsPerSample;
+    codecBitRate = chosen.bitRate;
+
+    if (linkState.load() < granted)
+        return;
+
+    post ([this] { reset (true); });
+}
+
+void Session::setDelaySize (int delaySize)
+{
+    const auto old = settings.getIntValue ("delaySize");
+
+    if (delaySize == old)
+        return;
+
+    log ("set delay, old: " + juce::String (old) + ", new: " + juce::String (delaySize));
+    settings.setValue ("delaySize", delaySize);
+
+    delayMs = settings.getDelayMs();
+    delaySamples = (int) (delayMs.load() * sampleRate.load() / 1000.0);
+
+    if (linkState.load() == linkMade)
+        return;
+
+    post ([this] { reset (true); });
+}
+
+//==============================================================================
+bool Session::checkDawFasterThanRealTime()
+{
+    return dawRate.checkFasterThanRealTime (sampleRate.load());
+}
+
+float Session::getDawRatePercent() const
+{
+    return (float) dawRate.getRatePercent();
+}
+
+float Session::getServerRatePercent() const
+{
+    return (float) serverRate.getRatePercent();
+}

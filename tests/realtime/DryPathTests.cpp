@@ -1,0 +1,97 @@
+// Not connected: the output is the input delayed by exactly the latency the host was told.
+
+#include "tests/realtime/HostClock.h"
+#include "tests/session/RoadFixture.h"
+
+namespace tessivox::test
+{
+namespace
+{
+class DryPathTest : public RoadTest
+{
+protected:
+    void prepare (int inputs, int outputs, int blockSize)
+    {
+        makeProcessor();
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (juce::AudioChannelSet::canonicalChannelSet (inputs));
+        layout.outputBuses.add (juce::AudioChannelSet::canonicalChannelSet (outputs));
+        ASSERT_TRUE (processor->setBusesLayout (layout));
+        processor->prepareToPlay (48000.0, blockSize);
+    }
+
+    // Every output channel equals input channel min(c, inputs - 1), `latency` samples later.
+    static void expectDelayed (const SimulatedHost& host, int latency)
+    {
+        const auto inputs = (int) host.input.size();
+
+        for (size_t c = 0; c < host.output.size(); ++c)
+        {
+            const auto& in = host.input[(size_t) std::min ((int) c, inputs - 1)];
+            const auto& out = host.output[c];
+
+            for (size_t t = 0; t < out.size(); ++t)
+            {
+                const float expected = (int) t < latency ? 0.0f : in[t - (size_t) latency];
+                ASSERT_EQ (out[t], expected) << "channel " << c << " sample " << t;
+            }
+        }
+    }
+};
+} // namespace
+
+TEST_F (DryPathTest, OutputIsTheInputExactlyTheReportedLatencyLater)
+{
+    struct Case { int inputs, outputs, blockSize; bool bypass; };
+    const Case cases[] = { { 2, 2, 512, false }, { 1, 2, 480, false }, { 2, 2, 64, true } };
+
+    for (const auto& c : cases)
+    {
+        prepare (c.inputs, c.outputs, c.blockSize);
+        EXPECT_EQ (session().getDelaySamples(), 86400) << "delaySize 6: 1800 ms at 48 kHz";
+        EXPECT_EQ (processor->getLatencySamples(), 86400);
+
+        {
+            SimulatedHost host (*processor, c.inputs, c.outputs, c.blockSize, 48000.0);
+            host.run ((86400 + 4000) / c.blockSize, false, {}, c.bypass);
+            expectDelayed (host, 86400);
+        }
+
+        processor.reset();
+    }
+}
+
+TEST_F (DryPathTest, TheMuteAfterAStopSilencesAndTheDelayHolds)
+{
+    prepare (2, 2, 512);
+    session().setDelaySize (2);   // 340 ms
+    ASSERT_TRUE (drain (session()));
+    EXPECT_EQ (processor->getLatencySamples(), 16320);
+
+    SimulatedHost host (*processor, 2, 2, 512, 48000.0);
+    host.playing = true;
+    host.run (40, false);
+    host.playing = false;
+
+    // The stop mutes for twice the delay, in wall-clock time.
+    const auto stoppedAt = host.output[0].size();
+    host.run (4, false);
+
+    for (size_t t = stoppedAt; t < host.output[0].size(); ++t)
+        ASSERT_EQ (host.output[0][t], 0.0f);
+
+    juce::Thread::sleep (700);
+    const auto afterMute = host.output[0].size();
+    host.run (60, false);
+
+    // After the mute the dry path has its full delay again: the lines were refilled with silence.
+    const auto& in = host.input[0];
+    const auto& out = host.output[0];
+
+    for (size_t t = afterMute; t < out.size(); ++t)
+    {
+        const float expected = t < afterMute + 16320 ? 0.0f : in[t - 16320];
+        ASSERT_EQ (out[t], expected) << t;
+    }
+}
+} // namespace tessivox::test
