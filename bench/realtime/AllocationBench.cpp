@@ -230,7 +230,7 @@ int main (int argc, char** argv)
     struct Case { const char* name; int format, blockSize; double pace; };
     for (const auto& c : { Case { "BM_SteadyStreamingAllocations/flac24/64", 2, 64, 16.0 },
                            Case { "BM_SteadyStreamingAllocations/opus256/64", 10, 64, 16.0 },
-                           Case { "BM_SteadyStreamingAllocations/flac24/512", 2, 512, 16.0 } })
+                           Case { "BM_SteadyStreamingAllocations/flac24/512", 2, 512, 6.0 } })
         benchmark::RegisterBenchmark (c.name, BM_SteadyStreamingAllocations, c.format, c.blockSize, c.pace)
             ->Iterations (1)
             ->UseManualTime()

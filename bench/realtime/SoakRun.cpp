@@ -85,9 +85,10 @@ void analyse (SoakResult& result, const SoakConfig& config, const std::vector<st
     if (result.handOverSample < 0)
         return;
 
-    // The returned audio's offset from exact alignment, found on a stretch after the hand-over.
+    // The returned audio's offset from exact alignment, found half way between the hand-over and
+    // the end (the start of streaming may hold an underrun that the reset's hold left unflagged).
     constexpr int maxLag = 1024, window = 4096;
-    const juce::int64 w0 = (result.handOverSample / n + 2) * (juce::int64) n;
+    const juce::int64 w0 = (result.handOverSample + total) / 2 / n * (juce::int64) n;
 
     if (w0 + window <= total)
     {
