@@ -148,10 +148,20 @@ bool ClientToServer::pushAudio (const juce::AudioBuffer<float>& block)
     const int n = block.getNumSamples();
     const int count = std::min ((int) channels.size(), block.getNumChannels());
 
-    for (int j = 0; j < count; ++j)
-        allHadRoom = channels[(size_t) j]->write (block.getReadPointer (j), n) && allHadRoom;
+    bool passDue = false;
 
-    notify();
+    for (int j = 0; j < count; ++j)
+    {
+        auto& channel = *channels[(size_t) j];
+        allHadRoom = channel.write (block.getReadPointer (j), n) && allHadRoom;
+        passDue = passDue || channel.getNumWaiting() > (size_t) ClientToServerChan::threshold;
+    }
+
+    // The thread only takes samples once more than a threshold wait: waking it earlier would
+    // cost the audio thread a futex wake-up for nothing, every small block.
+    if (passDue)
+        notify();
+
     return allHadRoom;
 }
 
