@@ -1,63 +1,10 @@
 // Connected through the echoing studio stand-in, driven at the real-time pace.
 
-#include "core/audio/SampleConverters.h"
-#include "tests/realtime/HostClock.h"
-#include "tests/session/RoadFixture.h"
-#include "tests/support/studio/AudioEcho.h"
+#include "tests/realtime/EchoFixture.h"
 
 namespace tessivox::test
 {
 using namespace ClientAudio;
-
-namespace
-{
-float quantise24 (float x)
-{
-    int32_t v = 0;
-    float y = 0.0f;
-    floatToFlac24 (&x, 1, &v);
-    flac24ToFloat (&v, 1, &y);
-    return y;
-}
-
-class EchoTest : public RoadTest
-{
-protected:
-    void start (int format, int delaySize, AudioEcho::Settings echoSettings = {})
-    {
-        makeProcessor();
-        session().setFormat (format);
-        session().setDelaySize (delaySize);
-        processor->prepareToPlay (48000.0, 512);
-        echo = std::make_unique<AudioEcho> (studio, echoSettings);
-        ASSERT_TRUE (connect());
-        ASSERT_TRUE (drain (session()));
-        host = std::make_unique<SimulatedHost> (*processor, 2, 2, 512, 48000.0);
-    }
-
-    void TearDown() override
-    {
-        host.reset();
-        echo.reset();
-        RoadTest::TearDown();
-    }
-
-    std::vector<int> types (std::initializer_list<msg_type> wanted) const
-    {
-        std::vector<int> out;
-
-        for (const auto& frame : studio.getFrames())
-            for (auto type : wanted)
-                if (frame.message->type() == type)
-                    out.push_back (frame.message->type() == AUDIO_CMD ? 1000 + frame.message->audio_cmd().cmd() : type);
-
-        return out;
-    }
-
-    std::unique_ptr<AudioEcho> echo;
-    std::unique_ptr<SimulatedHost> host;
-};
-} // namespace
 
 TEST_F (EchoTest, Flac24ComesBackSampleExactAfterTheHandOver)
 {

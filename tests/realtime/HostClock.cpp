@@ -47,7 +47,7 @@ void SimulatedHost::run (int blocks, bool realTime, const std::function<bool()>&
         for (int c = 0; c < inputs; ++c)
             for (int i = 0; i < blockSize; ++i)
             {
-                const auto x = testSignal (position + i, c);
+                const auto x = signal (position + i, c);
                 block.setSample (c, i, x);
                 input[(size_t) c].push_back (x);
             }
@@ -73,7 +73,7 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> SimulatedHost::getPosition() c
         return {};
 
     PositionInfo info;
-    info.setIsPlaying (playing);
+    info.setIsPlaying (playing.load());
     info.setTimeInSamples (position);
     return info;
 }

@@ -5,6 +5,7 @@
 
 #include "core/MainProcessor.h"
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -25,7 +26,11 @@ public:
 
     juce::Optional<PositionInfo> getPosition() const override;
 
-    bool playing = false;
+    // What the host plays (the test signal unless replaced). Set between runs.
+    std::function<float (juce::int64 sample, int channel)> signal = testSignal;
+
+    // Read on the thread that runs the blocks; set between runs, or atomically while they run.
+    std::atomic<bool> playing { false };
     bool hasPlayHead = true;
 
     std::vector<std::vector<float>> input;    // per input channel

@@ -4,6 +4,7 @@
 #include "core/audio/Codec.h"
 
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -27,6 +28,9 @@ struct AudioEcho::State
         PacketList packets;
         double skewDebt = 0.0;
         int samplesReturned = 0;
+        int queueShift = 0;                // > 0: silence to insert; < 0: samples to drop
+        std::unique_ptr<Codec> monitor;    // decodes what channel 0 returns, to count it
+        juce::int64 packedSamples = 0;     // samples in the packets returned so far
     };
 
     Settings settings;
@@ -40,6 +44,9 @@ struct AudioEcho::State
     Clock::time_point stallUntil {};
     std::mt19937 random;
     int packetsReturned = 0;
+    juce::int64 triggerAt = -1;            // channel 0's returned-stream index of the loud sample
+    bool triggerSent = false;
+    std::vector<std::pair<int, double>> queueChanges;
     std::atomic<bool> running { true };
     std::thread worker;
     std::condition_variable wake;
@@ -64,6 +71,27 @@ struct AudioEcho::State
         for (auto& x : c.decoded)
             x *= settings.gain;
 
+        // The server's queue, lengthened with silence or shortened by dropping audio.
+        if (c.queueShift > 0)
+        {
+            c.decoded.insert (c.decoded.begin(), (size_t) c.queueShift, 0.0f);
+            c.queueShift = 0;
+        }
+        else if (c.queueShift < 0)
+        {
+            const auto n = std::min (c.decoded.size(), (size_t) -c.queueShift);
+            c.decoded.erase (c.decoded.begin(), c.decoded.begin() + (std::ptrdiff_t) n);
+            c.queueShift += (int) n;
+        }
+
+        if (chan == 0 && settings.triggerLevel > 0.0f && triggerAt < 0)
+            for (size_t i = 0; i < c.decoded.size(); ++i)
+                if (std::abs (c.decoded[i]) > settings.triggerLevel)
+                {
+                    triggerAt = c.samplesReturned + (juce::int64) i;
+                    break;
+                }
+
         if (settings.skewPpm != 0.0 && ! c.decoded.empty())
         {
             c.skewDebt += (double) c.decoded.size() * settings.skewPpm * 1e-6;
@@ -85,11 +113,29 @@ struct AudioEcho::State
         std::vector<std::shared_ptr<msg_base>> out;
 
         for (const auto& packet : c.packets)
+        {
             out.push_back (makeMessage<AUDIO> ([&] (msg_audio& audio)
             {
                 audio.set_chan (chan);
                 audio.set_data (packet->data(), packet->size());
             }));
+
+            if (chan != 0 || settings.triggerLevel <= 0.0f || triggerSent)
+                continue;
+
+            if (c.monitor == nullptr)
+                c.monitor = std::make_unique<Codec> (rate, type, depth, bitRate);
+
+            std::vector<float> check;
+            c.monitor->decoder->decode (packet->data(), (int) packet->size(), check);
+            c.packedSamples += (juce::int64) check.size();
+
+            if (triggerAt >= 0 && c.packedSamples > triggerAt)
+            {
+                out.insert (out.end(), settings.triggerMessages.begin(), settings.triggerMessages.end());
+                triggerSent = true;
+            }
+        }
 
         return out;
     }
@@ -213,6 +259,14 @@ AudioEcho::AudioEcho (StudioStandin& s, Settings settings)
         }
     });
 
+    studio.setHandler (MODIFY_QUEUE_SIZE, [st] (StudioStandin::Connection&, const msg_base& message)
+    {
+        const auto& modify = payloadOf<MODIFY_QUEUE_SIZE> (message);
+        const std::lock_guard<std::mutex> guard (st->lock);
+        st->queueChanges.emplace_back (modify.chan(), modify.delta_ms());
+        st->channel (modify.chan()).queueShift += (int) (modify.delta_ms() * st->rate / 1000.0);
+    });
+
     state->worker = std::thread ([st, &s] { st->run (s); });
 }
 
@@ -229,6 +283,25 @@ AudioEcho::~AudioEcho()
     studio.setHandler (SET_CODEC, {});
     studio.setHandler (AUDIO_CMD, {});
     studio.setHandler (AUDIO, {});
+    studio.setHandler (MODIFY_QUEUE_SIZE, {});
+}
+
+void AudioEcho::setDelay (int milliseconds)
+{
+    const std::lock_guard<std::mutex> guard (state->lock);
+    state->settings.delayMs = milliseconds;
+}
+
+bool AudioEcho::hasSentTrigger() const
+{
+    const std::lock_guard<std::mutex> guard (state->lock);
+    return state->triggerSent;
+}
+
+std::vector<std::pair<int, double>> AudioEcho::getQueueChanges() const
+{
+    const std::lock_guard<std::mutex> guard (state->lock);
+    return state->queueChanges;
 }
 
 void AudioEcho::stallFor (int milliseconds)
