@@ -210,6 +210,7 @@ public:
     void signIn();                                  // queues runSignIn [any thread]
     void createAccount (const juce::String& email); // queues runCreateAccount [any thread]
     void queueServerListJob();                      // queues runFetchServerList [any thread]
+    int getNumWebJobs() const { return pool.getNumJobs(); } // queued or running on "Pool" [any thread]
 
     void runSignIn();                                     // [Pool thread]
     void runCreateAccount (const juce::String& email);    // [Pool thread]

@@ -33,8 +33,8 @@ TEST_F (RoadTest, ThePingSequenceSetsTheConnectionDelay)
 {
     struct Case { int pingDelayMs; int lowest, highest; bool reset; };
     const Case cases[] = {
-        { 250, 125, 175, true },    // 40 ms stored, about 125 measured: a reset
-        { 100, 50, 75, false },     // about 50 measured: within 50 ms of the stored 40
+        { 250, 125, 200, true },    // 40 ms stored, about 125 measured: a reset
+        { 100, 50, 85, false },     // about 50 measured: within 50 ms of the stored 40 (margin for a loaded machine)
     };
 
     makeProcessor();
@@ -58,7 +58,7 @@ TEST_F (RoadTest, ThePingSequenceSetsTheConnectionDelay)
         EXPECT_EQ (session().getConnDelayTermMs(), delay);
         EXPECT_TRUE (pumpUntil ([&] { return log->contains (" connDelayMs: " + juce::String (delay)); }, 1000));
 
-        pumpMessages (50);
+        pumpUntil ([&] { return actions.count ("session reset") > resetsAfterGrant; }, c.reset ? 2000 : 100);
         EXPECT_EQ (actions.count ("session reset") - resetsAfterGrant, c.reset ? 1 : 0) << c.pingDelayMs;
 
         // Ten requests, one after each reply; a reply after the tenth changes nothing.

@@ -120,6 +120,10 @@ void RoadTest::TearDown()
 void RoadTest::makeProcessor()
 {
     processor = std::make_unique<MainProcessor>();
+
+    // The capture replaces the session's logger: only once the start-up server-list job is over,
+    // so no "Pool" thread is logging while the process-wide logger changes.
+    ASSERT_TRUE (pumpUntil ([this] { return session().getNumWebJobs() == 0; }));
     log = std::make_unique<LogCapture>();
 
     auto& s = settings();
