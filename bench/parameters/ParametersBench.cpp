@@ -3,37 +3,12 @@
 
 #include "core/MainProcessor.h"
 #include "parameters/AudioParameter.h"
+#include "tests/parameters/ParameterHostProcessor.h"
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
-// A processor that holds nothing but the device parameters.
-class ParameterOnlyProcessor : public juce::AudioProcessor
-{
-public:
-    ParameterOnlyProcessor() { state.state = juce::ValueTree ("Tessivox"); }
-
-    const juce::String getName() const override                  { return {}; }
-    void prepareToPlay (double, int) override                     {}
-    void releaseResources() override                              {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override                  { return 0.0; }
-    bool acceptsMidi() const override                             { return false; }
-    bool producesMidi() const override                            { return false; }
-    juce::AudioProcessorEditor* createEditor() override           { return nullptr; }
-    bool hasEditor() const override                               { return false; }
-    int getNumPrograms() override                                 { return 1; }
-    int getCurrentProgram() override                              { return 0; }
-    void setCurrentProgram (int) override                         {}
-    const juce::String getProgramName (int) override              { return {}; }
-    void changeProgramName (int, const juce::String&) override    {}
-    void getStateInformation (juce::MemoryBlock&) override        {}
-    void setStateInformation (const void*, int) override          {}
-
-    juce::AudioProcessorValueTreeState state { *this, nullptr };
-    AudioParameter params { state };
-};
 
 // Moves every parameter off its default so that a save carries real values.
 void moveEveryParameter (juce::AudioProcessor& processor)
@@ -46,7 +21,7 @@ void BM_CreateDeviceParameters (benchmark::State& st)
 {
     for (auto _ : st)
     {
-        auto processor = std::make_unique<ParameterOnlyProcessor>();
+        auto processor = std::make_unique<tessivox::test::ParameterHostProcessor>();
         benchmark::DoNotOptimize (processor.get());
     }
 }
