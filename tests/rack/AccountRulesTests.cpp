@@ -13,7 +13,7 @@ using namespace accountrules;
 
 namespace
 {
-struct DeviceSpec
+struct DeviceFacts
 {
     int id = 1;
     const char* level = "";
@@ -25,25 +25,25 @@ struct DeviceSpec
     float minutesPerCredit = 6.0f;   // 10 credits per hour
 };
 
-EquipPtr makeDevice (const DeviceSpec& spec, std::vector<equip_res> reservations = {})
+EquipPtr makeDevice (const DeviceFacts& facts, std::vector<equip_res> reservations = {})
 {
     equip_info info;
-    info.set_equip_id (spec.id);
-    info.set_schedule_id (spec.id + 100);
-    info.set_long_name ("Device " + std::to_string (spec.id));
-    info.set_reserve_fee (spec.reserveFee);
-    info.set_reserve_rate (spec.reserveRate);
-    info.set_new_user_free (spec.newUserFree);
+    info.set_equip_id (facts.id);
+    info.set_schedule_id (facts.id + 100);
+    info.set_long_name ("Device " + std::to_string (facts.id));
+    info.set_reserve_fee (facts.reserveFee);
+    info.set_reserve_rate (facts.reserveRate);
+    info.set_new_user_free (facts.newUserFree);
     info.set_num_meters (1);
 
     auto device = std::make_shared<Equip> (info, false);
 
     equip_status status;
-    status.set_equip_id (spec.id);
-    status.set_level (spec.level);
-    status.set_value_9 (spec.allowanceOrder);
-    status.set_free_seconds (spec.freeSeconds);
-    status.set_minutes_per_credit (spec.minutesPerCredit);
+    status.set_equip_id (facts.id);
+    status.set_level (facts.level);
+    status.set_value_9 (facts.allowanceOrder);
+    status.set_free_seconds (facts.freeSeconds);
+    status.set_minutes_per_credit (facts.minutesPerCredit);
 
     for (auto& r : reservations)
         *status.add_reservations() = r;
