@@ -2,6 +2,7 @@
 
 #include "PluginHost.h"
 
+#include <algorithm>
 #include <dlfcn.h>
 
 using tessivox::test::loadBuiltPlugin;
@@ -75,4 +76,11 @@ TEST (PluginModules, Vst3ReportsItsCategoriesAndSdk)
     EXPECT_EQ (found[0]->category, "Fx|Distortion|Dynamics|EQ|Mastering|Mono|Reverb|Stereo");
     EXPECT_EQ (found[0]->manufacturerName, "Quorvane");
     EXPECT_FALSE (found[0]->isInstrument);
+
+    // The factory's class information carries the SDK string the module was built to report.
+    juce::MemoryBlock module;
+    ASSERT_TRUE (juce::File (vst3Binary()).loadFileAsData (module));
+    const char sdk[] = "VST 3.7.8";
+    const auto* begin = static_cast<const char*> (module.getData());
+    EXPECT_NE (std::search (begin, begin + module.getSize(), sdk, sdk + sizeof (sdk)), begin + module.getSize());
 }
