@@ -57,26 +57,22 @@ SampleRateConverter::Result SampleRateConverter::process (const float* input, in
     if (count <= 0 || room <= 0)
         return result;
 
+    // zita's fixed and variable resamplers share the same in/out fields.
+    auto run = [&] (auto& resampler)
+    {
+        resampler.inp_count = (unsigned) count;
+        resampler.inp_data = const_cast<float*> (input);
+        resampler.out_count = (unsigned) room;
+        resampler.out_data = output;
+        resampler.process();
+        result.consumed = count - (int) resampler.inp_count;
+        result.produced = room - (int) resampler.out_count;
+    };
+
     if (usesVariable)
-    {
-        variable.inp_count = (unsigned) count;
-        variable.inp_data = const_cast<float*> (input);
-        variable.out_count = (unsigned) room;
-        variable.out_data = output;
-        variable.process();
-        result.consumed = count - (int) variable.inp_count;
-        result.produced = room - (int) variable.out_count;
-    }
+        run (variable);
     else
-    {
-        fixed.inp_count = (unsigned) count;
-        fixed.inp_data = const_cast<float*> (input);
-        fixed.out_count = (unsigned) room;
-        fixed.out_data = output;
-        fixed.process();
-        result.consumed = count - (int) fixed.inp_count;
-        result.produced = room - (int) fixed.out_count;
-    }
+        run (fixed);
 
     return result;
 }

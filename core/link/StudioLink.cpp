@@ -282,24 +282,16 @@ bool StudioLink::sendMessage (const ClientAudio::msg_base& message)
 
 bool StudioLink::writeFrame (const void* payload, std::size_t size)
 {
-    if (size > frame::maxPayloadBytes)
-    {
-        logLine (" link, message too long to send: " + juce::String ((juce::int64) size));
-        return false;
-    }
-
-    std::uint8_t header[frame::headerSize];
-    frame::writeHeader (header, static_cast<std::uint32_t> (size));
-
-    std::lock_guard<std::mutex> lock (writeLock);
-    return writeAll (header, sizeof (header), payload, size);
+    return writeFramed (payload, size, 0);
 }
 
 bool StudioLink::writeFrameOn (std::uint64_t onlyLinkNumber, const void* payload, std::size_t size)
 {
-    if (onlyLinkNumber == 0)
-        return false;
+    return onlyLinkNumber != 0 && writeFramed (payload, size, onlyLinkNumber);
+}
 
+bool StudioLink::writeFramed (const void* payload, std::size_t size, std::uint64_t onlyLinkNumber)
+{
     if (size > frame::maxPayloadBytes)
     {
         logLine (" link, message too long to send: " + juce::String ((juce::int64) size));

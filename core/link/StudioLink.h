@@ -109,6 +109,9 @@ private:
     bool deliver (const std::uint8_t* data, std::size_t size);
     void closeFromReader();
 
+    // One frame around an already serialised payload; onlyLinkNumber 0: whatever link is open.
+    bool writeFramed (const void* payload, std::size_t size, std::uint64_t onlyLinkNumber);
+
     // onlyLinkNumber 0: whatever link is open.
     bool writeAll (const void* first, std::size_t firstSize, const void* second, std::size_t secondSize,
                    std::uint64_t onlyLinkNumber = 0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include "core/audio/ServerToClientChan.h"
 
 #include <cmath>
@@ -95,6 +97,30 @@ AlignmentReport checkAlignment (const std::vector<float>& out, Expected&& expect
         report.worstMeanError = std::max (report.worstMeanError, errors[2]);
     }
     return report;
+}
+
+// The end of every pipe test: with an exact ramp, every sample must be the ramp's; otherwise the
+// test signal (a 1 kHz sine for Opus, the triangle for FLAC) must be aligned in every chunk and
+// close to what was sent. `rate` is the rate of `out`.
+inline void expectPipeOutput (const std::vector<float>& out, bool exact, int codecType, int bits, double rate)
+{
+    if (exact)
+    {
+        for (size_t k = 0; k < out.size(); ++k)
+            ASSERT_EQ (out[k], exactRamp ((int64_t) k, bits)) << "sample " << k;
+        return;
+    }
+
+    const double tolerance = codecType == 1 ? 0.02 : 2.0e-4;
+    const auto report = checkAlignment (out, [&] (int64_t k) -> double
+    {
+        const double seconds = (double) k / rate;
+        if (k < 0 || (codecType == 0 && ! awayFromCorners (seconds, 0.003)))
+            return std::nan ("");
+        return codecType == 1 ? 0.5 * std::sin (2.0 * M_PI * 1000.0 * seconds) : triangleAt (seconds);
+    });
+    EXPECT_EQ (report.misalignedChunks, 0) << "first at chunk " << report.firstMisaligned;
+    EXPECT_LT (report.worstMeanError, tolerance);
 }
 
 struct RecordingMarkers : MarkerSink

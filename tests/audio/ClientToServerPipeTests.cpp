@@ -93,23 +93,7 @@ TEST_P (SendPipe, LosesAndDuplicatesNoSample)
     EXPECT_GE (held, 1.0 - 1.5);
     EXPECT_LE (held, frame + 1.5);
 
-    if (exact)
-    {
-        for (size_t m = 0; m < decoded.size(); ++m)
-            ASSERT_EQ (decoded[m], exactRamp ((int64_t) m, p.bits)) << "sample " << m;
-        return;
-    }
-
-    const double tolerance = p.type == 1 ? 0.02 : 2.0e-4;
-    const auto report = checkAlignment (decoded, [&] (int64_t m) -> double
-    {
-        const double seconds = (double) m / p.transmit;
-        if (m < 0 || (p.type == 0 && ! awayFromCorners (seconds, 0.003)))
-            return std::nan ("");
-        return p.type == 1 ? 0.5 * std::sin (2.0 * M_PI * 1000.0 * seconds) : triangleAt (seconds);
-    });
-    EXPECT_EQ (report.misalignedChunks, 0) << "first at chunk " << report.firstMisaligned;
-    EXPECT_LT (report.worstMeanError, tolerance);
+    expectPipeOutput (decoded, exact, p.type, p.bits, p.transmit);
 }
 
 static std::vector<PipeCase> sendCases()

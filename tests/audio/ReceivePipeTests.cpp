@@ -104,23 +104,7 @@ TEST_P (ReceivePipe, LosesAndDuplicatesNoSample)
         EXPECT_NEAR ((double) total, (double) (decodedTotal - lookAhead) * p.host / p.transmit, 1.5);
     }
 
-    if (exact)
-    {
-        for (size_t k = 0; k < out.size(); ++k)
-            ASSERT_EQ (out[k], exactRamp ((int64_t) k, p.bits)) << "sample " << k;
-        return;
-    }
-
-    const double tolerance = p.type == 1 ? 0.02 : 2.0e-4;
-    const auto report = checkAlignment (out, [&] (int64_t k) -> double
-    {
-        const double seconds = (double) k / p.host;
-        if (k < 0 || (p.type == 0 && ! awayFromCorners (seconds, 0.003)))
-            return std::nan ("");
-        return p.type == 1 ? 0.5 * std::sin (2.0 * M_PI * 1000.0 * seconds) : triangleAt (seconds);
-    });
-    EXPECT_EQ (report.misalignedChunks, 0) << "first at chunk " << report.firstMisaligned;
-    EXPECT_LT (report.worstMeanError, tolerance);
+    expectPipeOutput (out, exact, p.type, p.bits, p.host);
 }
 
 static std::vector<PipeCase> receiveCases()
