@@ -36,7 +36,26 @@ std::vector<ExpectedPanel> readLayouts()
 
         if (tokens[0] == "model")
         {
-            panels.push_back ({ tokens[1], tokens[2], {} });
+            panels.push_back ({ tokens[1], tokens[2], {}, {}, {}, {} });
+            continue;
+        }
+
+        if (tokens[0] == "links")
+        {
+            for (int i = 1; i < tokens.size(); ++i)
+                panels.back().links.push_back ({ tokens[i].startsWith ("b"),
+                                                 tokens[i].substring (1).upToFirstOccurrenceOf ("-", false, false).getIntValue(),
+                                                 tokens[i].fromFirstOccurrenceOf ("-", false, false).getIntValue() });
+            continue;
+        }
+
+        if (tokens[0] == "dualSliders" || tokens[0] == "dualButtons")
+        {
+            auto& list = tokens[0] == "dualSliders" ? panels.back().dualSliders : panels.back().dualButtons;
+
+            for (int i = 1; i < tokens.size(); ++i)
+                list.push_back (tokens[i].getIntValue());
+
             continue;
         }
 

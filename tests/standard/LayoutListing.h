@@ -20,10 +20,18 @@ struct ExpectedChild
     bool hidden = false;      // built, never shown
 };
 
+struct ExpectedLink
+{
+    bool buttons = false;
+    int left = -1, right = -1;
+};
+
 struct ExpectedPanel
 {
     juce::String model, background;
     std::vector<ExpectedChild> children;   // shown ones in stacking order, then hidden ones
+    std::vector<ExpectedLink> links;       // in the order they are pushed
+    std::vector<int> dualSliders, dualButtons;
 };
 
 // Every model of the listing, in its order.

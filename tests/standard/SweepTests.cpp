@@ -11,6 +11,8 @@
 #include "panels/framework/PanelSets.h"
 #include "tools/art/FrameMarker.h"
 
+#include <algorithm>
+#include <map>
 #include <stdexcept>
 
 namespace tessivox::test
@@ -261,6 +263,95 @@ TEST_F (SweepTest, AListOneEntryShortGivesNoPanelAndLeavesNothingBehind)
         if ((size_t) needed < full.size())
         {
             EXPECT_NE (buildWith (model, AudioParameter::ParameterList (full.begin(), full.begin() + needed)), nullptr);
+        }
+    }
+}
+
+TEST_F (SweepTest, LinkPairsCoupleTheirPartnersAloneAndDualListsNameTheirControls)
+{
+    for (const auto& expected : readLayouts())
+    {
+        const auto& list = session().getDeviceParams (expected.model + "_1");
+
+        if (list.empty())
+            continue;
+
+        SCOPED_TRACE (expected.model);
+        auto panel = buildWith (expected.model, list);
+        ASSERT_NE (panel, nullptr);
+
+        // The dual-mono lists, element by element.
+        const auto sliders = panel->getLinkSliders();
+        const auto buttons = panel->getLinkButtons();
+        ASSERT_EQ (sliders.size(), expected.dualSliders.size());
+        ASSERT_EQ (buttons.size(), expected.dualButtons.size());
+
+        for (size_t i = 0; i < sliders.size(); ++i)
+            EXPECT_EQ (parameterIdOf (sliders[i]), list[(size_t) expected.dualSliders[i]]->paramID);
+
+        for (size_t i = 0; i < buttons.size(); ++i)
+            EXPECT_EQ (parameterIdOf (buttons[i]), list[(size_t) expected.dualButtons[i]]->paramID);
+
+        // In Absolute mode each control moves exactly its partners with it.
+        std::map<int, std::vector<int>> partners;
+
+        for (const auto& link : expected.links)
+        {
+            partners[link.left].push_back (link.right);
+            partners[link.right].push_back (link.left);
+        }
+
+        panel->setLinkMode (EquipComp::linkAbsolute);
+        pumpMessages (20);
+
+        const auto valueOf = [&] (size_t control)
+        { return list[control]->convertFrom0to1 (list[control]->getValue()); };
+
+        for (size_t control = 0; control < list.size(); ++control)
+        {
+            auto* widget = panel->getControlWidget ((int) control);
+
+            if (widget == nullptr)
+                continue;
+
+            std::vector<float> before;
+
+            for (size_t k = 0; k < list.size(); ++k)
+                before.push_back (valueOf (k));
+
+            if (auto* slider = dynamic_cast<juce::Slider*> (widget))
+            {
+                const auto target = slider->getValue() == slider->getMaximum() ? slider->getMinimum() : slider->getMaximum();
+                slider->setValue (target, juce::sendNotificationSync);
+            }
+            else if (auto* button = dynamic_cast<juce::Button*> (widget))
+            {
+                if (button->getRadioGroupId() != 0)
+                    continue;   // a radio group switches its other members by design
+
+                button->setToggleState (! button->getToggleState(), juce::sendNotificationSync);
+            }
+
+            // Partners follow asynchronously.
+            const auto& mine = partners[(int) control];
+            pumpUntil ([&]
+                       {
+                           return std::all_of (mine.begin(), mine.end(),
+                                               [&] (int k) { return valueOf ((size_t) k) == valueOf (control); });
+                       }, 2000);
+            pumpMessages (2);
+            ASSERT_NE (valueOf (control), before[control]) << "control " << control << " did not move";
+
+            for (size_t k = 0; k < list.size(); ++k)
+            {
+                if (k == control)
+                    continue;
+
+                if (std::find (mine.begin(), mine.end(), (int) k) != mine.end())
+                    EXPECT_EQ (valueOf (k), valueOf (control)) << "partner " << k << " of " << control;
+                else
+                    EXPECT_EQ (valueOf (k), before[k]) << "control " << k << " moved with " << control;
+            }
         }
     }
 }
