@@ -29,7 +29,7 @@ constexpr Item items[] = {
     sliderDiscrete (21, "Hi Gain Right", "API_5500/api5500_knob2_11f.png", 11, 800, 49)
 };
 
-constexpr int zOrder[] = { 0, 1, 2, 4, 3, 6, 5, 7, 9, 8, 10, 11, 13, 12, 14, 16, 15, 18, 17, 19, 21, 20 };
+constexpr int zOrder[] = { 1, 0, 2, 4, 3, 6, 5, 7, 9, 8, 10, 11, 13, 12, 14, 16, 15, 18, 17, 19, 21, 20 };
 
 constexpr LinkPair links[] = {
     sliderPair (1, 13), sliderPair (0, 12), sliderPair (4, 16), sliderPair (3, 15),

@@ -5,7 +5,7 @@ namespace
 using namespace panels;
 
 constexpr Item items[] = {
-    sliderDiscrete (0, "Limit Thresh L", "NEVE_33609N/neve33609n_knob1_23f.png", 22, 59, 42),
+    sliderDiscrete (0, "Limit Thresh L", "NEVE_33609N/neve33609n_knob1_23f.png", 23, 59, 42),
     sliderDiscrete (1, "Limit Thresh R", "NEVE_33609N/neve33609n_knob1_23f.png", 23, 59, 132),
     sliderDiscrete (2, "Limit Recovery L", "NEVE_33609N/neve33609n_knob2_6f.png", 6, 129, 43),
     sliderDiscrete (3, "Limit Recovery R", "NEVE_33609N/neve33609n_knob2_6f.png", 6, 129, 134),

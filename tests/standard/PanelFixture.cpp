@@ -41,6 +41,45 @@ std::unique_ptr<EquipComp> PanelTest::build (const EquipPtr& equip)
     return createEquipComp (session(), equip);
 }
 
+int PanelTest::meterRow (const StandardPanel& panel, int meterIndex)
+{
+    const auto& items = panel.getTable().items;
+
+    for (size_t row = 0; row < items.size; ++row)
+        if (items[row].meter == meterIndex && items[row].feed != panels::Feed::None)
+            return (int) row;
+
+    ADD_FAILURE() << "no meter of index " << meterIndex;
+    return -1;
+}
+
+int PanelTest::rowWithMeterIndex (const StandardPanel& panel, int meterIndex)
+{
+    const auto& items = panel.getTable().items;
+
+    for (size_t row = 0; row < items.size; ++row)
+        if (items[row].meter == meterIndex)
+            return (int) row;
+
+    ADD_FAILURE() << "no row of meter index " << meterIndex;
+    return -1;
+}
+
+void PanelTest::click (juce::Component& component)
+{
+    const auto centre = component.getLocalBounds().getCentre().toFloat();
+    const auto now = juce::Time::getCurrentTime();
+    const auto event = [&] (juce::ModifierKeys mods)
+    {
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), centre, mods,
+                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 &component, &component, now, centre, now, 1, false);
+    };
+
+    component.mouseDown (event (juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)));
+    component.mouseUp (event (juce::ModifierKeys()));
+}
+
 juce::RangedAudioParameter& PanelTest::parameter (const juce::String& instanceId, int control)
 {
     return *session().getDeviceParams (instanceId).at ((size_t) control);

@@ -42,8 +42,51 @@ protected:
         auto equip = makeEquip (model, id, numMeters);
         auto panel = std::make_unique<Panel> (session(), equip, &session().getDeviceParams (id));
         panel->setBounds (panel->getBackgroundBounds());
+        panel->setVisible (true);
         return panel;
     }
+
+    // The row the table feeds from meter index `meterIndex` (a meter, not a driven lamp).
+    static int meterRow (const StandardPanel& panel, int meterIndex);
+
+    template <typename Widget>
+    static Widget& meterWidget (const StandardPanel& panel, int meterIndex)
+    {
+        auto* widget = dynamic_cast<Widget*> (panel.getRowComponent (meterRow (panel, meterIndex)));
+        EXPECT_NE (widget, nullptr);
+        return *widget;
+    }
+
+    // The component of a row, as the widget class it was built as.
+    template <typename Widget>
+    static Widget& rowWidget (const StandardPanel& panel, int row)
+    {
+        auto* widget = dynamic_cast<Widget*> (panel.getRowComponent (row));
+        EXPECT_NE (widget, nullptr);
+        return *widget;
+    }
+
+    // The widget of a control, as the class it was built as.
+    template <typename Widget>
+    static Widget& control (const StandardPanel& panel, int controlNumber)
+    {
+        auto* widget = dynamic_cast<Widget*> (panel.getControlWidget (controlNumber));
+        EXPECT_NE (widget, nullptr);
+        return *widget;
+    }
+
+    // Sets meter `index` of the panel's device and refreshes the panel.
+    static void showMeter (StandardPanel& panel, int index, double value)
+    {
+        panel.getEquip()->setMeter (index, value);
+        panel.refreshMeters();
+    }
+
+    // The row of the meter or lamp built with meter index `meterIndex` (driven lamps included).
+    static int rowWithMeterIndex (const StandardPanel& panel, int meterIndex);
+
+    // A left click on the component as the mouse gives it: press, then release.
+    static void click (juce::Component& component);
 
     // The parameter of control `control` of an instance.
     juce::RangedAudioParameter& parameter (const juce::String& instanceId, int control);
