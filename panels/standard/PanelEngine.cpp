@@ -56,9 +56,6 @@ std::unique_ptr<juce::TextButton> makeTextButton (const panels::Item& item)
     if (item.textColour != 0)
         button->setColour (juce::TextButton::textColourOffId, juce::Colour ((juce::uint32) item.textColour));
 
-    if (*item.tooltip != 0)
-        button->setTooltip (item.tooltip);
-
     return button;
 }
 } // namespace
@@ -149,7 +146,13 @@ std::unique_ptr<juce::Component> StandardPanel::createRow (const panels::Item& i
             return std::make_unique<SwitchDiscrete> (state, paramId (item.control), item.image, item.frames);
 
         case Kind::SwitchCustom:
+            if (! item.isBound())
+                return std::make_unique<SwitchCustom>();
+
             return std::make_unique<SwitchCustom> (state, paramId (item.control), item.image);
+
+        case Kind::SliderTextBox:
+            return std::make_unique<SliderTextBox> (state, paramId (item.control));
 
         case Kind::Indicator:
             return std::make_unique<Indicator> (item.meter, item.image, item.frames,
@@ -246,6 +249,10 @@ void StandardPanel::addRows()
 
         if (item.opacity != 1.0f)
             component.setAlpha (item.opacity);
+
+        if (*item.tooltip != 0)
+            if (auto* client = dynamic_cast<juce::SettableTooltipClient*> (&component))
+                client->setTooltip (juce::String::fromUTF8 (item.tooltip));
 
         addAndMakeVisible (component);
     };
@@ -478,6 +485,7 @@ void StandardPanel::resized()
             case Kind::LEDArray:
             case Kind::RGBIndicator:
             case Kind::TextButton:
+            case Kind::SliderTextBox:
                 break;
         }
 
@@ -544,11 +552,24 @@ void StandardPanel::feed (const FedRow& row)
 
         case Feed::RedByte:
         {
-            const auto red = (meters::toMask ((double) (float) meters::finiteOrZero (value)) >> 16) & 0xFFu;
+            const auto red = (meters::toMask ((double) meters::toSingle (value)) >> 16) & 0xFFu;
             static_cast<RGBIndicator*> (row.component)->setLampColour (0xFF000000u | (juce::jmax (red, 128u) << 16));
             row.component->repaint();
             break;
         }
+
+        case Feed::ThreeStep:
+        {
+            // Compared in double precision after the reading was taken as a float: 0.95 itself
+            // lies just below 0.95 then and shows the middle step.
+            const auto level = (double) meters::toSingle (value);
+            static_cast<Indicator*> (row.component)->setFrame (level >= 0.95 ? 2 : (level > 0.48 ? 1 : 0));
+            break;
+        }
+
+        case Feed::Frame:
+            static_cast<Indicator*> (row.component)->setFrame (meters::toInt ((double) meters::toSingle (value)));
+            break;
 
         case Feed::None:
             break;
