@@ -1,15 +1,11 @@
-target_sources(Tessivox PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/BufferGraph.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/MeterComp.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/MeterGainComp.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/RadioButton.cpp)
+# Every source directly in panels/framework/ belongs to the library.
+file(GLOB _tessivox_framework_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
+target_sources(Tessivox PRIVATE ${_tessivox_framework_sources})
 
-# The chain-slot pieces' own embedded art.
-juce_add_binary_data(TessivoxSlotArt
-    HEADER_NAME SlotArt.h
-    NAMESPACE SlotArt
-    SOURCES
-        ${CMAKE_CURRENT_LIST_DIR}/art/radio_on.png
-        ${CMAKE_CURRENT_LIST_DIR}/art/radio_off.png)
-set_target_properties(TessivoxSlotArt PROPERTIES POSITION_INDEPENDENT_CODE ON)
-target_link_libraries(Tessivox PRIVATE TessivoxSlotArt)
+# The program's own pictures (button faces, slider thumbs, the left/right selector), embedded.
+file(GLOB _tessivox_framework_images CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/images/*.png)
+juce_add_binary_data(TessivoxFrameworkImages
+    HEADER_NAME FrameworkImages.h
+    NAMESPACE FrameworkImages
+    SOURCES ${_tessivox_framework_images})
+target_link_libraries(Tessivox PRIVATE TessivoxFrameworkImages)

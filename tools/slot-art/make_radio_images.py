@@ -52,7 +52,7 @@ def png(with_dot):
 
 def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-    folder = os.path.join(root, "panels", "framework", "art")
+    folder = os.path.join(root, "panels", "framework", "images")
     os.makedirs(folder, exist_ok=True)
     for name, with_dot in (("radio_on.png", True), ("radio_off.png", False)):
         with open(os.path.join(folder, name), "wb") as f:
