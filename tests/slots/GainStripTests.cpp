@@ -33,15 +33,6 @@ protected:
         return strip;
     }
 
-    juce::ValueTree slot (int i) { return rack().getChild (i); }
-
-    // Waits until every strip's scheduled link has gone out, then forgets the frames.
-    void settle()
-    {
-        pumpMessages (250);
-        studio.clearFrames();
-    }
-
     Window window;
 };
 
@@ -151,7 +142,9 @@ TEST_F (GainStripTest, EveryStripSendsItsLinkOnceAfterABurstOfChanges)
     for (const auto& frame : studio.getFrames (SET_AUDIO_LINK))
     {
         if (frame.message->set_audio_link().link() == 1)
+        {
             EXPECT_FLOAT_EQ (frame.message->set_audio_link().mix(), 0.8f);
+        }
     }
 }
 
