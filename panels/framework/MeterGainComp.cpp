@@ -191,10 +191,18 @@ void MeterGainComp::mouseDown (const juce::MouseEvent& e)
         if (e.eventComponent != slider)
             continue;
 
-        // After the slider has handled the press itself.
-        juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<MeterGainComp> (this), slider]
+        // After the slider has handled the press itself, and only while the link still leads
+        // into the same devices.
+        const auto target = entry (linkIndex);
+        juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<MeterGainComp> (this), slider,
+                                          left = target.getProperty ("left"), right = target.getProperty ("right")]
         {
-            if (safeThis != nullptr)
+            if (safeThis == nullptr)
+                return;
+
+            const auto now = safeThis->entry (safeThis->linkIndex);
+
+            if (now.getProperty ("left") == left && now.getProperty ("right") == right)
                 slider->setValue (0.0, juce::sendNotificationSync);
         });
     }

@@ -122,6 +122,13 @@ TEST_F (GainStripTest, LinkedSlidersKeepTheirDistance)
     EXPECT_DOUBLE_EQ (left.getValue(), 0.0);
     EXPECT_DOUBLE_EQ ((double) slot (0).getProperty ("gain_left"), 0.0);
     EXPECT_DOUBLE_EQ ((double) slot (0).getProperty ("gain_right"), -6.0);
+
+    // A double click that arrives after the link's devices changed does nothing.
+    left.setValue (2.0, juce::sendNotificationSync);
+    strip->mouseDown (doubleClick);
+    slot (0).setProperty ("left", otherStereo, nullptr);
+    pumpMessages (20);
+    EXPECT_DOUBLE_EQ (left.getValue(), 2.0);
 }
 
 TEST_F (GainStripTest, EveryStripSendsItsLinkOnceAfterABurstOfChanges)

@@ -335,3 +335,21 @@ TEST_F (HeaderTest, MissingRackEntry)
     EXPECT_TRUE (rack().isEquivalentTo (before));
     EXPECT_NE (next (SET_AUDIO_LINK), nullptr);
 }
+
+TEST_F (HeaderTest, LateChangesNeverReachASlotThatNowHoldsOtherDevices)
+{
+    buildRack ({ { stereoDevice, stereoDevice } });
+    slot (0).setProperty ("mid_side", 2, nullptr);
+    auto h = header (0, stereoDevice);
+
+    // The idle timers replace the slot before the stored choices arrive.
+    rack().removeChild (0, nullptr);
+    rack().addChild (session().createSlot (otherStereo, otherStereo), 0, nullptr);
+    pumpMessages (250);
+    EXPECT_EQ ((int) slot (0).getProperty ("mid_side"), 1);
+
+    h->getMixSlider().setValue (0.2, juce::sendNotificationSync);
+    h->getLinkCombo().setSelectedId (3, juce::sendNotificationSync);
+    EXPECT_DOUBLE_EQ ((double) slot (0).getProperty ("mix"), 1.0);
+    EXPECT_EQ ((int) slot (0).getProperty ("link"), 2);
+}
