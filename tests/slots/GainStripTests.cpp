@@ -6,6 +6,7 @@
 #include "tests/slots/SlotFixture.h"
 
 #include <cmath>
+#include <limits>
 
 using namespace tessivox::test;
 using namespace ClientAudio;
@@ -257,6 +258,11 @@ TEST_F (GainStripTest, BalanceCorrectsTheAverageImbalance)
     setPlaying (true);
     setLevels (0, 0.5f, 0.5f);
     setLevels (1, 0.5f, 0.001f);
+    tick (*strip);
+    EXPECT_EQ (strip->getHistoryCount(), 0);
+
+    // Neither is a level that is not a finite number.
+    setLevels (1, 0.5f, std::numeric_limits<float>::infinity());
     tick (*strip);
     EXPECT_EQ (strip->getHistoryCount(), 0);
 
