@@ -540,6 +540,10 @@ void AudioDeviceSettingsPanel::updateConfig (bool updateOutputDevice, bool updat
         showCorrectDeviceName();
         updateControlPanelButton();
         resized();
+
+        // Left without a device, the manager says nothing: the rows of the device go now.
+        if (setup.manager->getCurrentAudioDevice() == nullptr)
+            updateAllControls();
     }
     else if (updateSampleRate)
     {
@@ -565,6 +569,7 @@ void AudioDeviceSettingsPanel::updateConfig (bool updateOutputDevice, bool updat
 void AudioDeviceSettingsPanel::showError (const juce::String& error)
 {
     // The alert belongs to the panel: deleting the panel dismisses it.
+    lastError = error;
     errorAlert = std::make_unique<juce::AlertWindow> ("Error when trying to open audio device!", error,
                                                       juce::MessageBoxIconType::WarningIcon);
     errorAlert->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));

@@ -114,6 +114,7 @@ public:
     juce::TextButton* getTestButton() const noexcept { return testButton.get(); }
     ChannelSelectorListBox* getOutputChannelList() const noexcept { return outputChanList.get(); }
     juce::AlertWindow* getErrorAlert() const noexcept { return errorAlert.get(); }
+    const juce::String& getLastError() const noexcept { return lastError; }
 
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
@@ -137,6 +138,7 @@ private:
     std::unique_ptr<juce::TextButton> testButton, showUIButton, resetDeviceButton;
     std::unique_ptr<ChannelSelectorListBox> outputChanList;
     std::unique_ptr<juce::AlertWindow> errorAlert;
+    juce::String lastError;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (AudioDeviceSettingsPanel)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioDeviceSettingsPanel)

@@ -199,6 +199,7 @@ void TessivoxPluginHolder::showAudioSettingsDialog()
     content->setSize (500, 550);
     content->applyRecommendedSize();
 
+    const auto contentSize = content->getBounds();
     juce::DialogWindow::LaunchOptions options;
     options.dialogTitle = "Audio Output Devices";
     options.dialogBackgroundColour = content->getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
@@ -208,6 +209,11 @@ void TessivoxPluginHolder::showAudioSettingsDialog()
     options.content.setOwned (content.release());
 
     settingsDialog = options.launchAsync();
+
+    // The toolkit sizes the window for its own frame before it switches to the native title
+    // bar, which would stretch the content by that frame.
+    if (auto* dialog = settingsDialog.getComponent())
+        dialog->setContentComponentSize (contentSize.getWidth(), contentSize.getHeight());
 }
 
 void TessivoxPluginHolder::setInputMuted (bool shouldMute)
