@@ -1,5 +1,55 @@
 #include "standalone/TessivoxWindow.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+// Tells the window manager the window's size is fixed (minimum = maximum). The toolkit does so only
+// for windows with a native title bar, and replaces the window's size hints on every move, so the
+// hints follow each move a moment later (once the toolkit's own requests have gone out), on a
+// display connection of the window's own.
+class TessivoxWindow::FixedSizeHints : private juce::Timer
+{
+public:
+    explicit FixedSizeHints (juce::Component& windowIn) : window (windowIn), display (XOpenDisplay (nullptr)) {}
+
+    ~FixedSizeHints() override
+    {
+        stopTimer();
+
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    void update() { startTimer (50); }
+
+private:
+    void timerCallback() override
+    {
+        stopTimer();
+        auto* peer = window.getPeer();
+
+        if (display == nullptr || peer == nullptr)
+            return;
+
+        if (auto* hints = XAllocSizeHints())
+        {
+            const auto scale = peer->getPlatformScaleFactor();
+            const auto bounds = (window.getScreenBounds().toDouble() * scale).toNearestInt();
+            hints->x = bounds.getX();
+            hints->y = bounds.getY();
+            hints->width = hints->min_width = hints->max_width = bounds.getWidth();
+            hints->height = hints->min_height = hints->max_height = bounds.getHeight();
+            hints->flags = USPosition | USSize | PMinSize | PMaxSize;
+            XSetWMNormalHints (display, (::Window) (juce::pointer_sized_uint) peer->getNativeHandle(), hints);
+            XFree (hints);
+            XFlush (display);
+        }
+    }
+
+    juce::Component& window;
+    Display* display;
+};
+
 // Shows the processor's editor and nothing else, and follows its size.
 class TessivoxWindow::MainContentComponent : public juce::Component,
                                              private juce::ComponentListener
@@ -150,6 +200,25 @@ TessivoxWindow::TessivoxWindow (const juce::String& title, juce::Colour backgrou
 
     if (auto* editor = pluginHolder->getProcessor()->getActiveEditor())
         setResizable (editor->isResizable(), false);
+
+    updateSizeHints();
+}
+
+void TessivoxWindow::updateSizeHints()
+{
+    if (isResizable())
+        return;
+
+    if (sizeHints == nullptr)
+        sizeHints = std::make_unique<FixedSizeHints> (*this);
+
+    sizeHints->update();
+}
+
+void TessivoxWindow::moved()
+{
+    juce::DocumentWindow::moved();
+    updateSizeHints();
 }
 
 TessivoxWindow::~TessivoxWindow()
@@ -164,6 +233,7 @@ TessivoxWindow::~TessivoxWindow()
     clearContentComponent();
     decoratorConstrainer.setMainContentComponent (nullptr);
     pluginHolder = nullptr;
+    sizeHints = nullptr;
 }
 
 juce::Point<int> TessivoxWindow::computePosition (int storedX, int storedY, int w, int h, const juce::Displays& displays)
@@ -189,6 +259,7 @@ void TessivoxWindow::resized()
 
     const auto titleBar = isUsingNativeTitleBar() ? 0 : juce::jmin (titleBarHeight, getHeight() - 4);
     optionsButton.setBounds (getWidth() - 200, 3, 110, titleBar - 4);
+    updateSizeHints();
 }
 
 void TessivoxWindow::closeButtonPressed()

@@ -26,6 +26,7 @@ public:
     ~TessivoxWindow() override;
 
     void resized() override;
+    void moved() override;
     void closeButtonPressed() override;
     TessivoxPluginHolder& getPluginHolder() noexcept { return *pluginHolder; }
     juce::TextButton& getOptionsButton() noexcept { return optionsButton; }
@@ -36,6 +37,7 @@ public:
 
 private:
     class MainContentComponent;
+    class FixedSizeHints;
 
     // The window's constrainer: the editor's own, with the window's frame and title bar around it.
     // The border is taken off the requested bounds, the editor's constrainer checks the rest, the
@@ -59,11 +61,13 @@ private:
     };
 
     void buttonClicked (juce::Button*) override;
+    void updateSizeHints();
 
     juce::PropertySet* settings;
     juce::TextButton optionsButton { "Output Device..." };
     DecoratorConstrainer decoratorConstrainer { *this };
     std::unique_ptr<TessivoxPluginHolder> pluginHolder;
+    std::unique_ptr<FixedSizeHints> sizeHints;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TessivoxWindow)
 };
