@@ -165,6 +165,7 @@ public:
 
     // The standalone program's own transport. [message thread]
     void setStandalonePlaying (bool playing) noexcept { standalonePlaying = playing; }
+    bool isStandalonePlaying() const noexcept { return standalonePlaying.load(); }
 
     // Whether the host rebuilds its audio at playback start (Cakewalk, WaveLab), so the send side
     // restarts with it; found from the host at construction. [before the first block]
