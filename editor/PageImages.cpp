@@ -1,9 +1,8 @@
 #include "editor/PageImages.h"
 
 #include "EditorArt.h"
-#include "core/Constants.h"
-#include "core/Folders.h"
 #include "core/Session.h"
+#include "panels/framework/ImageRoots.h"
 
 namespace pageimages
 {
@@ -53,6 +52,6 @@ juce::Image rackBackground (const Session& session, const UserSettings& settings
     if (name.isEmpty())
         return {};
 
-    return juce::ImageCache::getFromFile (Folders::installedImage (serverBackgroundFolder, name));
+    return images::loadRackBackground (name);
 }
 } // namespace pageimages

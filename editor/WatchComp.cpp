@@ -1,8 +1,7 @@
 #include "editor/WatchComp.h"
 
-#include "core/Constants.h"
-#include "core/Folders.h"
 #include "core/Session.h"
+#include "panels/framework/ImageRoots.h"
 
 namespace
 {
@@ -49,7 +48,7 @@ WatchItem::WatchItem (EquipPtr equip, const juce::String& displayName, juce::Val
                        juce::dontSendNotification);
 
     if (device != nullptr)
-        thumbnail = juce::ImageCache::getFromFile (Folders::installedImage (thumbnailFolder, device->model + ".jpg"));
+        thumbnail = images::loadThumbnail (device->model);
 }
 
 juce::String WatchItem::getAppendCommand (const ChainMap& chains) const
