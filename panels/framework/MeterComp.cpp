@@ -1,6 +1,7 @@
 #include "panels/framework/MeterComp.h"
 
 #include "core/Session.h"
+#include "panels/framework/SlotDevices.h"
 
 #include <cmath>
 
@@ -15,17 +16,10 @@ const juce::Colour unlit (0xff000000);
 constexpr int lampHeight = 4;
 constexpr int barOffset = 6;
 constexpr float floorDb = -40.0f;
-
-bool isOneChannel (const EquipPtr& device)
-{
-    return device != nullptr && device->channels == 1;
-}
-
-bool isChain (const EquipPtr& device)
-{
-    return device != nullptr && device->category == "chain";
-}
 } // namespace
+
+using slotdevices::isChain;
+using slotdevices::isOneChannel;
 
 MeterComp::MeterComp() = default;
 

@@ -1,6 +1,6 @@
 #include "panels/framework/RadioButton.h"
 
-#include "SlotArt.h"
+#include "panels/framework/ProjectImages.h"
 
 RadioButton::RadioButton (const juce::String& buttonText)
     : juce::ToggleButton (buttonText)
@@ -9,12 +9,12 @@ RadioButton::RadioButton (const juce::String& buttonText)
 
 juce::Image RadioButton::getOnImage()
 {
-    return juce::ImageCache::getFromMemory (SlotArt::radio_on_png, SlotArt::radio_on_pngSize);
+    return projectImages::byFileName ("radio_on.png");
 }
 
 juce::Image RadioButton::getOffImage()
 {
-    return juce::ImageCache::getFromMemory (SlotArt::radio_off_png, SlotArt::radio_off_pngSize);
+    return projectImages::byFileName ("radio_off.png");
 }
 
 void RadioButton::paintButton (juce::Graphics& g, bool, bool)

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the two faces of the rack choice button: a white ring on transparent, and the same ring
-with a white dot in its centre. Both are 20 x 20 RGBA PNG files, written next to the framework's
-sources (panels/framework/art/) where the build embeds them.
+with a white dot in its centre. Both are 20 x 20 RGBA PNG files, written among the program's
+embedded pictures (panels/framework/images/).
 
 Run it again only to change the art: python3 tools/slot-art/make_radio_images.py
 """
