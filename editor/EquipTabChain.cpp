@@ -10,14 +10,6 @@
 #include "panels/framework/EquipPanelComp.h"
 #include "panels/framework/TitleComp.h"
 
-namespace
-{
-void log (const juce::String& text)
-{
-    juce::Logger::writeToLog (" " + text);
-}
-} // namespace
-
 int EquipTab::getAppendPosition() const
 {
     return juce::jmax (0, rack.getNumChildren() - 1);

@@ -12,3 +12,8 @@ juce_add_binary_data(TessivoxEditorArt
         ${CMAKE_CURRENT_LIST_DIR}/art/title.png)
 set_target_properties(TessivoxEditorArt PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_link_libraries(Tessivox PRIVATE TessivoxEditorArt)
+
+# Embedded pictures go into the plug-in's shared objects too.
+if(TARGET TessivoxFrameworkImages)
+    set_target_properties(TessivoxFrameworkImages PROPERTIES POSITION_INDEPENDENT_CODE ON)
+endif()
