@@ -10,7 +10,8 @@ namespace tessivox::test
 enum StudioDevice
 {
     stereoFive = 5,     // compressor and limiter
-    sevenComp = 7,      // compressor
+    waves = 7,          // a limiter whose panel is its picture: no controls
+    sevenComp = 8,      // compressor
     monoLeft = 9,       // one channel, the left of the dual-mono pair
     monoRight = 10,     // one channel, the right of the pair
     chainHead = 12,     // first device of the studio's chain 0
@@ -28,6 +29,8 @@ protected:
 
         auto five = device (stereoFive, "AD_HAM2_1", "AD_HAM2", "Stereo Five");
         five.set_category ("compressor/limiter");
+        auto limiter = device (waves, "WAVES_L2_1", "WAVES_L2", "Waves Limiter");
+        limiter.set_category ("limiter");
         auto seven = device (sevenComp, "API_2500P_1", "API_2500P", "Seven Comp");
         seven.set_category ("compressor");
         auto left = device (monoLeft, "NEVE_1057_1", "NEVE_1057", "Neve Pre (#1)", 4, 1);
@@ -47,7 +50,7 @@ protected:
         auto wired = chain (0, { { chainHead, chainHead }, { chainTail, chainTail } });
         wired.set_name ("Wired Chain");
 
-        studio.grantConnections ({ five, seven, left, right, head, tail, sum, other }, { wired }, "Standin");
+        studio.grantConnections ({ five, limiter, seven, left, right, head, tail, sum, other }, { wired }, "Standin");
     }
 
     juce::ValueTree rack() { return processor->getParameterState().state.getChildWithName ("rack"); }

@@ -171,7 +171,7 @@ TEST_F (WatchCompTest, StatesDecideWhatATileOffersAndDoubleClickAppends)
 
     ASSERT_TRUE (pumpUntil ([&] { return recorder.messages.size() >= 2; }));
     pumpMessages (50);
-    EXPECT_EQ (recorder.messages, juce::StringArray ({ "append equip 7", "append chain 0" }));
+    EXPECT_EQ (recorder.messages, juce::StringArray ({ "append equip 8", "append chain 0" }));
 
     // Removing: the tile goes and so does the favourite.
     strip->handleTileCommand (*strip->getTile (0), 1);
