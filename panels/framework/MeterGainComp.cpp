@@ -191,10 +191,18 @@ void MeterGainComp::mouseDown (const juce::MouseEvent& e)
         if (e.eventComponent != slider)
             continue;
 
-        // After the slider has handled the press itself.
-        juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<MeterGainComp> (this), slider]
+        // After the slider has handled the press itself, and only while the link still leads
+        // into the same devices.
+        const auto target = entry (linkIndex);
+        juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<MeterGainComp> (this), slider,
+                                          left = target.getProperty ("left"), right = target.getProperty ("right")]
         {
-            if (safeThis != nullptr)
+            if (safeThis == nullptr)
+                return;
+
+            const auto now = safeThis->entry (safeThis->linkIndex);
+
+            if (now.getProperty ("left") == left && now.getProperty ("right") == right)
                 slider->setValue (0.0, juce::sendNotificationSync);
         });
     }
@@ -301,10 +309,14 @@ void MeterGainComp::updateFromLevels()
     const auto reference = session.getAudioLinkLevels (chain ? 0 : linkIndex - 1);
     const auto own = session.getAudioLinkLevels (linkIndex);
 
-    if (reference.left > levelFloor && reference.right > levelFloor && own.left > levelFloor && own.right > levelFloor)
+    // Levels come from the studio: a sample that is not a finite number (an infinite level) is
+    // not recorded, so it can never drive a correction.
+    const float sample = 20.0f * std::log10 ((reference.right / reference.left) / (own.right / own.left));
+
+    if (reference.left > levelFloor && reference.right > levelFloor && own.left > levelFloor && own.right > levelFloor
+        && std::isfinite (sample))
     {
-        history[(size_t) (historyCount % historySize)] =
-            20.0f * std::log10 ((reference.right / reference.left) / (own.right / own.left));
+        history[(size_t) (historyCount % historySize)] = sample;
         // The count only places the next sample: it wraps by whole rounds long before it could overflow.
         if (++historyCount >= historySize * 1000)
             historyCount -= historySize * 999;

@@ -39,7 +39,9 @@ TitleComp::TitleComp (int index, Session& s, bool isChain)
       chain (isChain),
       slotIndex (index),
       inputLinkIndex (isChain ? 0 : index),
-      outputLinkIndex (outputLinkFor (isChain, index, rack))
+      outputLinkIndex (outputLinkFor (isChain, index, rack)),
+      slotLeft (rack.getChild (index).getProperty ("left")),
+      slotRight (rack.getChild (index).getProperty ("right"))
 {
     const auto entry = slotEntry();
 
@@ -148,7 +150,12 @@ TitleComp::~TitleComp()
 
 juce::ValueTree TitleComp::slotEntry() const
 {
-    return rack.getChild (slotIndex);
+    auto entry = rack.getChild (slotIndex);
+
+    if (entry.getProperty ("left") != slotLeft || entry.getProperty ("right") != slotRight)
+        return {};
+
+    return entry;
 }
 
 EquipPtr TitleComp::statusDevice() const

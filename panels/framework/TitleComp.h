@@ -99,7 +99,9 @@ public:
 protected:
     TitleComp (int slotIndex, Session& session, bool chain);
 
-    // The slot's entry of the rack tree; invalid when the tree has no such child.
+    // The slot's entry of the rack tree; invalid when the tree has no such child, or when it no
+    // longer holds the devices it held when the header was built (the rack changed and the page
+    // has not rebuilt its slots yet): what arrives late then stores nothing.
     juce::ValueTree slotEntry() const;
 
     // The record whose preview and time bank the header shows: the current panel's, else the
@@ -118,6 +120,7 @@ protected:
     const int slotIndex;
     const int inputLinkIndex;
     const int outputLinkIndex;
+    const juce::var slotLeft, slotRight;   // the entry's device ids at construction
     double previewProgress = 0.0;
     juce::ProgressBar previewBar { previewProgress };
     juce::Label titleLabel;

@@ -6,6 +6,7 @@
 #include "tests/slots/SlotFixture.h"
 
 #include <cmath>
+#include <limits>
 
 using namespace tessivox::test;
 using namespace ClientAudio;
@@ -31,15 +32,6 @@ protected:
         window.addAndMakeVisible (*strip);
         strip->setBounds (x, 38, 139, 395);
         return strip;
-    }
-
-    juce::ValueTree slot (int i) { return rack().getChild (i); }
-
-    // Waits until every strip's scheduled link has gone out, then forgets the frames.
-    void settle()
-    {
-        pumpMessages (250);
-        studio.clearFrames();
     }
 
     Window window;
@@ -131,6 +123,13 @@ TEST_F (GainStripTest, LinkedSlidersKeepTheirDistance)
     EXPECT_DOUBLE_EQ (left.getValue(), 0.0);
     EXPECT_DOUBLE_EQ ((double) slot (0).getProperty ("gain_left"), 0.0);
     EXPECT_DOUBLE_EQ ((double) slot (0).getProperty ("gain_right"), -6.0);
+
+    // A double click that arrives after the link's devices changed does nothing.
+    left.setValue (2.0, juce::sendNotificationSync);
+    strip->mouseDown (doubleClick);
+    slot (0).setProperty ("left", otherStereo, nullptr);
+    pumpMessages (20);
+    EXPECT_DOUBLE_EQ (left.getValue(), 2.0);
 }
 
 TEST_F (GainStripTest, EveryStripSendsItsLinkOnceAfterABurstOfChanges)
@@ -151,7 +150,9 @@ TEST_F (GainStripTest, EveryStripSendsItsLinkOnceAfterABurstOfChanges)
     for (const auto& frame : studio.getFrames (SET_AUDIO_LINK))
     {
         if (frame.message->set_audio_link().link() == 1)
+        {
             EXPECT_FLOAT_EQ (frame.message->set_audio_link().mix(), 0.8f);
+        }
     }
 }
 
@@ -257,6 +258,11 @@ TEST_F (GainStripTest, BalanceCorrectsTheAverageImbalance)
     setPlaying (true);
     setLevels (0, 0.5f, 0.5f);
     setLevels (1, 0.5f, 0.001f);
+    tick (*strip);
+    EXPECT_EQ (strip->getHistoryCount(), 0);
+
+    // Neither is a level that is not a finite number.
+    setLevels (1, 0.5f, std::numeric_limits<float>::infinity());
     tick (*strip);
     EXPECT_EQ (strip->getHistoryCount(), 0);
 
