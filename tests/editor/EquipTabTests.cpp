@@ -1,3 +1,4 @@
+#include "core/SafeXml.h"
 #include "editor/EquipTab.h"
 #include "editor/ManageMenuDialog.h"
 #include "editor/MenuItems.h"
@@ -265,10 +266,10 @@ TEST_F (EquipTabTest, OpeningWhileConnectedRebuildsTheChainAndDisconnectingEmpti
 TEST_F (EquipTabTest, ChainElementsRebuildKnownDevicesWithTheirOwnSettings)
 {
     // Device 99 is not on the server: its slot and its "Audio" are dropped, the next slot keeps its own.
-    const auto chain = juce::parseXML (R"(<RackA>
+    const auto chain = readXmlSafely (juce::String (R"(<RackA>
         <Single id="99" name="GONE_1"/><Single id="5" name="AD_HAM2_1"/>
         <Audio link="3" gain_left="4.0"/><Audio link="1" gain_left="2.5" analog="1"/><Audio mix="0.5"/>
-    </RackA>)");
+    </RackA>)"));
     auto* stored = session().getUiState().getChildByName ("RackB");
     ASSERT_NE (stored, nullptr);
 

@@ -1,6 +1,8 @@
 #include "editor/ChainState.h"
 #include "tests/editor/EditorFixture.h"
 
+#include "core/SafeXml.h"
+
 #include <gtest/gtest.h>
 
 using namespace tessivox::test;
@@ -64,12 +66,12 @@ TEST (DeviceMenu, DualMonoPairsTakeIdsOnlyForPairsOnTheServer)
 {
     const auto map = mapOf ({ makeDevice (20, "Pultec (#1)"), makeDevice (21, "Pultec (#2)"), makeDevice (22, "Plain") });
 
-    const auto xml = juce::parseXML (R"(<DualMono>
+    const auto xml = readXmlSafely (juce::String (R"(<DualMono>
         <Pair left="20" right="21"/>
         <Pair left="20" right="77"/>
         <Pair left="22" right="22"/>
         <Other/>
-    </DualMono>)");
+    </DualMono>)"));
     ASSERT_NE (xml, nullptr);
 
     const auto rows = devicemenu::buildDualMono (xml.get(), lookupIn (map));
@@ -142,11 +144,11 @@ TEST (ChainRow, StatesFirstMatchWins)
 
 TEST (PresetMenu, IdsFollowDocumentOrderWithTheManageItemFirstOnEveryLevel)
 {
-    const auto user = juce::parseXML (R"(<RackPresets>
+    const auto user = readXmlSafely (juce::String (R"(<RackPresets>
         <Preset name="A"/>
         <Category name="X"><Preset name="B"/></Category>
         <Preset name="C"/>
-    </RackPresets>)");
+    </RackPresets>)"));
 
     presetmenu::ElementMap map;
     int nextId = commands::userPreset;
@@ -173,9 +175,9 @@ TEST (PresetMenu, IdsFollowDocumentOrderWithTheManageItemFirstOnEveryLevel)
 TEST (PresetMenu, DevicesOfAPresetAreThoseOnTheServer)
 {
     const auto map = mapOf ({ makeDevice (5, "Five"), makeDevice (6, "Six"), makeDevice (7, "Seven") });
-    const auto preset = juce::parseXML (R"(<Preset name="P">
+    const auto preset = readXmlSafely (juce::String (R"(<Preset name="P">
         <Single id="5"/><Dual><Single id="6"/><Single/></Dual><Single id="88"/><Audio/><Single id="7"/>
-    </Preset>)");
+    </Preset>)"));
 
     EquipList ids = presetmenu::presetDevices (*preset, lookupIn (map));
     ASSERT_EQ (ids.size(), 3u);
@@ -186,11 +188,11 @@ TEST (PresetMenu, DevicesOfAPresetAreThoseOnTheServer)
 
 TEST (PresetElements, FindElementByNameSearchesDepthFirstInDocumentOrder)
 {
-    const auto top = juce::parseXML (R"(<RackPresets>
+    const auto top = readXmlSafely (juce::String (R"(<RackPresets>
         <Category name="Outer"><Preset name="Target" tag="inner"/></Category>
         <Category name="Target" tag="category"/>
         <Preset tag="unnamed"/>
-    </RackPresets>)");
+    </RackPresets>)"));
 
     EXPECT_EQ (chainstate::findElementByName (top.get(), "Target")->getStringAttribute ("tag"), "inner");
     EXPECT_EQ (chainstate::findElementByName (top.get(), "Outer")->getTagName(), "Category");
