@@ -17,7 +17,8 @@ enum StudioDevice
     chainHead = 12,     // first device of the studio's chain 0
     chainTail = 13,     // second device of that chain
     summing = 30,       // RND_SUM: first device only
-    eighth = 40         // compressor
+    eighth = 40,        // compressor
+    converter = 31      // a converter whose panel is its picture
 };
 
 class EditorSessionTest : public RoadTest
@@ -47,10 +48,13 @@ protected:
         auto other = device (eighth, "UA_1176_1", "UA_1176", "Eighth Comp");
         other.set_category ("compressor");
 
+        auto adda = device (converter, "MY_ADDA_1", "MY_ADDA", "Converter");
+        adda.set_category ("utility");
+
         auto wired = chain (0, { { chainHead, chainHead }, { chainTail, chainTail } });
         wired.set_name ("Wired Chain");
 
-        studio.grantConnections ({ five, limiter, seven, left, right, head, tail, sum, other }, { wired }, "Standin");
+        studio.grantConnections ({ five, limiter, seven, left, right, head, tail, sum, other, adda }, { wired }, "Standin");
     }
 
     juce::ValueTree rack() { return processor->getParameterState().state.getChildWithName ("rack"); }
