@@ -1,5 +1,6 @@
 #include "core/SafeXml.h"
 #include "editor/EquipTab.h"
+#include "editor/FileStoreView.h"
 #include "editor/ManageMenuDialog.h"
 #include "editor/MenuItems.h"
 #include "offline/SourceComp.h"
@@ -51,16 +52,16 @@ protected:
     {
         const auto file = folders.commonProductFolder().getChildFile ("presets.xml");
         file.getParentDirectory().createDirectory();
-        ASSERT_TRUE (file.replaceWithText (R"(<?xml version="1.0" encoding="UTF-8"?>
+        ASSERT_TRUE (file.replaceWithText (juce::String (R"(<?xml version="1.0" encoding="UTF-8"?>
 <Top>
-  <Server name="Standin">
+  <Server name="SERVER">
     <RackPresets>
       <Preset name="Factory One"><Single id="5" name="AD_HAM2_1"/><Audio link="2" gain_left="1.5"/><Audio/></Preset>
     </RackPresets>
     <DualMono><Pair left="9" right="10"/></DualMono>
   </Server>
 </Top>
-)"));
+)").replace ("SERVER", serverName())));
     }
 
     int countFrames (msg_type type, int equipId = -1)
@@ -377,6 +378,9 @@ TEST_F (EquipTabTest, MenuRowsChooseThemselvesOnlyWhileEnabled)
     // RND_SUM is only a first device: with a slot in the rack its row is disabled.
     command (commands::device + stereoFive, 0);
 
+    // A device row shows its hourly cost.
+    EXPECT_EQ (session().getEquip (stereoFive)->getMenuStatus (false, 50.0f).text, "0.00 cr/hr");
+
     for (const auto& [name, expected] : std::vector<std::pair<juce::String, int>> {
              { "Stereo Five", commands::device + stereoFive }, { "Neve Pre", commands::dualMono }, { "Summing", -1 } })
     {
@@ -421,4 +425,27 @@ TEST_F (EquipTabTest, MenuRowsChooseThemselvesOnlyWhileEnabled)
             EXPECT_EQ (result, expected) << name;
         }
     }
+}
+
+// On a partner studio's rack, a chain preset loaded into an empty chain makes the host's input the
+// audio source again.
+class PartnerRackTest : public EquipTabTest
+{
+protected:
+    juce::String serverName() const override { return "Partner One"; }
+};
+
+TEST_F (PartnerRackTest, LoadingAPresetIntoAnEmptyChainTakesTheHostsInput)
+{
+    auto sourceDir = filestoreview::getSourceDir (session().getCFSDir());
+    sourceDir.setProperty ("selected_source", 5, nullptr);
+    source->getAudioSourceBox().setSelectedId (SourceComp::serverFiles, juce::sendNotificationSync);
+    ASSERT_EQ (session().getUiState().getIntAttribute ("audio_source"), SourceComp::serverFiles);
+
+    page->buildChainPresetMenuModel();
+    command (commands::factoryPreset, 0);
+    EXPECT_EQ (rackRows(), (Rows { { stereoFive, stereoFive }, { noDevice, noDevice } }));
+    EXPECT_EQ ((int) sourceDir.getProperty ("selected_source"), 0);
+    EXPECT_EQ (source->getAudioSourceBox().getSelectedId(), SourceComp::daw);
+    EXPECT_EQ (session().getUiState().getIntAttribute ("audio_source"), SourceComp::daw);
 }
