@@ -449,3 +449,69 @@ TEST_F (PartnerRackTest, LoadingAPresetIntoAnEmptyChainTakesTheHostsInput)
     EXPECT_EQ (source->getAudioSourceBox().getSelectedId(), SourceComp::daw);
     EXPECT_EQ (session().getUiState().getIntAttribute ("audio_source"), SourceComp::daw);
 }
+
+TEST_F (EquipTabTest, PresetEditsActOnTheEntryThatWasChosen)
+{
+    auto& store = session().getPresets();
+
+    {
+        const auto hold = store.lock();
+        auto* level = store.getUserRackPresets();
+        level->createNewChildElement ("Category")->setAttribute ("name", "Same");
+        auto* first = level->createNewChildElement ("Preset");
+        first->setAttribute ("name", "Same");
+        first->createNewChildElement ("Single")->setAttribute ("id", stereoFive);
+        auto* category = level->createNewChildElement ("Category");
+        category->setAttribute ("name", "Inner");
+        auto* second = category->createNewChildElement ("Preset");
+        second->setAttribute ("name", "Same");
+        second->createNewChildElement ("Single")->setAttribute ("id", sevenComp);
+    }
+
+    // User ids: 31000 manage, category "Same" 31001 manage, 31002 preset, "Inner" 31003 manage, 31004 preset.
+    page->buildChainPresetMenuModel();
+    command (commands::userPreset + 4, 0);
+    EXPECT_EQ (rackRows(), (Rows { { sevenComp, sevenComp }, { noDevice, noDevice } }));
+
+    // "Save" overwrites the preset that was loaded, not the first of its name.
+    command (commands::device + waves, page->getAppendPosition());
+    page->handleMenuCommand (commands::savePreset, 0);
+    auto* question = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE (question, nullptr);
+    question->exitModalState (1);
+    pumpMessages (50);
+
+    {
+        const auto hold = store.lock();
+        auto* level = store.getUserRackPresets();
+        EXPECT_EQ (level->getChildElement (1)->getChildElement (0)->getIntAttribute ("id"), stereoFive);
+        auto* overwritten = level->getChildElement (2)->getChildElement (0);
+        EXPECT_EQ (overwritten->getNumChildElements(), 2 + 3);   // two devices, three "Audio"
+    }
+
+    // "Remove" takes the entry at the position chosen, not the first of that name.
+    page->buildChainPresetMenuModel();
+    page->handleMenuCommand (commands::userPreset, 0);
+    auto* dialog = page->getOpenDialog();
+    ASSERT_NE (dialog, nullptr);
+    pumpMessages (50);
+    dialog->getActionBox().setSelectedId (ManageMenuDialog::remove, juce::sendNotificationSync);
+    dialog->getRemoveList().setSelectedId (2, juce::sendNotificationSync);   // the preset "Same"
+    dialog->getOkButton().triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return page->getOpenDialog() == nullptr; }));
+
+    {
+        const auto hold = store.lock();
+        auto* level = store.getUserRackPresets();
+        ASSERT_EQ (level->getNumChildElements(), 2);
+        EXPECT_EQ (level->getChildElement (0)->getTagName(), "Category");
+        EXPECT_EQ (level->getChildElement (1)->getStringAttribute ("name"), "Inner");
+    }
+
+    // A menu built before the trees were replaced (a new grant) loads nothing.
+    page->buildChainPresetMenuModel();
+    store.selectServer (serverName());
+    const auto before = rackRows();
+    command (commands::factoryPreset, 0);
+    EXPECT_EQ (rackRows(), before);
+}
