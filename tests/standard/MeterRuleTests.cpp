@@ -206,7 +206,7 @@ TEST_F (MeterRuleTest, MetersShownAtOnceOrOnlyAfterTheFirstRefresh)
     {
         const auto& own = session().getDeviceParams (juce::String (model) + "_1");
         const auto& list = own.empty() ? session().getDeviceParams ("RND_MBP_1") : own;
-        auto equip = makeEquip (model, juce::String (model) + "_1");
+        auto equip = record (model, juce::String (model) + "_1");
         equip->setMeter (0, 1.0);
 
         auto panel = createFirstSetPanel (model, session(), equip, &list, {});

@@ -108,7 +108,7 @@ class SweepTest : public PanelTest
 protected:
     std::unique_ptr<StandardPanel> buildWith (const juce::String& model, const AudioParameter::ParameterList& list)
     {
-        auto panel = createFirstSetPanel (model, session(), makeEquip (model, model + "_1"), &list, {});
+        auto panel = createFirstSetPanel (model, session(), record (model, model + "_1"), &list, {});
         return std::unique_ptr<StandardPanel> (dynamic_cast<StandardPanel*> (panel.release()));
     }
 };
@@ -361,7 +361,7 @@ TEST_F (SweepTest, TheCatalogueShowsNoPanelForDevicesWithoutParameters)
     for (const auto* model : { "LG_AR1", "CH_KOMP" })
     {
         EXPECT_TRUE (session().getDeviceParams (juce::String (model) + "_1").empty());
-        EXPECT_EQ (build (makeEquip (model, juce::String (model) + "_1")), nullptr) << model;
+        EXPECT_EQ (createEquipComp (session(), record (model, juce::String (model) + "_1")), nullptr) << model;
     }
 
     // Every other model of the set is built by the catalogue itself.
@@ -369,7 +369,7 @@ TEST_F (SweepTest, TheCatalogueShowsNoPanelForDevicesWithoutParameters)
     {
         if (hasFirstSetPanel (model) && model != "LG_AR1" && model != "CH_KOMP")
         {
-            EXPECT_NE (dynamic_cast<StandardPanel*> (build (makeEquip (model, model + "_1")).get()), nullptr) << model;
+            EXPECT_NE (dynamic_cast<StandardPanel*> (createEquipComp (session(), record (model, model + "_1")).get()), nullptr) << model;
         }
     }
 }
