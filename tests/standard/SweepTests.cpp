@@ -189,6 +189,14 @@ TEST_F (SweepTest, EveryPanelMatchesItsLayout)
             ASSERT_NE (component, nullptr);
             check (component, child, -1);
         }
+
+        // Gone, the panel leaves nothing listening: every parameter moves without a reader.
+        panel.reset();
+
+        for (auto* p : list)
+            p->setValueNotifyingHost (1.0f - p->getValue());
+
+        pumpMessages (5);
     }
 }
 
