@@ -15,6 +15,26 @@ using panels::Kind;
 
 namespace
 {
+// True when a row of this kind can show what the feed gives.
+bool feedFits (Feed feed, Kind kind) noexcept
+{
+    switch (feed)
+    {
+        case Feed::None:          return true;
+        case Feed::Level:
+        case Feed::HighestBit:
+        case Feed::HighestBitBar:
+        case Feed::Bit0:
+        case Feed::ThreeStep:
+        case Feed::Frame:         return kind == Kind::Indicator;
+        case Feed::Bits:          return kind == Kind::FillBitMapIndicator || kind == Kind::LEDArray;
+        case Feed::Opacity:       return kind == Kind::FillLEDIndicator;
+        case Feed::RedByte:       return kind == Kind::RGBIndicator;
+    }
+
+    return false;
+}
+
 // 1 + the number of the highest set bit among bits 0 .. numBits - 1 of the mask, 0 when none is.
 int highestSetBit (std::uint32_t mask, int numBits) noexcept
 {
@@ -93,6 +113,7 @@ StandardPanel::StandardPanel (Session& s, EquipPtr e, const ParameterList* list,
     }
 
     addRows();
+    indexRows();
     showPresentState();
     groupRadioButtons();
     pushLinkPairs();
@@ -239,7 +260,7 @@ const FillLEDStyle& StandardPanel::styleFor (const panels::LampStyle& spec)
 
 void StandardPanel::addRows()
 {
-    const auto add = [this] (size_t row)
+    for (size_t row = 0; row < table.items.size; ++row)
     {
         const auto& item = table.items[row];
         auto& component = *rows.components[row];
@@ -253,9 +274,9 @@ void StandardPanel::addRows()
         if (*item.tooltip != 0)
             if (auto* client = dynamic_cast<juce::SettableTooltipClient*> (&component))
                 client->setTooltip (juce::String::fromUTF8 (item.tooltip));
+    }
 
-        addAndMakeVisible (component);
-    };
+    const auto add = [this] (size_t row) { addAndMakeVisible (*rows.components[row]); };
 
     if (table.zOrder.empty())
     {
@@ -269,24 +290,43 @@ void StandardPanel::addRows()
             if (row >= 0 && (size_t) row < table.items.size)
                 add ((size_t) row);
     }
+}
 
-    // The meter rows and lamp rows, in creation order, for the refresh and the lamp rules.
+void StandardPanel::indexRows()
+{
+    // The meter rows, lamps, knob steppers and web pages, in creation order.
     for (size_t row = 0; row < table.items.size; ++row)
     {
         const auto& item = table.items[row];
         auto* component = rows.components[row].get();
 
+        // A row that cannot do what the table asks is left alone (and is a fault of the table).
         if (item.feed != Feed::None && item.meter >= 0)
-            fedRows.push_back ({ item.feed, item.kind, item.meter, component });
+        {
+            jassert (feedFits (item.feed, item.kind));
+
+            if (feedFits (item.feed, item.kind))
+                fedRows.push_back ({ item.feed, item.kind, item.meter, component });
+        }
 
         if (item.lampOf >= 0)
-            if (auto* sw = dynamic_cast<juce::Button*> (getControlWidget (item.lampOf)))
+        {
+            auto* sw = dynamic_cast<juce::Button*> (getControlWidget (item.lampOf));
+            jassert (sw != nullptr && (item.kind == Kind::LED || item.kind == Kind::Indicator));
+
+            if (sw != nullptr)
                 lamps.push_back ({ sw, component, item.kind, item.litWhenOn });
+        }
 
         if (item.kind == Kind::ImageButton && item.steps >= 0)
-            if (auto* knob = dynamic_cast<SliderCustom*> (getControlWidget (item.steps)))
+        {
+            auto* knob = dynamic_cast<SliderCustom*> (getControlWidget (item.steps));
+            jassert (knob != nullptr);
+
+            if (knob != nullptr)
                 steppers.push_back ({ static_cast<juce::Button*> (component), knob, knob->getNumFrames(),
                                       dynamic_cast<juce::Button*> (getControlWidget (item.stepsWhile)) });
+        }
 
         if (item.kind == Kind::TextButton && *item.page != 0)
             pages.push_back ({ static_cast<juce::Button*> (component),

@@ -134,6 +134,7 @@ private:
     const FillBitMapLayout& layoutFor (const panels::SegmentLayout& spec);
     const FillLEDStyle& styleFor (const panels::LampStyle& spec);
     void addRows();
+    void indexRows();
     void showPresentState();
     void groupRadioButtons();
     void pushLinkPairs();

@@ -22,9 +22,18 @@ bool isSafePage (const juce::String& address)
         if (c <= ' ' || c == 0x7f)
             return false;
 
+    // A host (and port) of plain characters: no user name, no empty host.
+    const auto authority = address.substring (8)
+                               .upToFirstOccurrenceOf ("/", false, false)
+                               .upToFirstOccurrenceOf ("?", false, false)
+                               .upToFirstOccurrenceOf ("#", false, false);
+
+    if (authority.isEmpty()
+        || ! authority.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:[]"))
+        return false;
+
     const juce::URL url (address);
-    return url.isWellFormed() && url.getScheme().equalsIgnoreCase ("https") && url.getDomain().isNotEmpty()
-           && ! url.getDomain().containsChar ('@');
+    return url.isWellFormed() && url.getScheme().equalsIgnoreCase ("https");
 }
 
 juce::URL pageFor (const DeploymentSettings& deployment, const juce::String& key)

@@ -69,9 +69,15 @@ protected:
 
 TEST_F (MeterRuleTest, NeveLevelsAreClampedAndRounded)
 {
-    auto panel = make<NEVE_33609N> ("NEVE_33609N");
+    auto panel = make<NEVE_33609N> ("NEVE_33609N", {}, 1);
     expectFrames (*panel, 0, { { 0.5, 60 }, { 1.7, 119 }, { -0.2, 0 }, { 1.0, 119 }, { 0.004, 0 }, { 0.0043, 1 } },
                   extremeLevels);
+
+    // Meter 1 lies beyond the device's one value: it shows 0 after building and every refresh.
+    auto& beyond = meterWidget<Indicator> (*panel, 1);
+    EXPECT_EQ (beyond.getFrame(), 0);
+    showMeter (*panel, 1, 0.9);
+    EXPECT_EQ (beyond.getFrame(), 0);
 }
 
 TEST_F (MeterRuleTest, SegmentMasksShowTheirHighestLitSegment)
@@ -206,7 +212,7 @@ TEST_F (MeterRuleTest, MetersShownAtOnceOrOnlyAfterTheFirstRefresh)
     {
         const auto& own = session().getDeviceParams (juce::String (model) + "_1");
         const auto& list = own.empty() ? session().getDeviceParams ("RND_MBP_1") : own;
-        auto equip = makeEquip (model, juce::String (model) + "_1");
+        auto equip = record (model, juce::String (model) + "_1");
         equip->setMeter (0, 1.0);
 
         auto panel = createFirstSetPanel (model, session(), equip, &list, {});

@@ -14,19 +14,6 @@ namespace
 class ModelRuleTest : public PanelTest
 {
 protected:
-    // A click as the toolkit delivers it to a button (posted, then handled).
-    static void clickButton (juce::Button& button)
-    {
-        button.triggerClick();
-        pumpMessages (10);
-    }
-
-    float valueOf (const juce::String& instance, int control)
-    {
-        auto& p = parameter (instance, control);
-        return p.convertFrom0to1 (p.getValue());
-    }
-
     static int lampFrame (const StandardPanel& panel, int meterIndex)
     {
         return rowWidget<Indicator> (panel, rowWithMeterIndex (panel, meterIndex)).getFrame();
@@ -44,16 +31,16 @@ TEST_F (ModelRuleTest, NeveBypassLampsFollowClicksAutomationAndTheLinkedPartner)
     EXPECT_EQ (valueOf ("NEVE_33609N_1", 20), 1.0f);
     EXPECT_EQ (lamps (2), std::pair (1, 0));
 
-    setFromHost (parameter ("NEVE_33609N_1", 22), 1.0f);
+    setFromHost ("NEVE_33609N_1", 22, 1.0f);
     EXPECT_EQ (lamps (6), std::pair (1, 0));
 
-    setFromHost (parameter ("NEVE_33609N_1", 20), 0.0f);
+    setFromHost ("NEVE_33609N_1", 20, 0.0f);
     EXPECT_EQ (lamps (2), std::pair (0, 1));
     EXPECT_EQ (lamps (4), std::pair (0, 1));   // unlinked: Bypass R stays
 
     // Linked, automation of Bypass L moves Bypass R, whose own lamps follow in turn.
     panel->setLinkMode (EquipComp::linkAbsolute);
-    setFromHost (parameter ("NEVE_33609N_1", 20), 1.0f);
+    setFromHost ("NEVE_33609N_1", 20, 1.0f);
     EXPECT_EQ (valueOf ("NEVE_33609N_1", 21), 1.0f);
     EXPECT_EQ (lamps (2), std::pair (1, 0));
     EXPECT_EQ (lamps (4), std::pair (1, 0));
@@ -61,10 +48,10 @@ TEST_F (ModelRuleTest, NeveBypassLampsFollowClicksAutomationAndTheLinkedPartner)
 
 TEST_F (ModelRuleTest, APanelBuiltOnARestoredStateShowsItAtOnce)
 {
-    setFromHost (parameter ("NEVE_33609N_1", 21), 1.0f);
-    setFromHost (parameter ("NEVE_33609N_1", 0), 20.0f);
+    setFromHost ("NEVE_33609N_1", 21, 1.0f);
+    setFromHost ("NEVE_33609N_1", 0, 20.0f);
 
-    auto equip = makeEquip ("NEVE_33609N", "NEVE_33609N_1");
+    auto equip = record ("NEVE_33609N", "NEVE_33609N_1");
     equip->setMeter (1, 0.5);
     NEVE_33609N panel (session(), equip, &session().getDeviceParams ("NEVE_33609N_1"));
 
@@ -85,7 +72,7 @@ TEST_F (ModelRuleTest, Ua1176RatioAndMeterButtonsAreTwoRadioGroups)
     EXPECT_NE (meterGR.getRadioGroupId(), 0);
     EXPECT_NE (ratio20.getRadioGroupId(), meterGR.getRadioGroupId());
 
-    setFromHost (parameter ("UA_1176_1", 8), 1.0f);
+    setFromHost ("UA_1176_1", 8, 1.0f);
     clickButton (ratio20);
     EXPECT_EQ (valueOf ("UA_1176_1", 4), 1.0f);
     EXPECT_EQ (valueOf ("UA_1176_1", 7), 0.0f);   // Ratio 4, on by default, went off
@@ -105,7 +92,7 @@ TEST_F (ModelRuleTest, Ua1176RatioAndMeterButtonsAreTwoRadioGroups)
 TEST_F (ModelRuleTest, Ua1176BuiltWithSeveralSwitchesOnKeepsTheLastOfEachGroup)
 {
     for (auto c : { 4, 5, 6, 8, 10 })
-        setFromHost (parameter ("UA_1176_2", c), 1.0f);
+        setFromHost ("UA_1176_2", c, 1.0f);
 
     auto panel = make<UA_1176> ("UA_1176", "UA_1176_2");
 
@@ -130,7 +117,7 @@ TEST_F (ModelRuleTest, ElDistPushButtonsStepSelectorsTheMouseCannotTurn)
     for (auto [button, knob, start] : { std::tuple { &ratio, 0, 7.0f }, { &audio, 2, 5.0f }, { &ratio, 0, 8.0f },
                                         { &audio, 2, 6.0f } })
     {
-        setFromHost (parameter ("EL_DIST_1", knob), start);
+        setFromHost ("EL_DIST_1", knob, start);
         clickButton (*button);
         EXPECT_EQ (valueOf ("EL_DIST_1", knob), 0.0f) << knob << " from " << start;
     }
@@ -145,11 +132,11 @@ TEST_F (ModelRuleTest, ElDistPushButtonsStepSelectorsTheMouseCannotTurn)
     }
 
     // The Link and British Mode lamps follow their switches.
-    setFromHost (parameter ("EL_DIST_1", 4), 1.0f);
+    setFromHost ("EL_DIST_1", 4, 1.0f);
     EXPECT_EQ (lampFrame (*panel, 6), 1);
     EXPECT_EQ (lampFrame (*panel, 7), 0);
-    setFromHost (parameter ("EL_DIST_1", 6), 1.0f);
-    setFromHost (parameter ("EL_DIST_1", 4), 0.0f);
+    setFromHost ("EL_DIST_1", 6, 1.0f);
+    setFromHost ("EL_DIST_1", 4, 0.0f);
     EXPECT_EQ (lampFrame (*panel, 6), 0);
     EXPECT_EQ (lampFrame (*panel, 7), 1);
 }
@@ -169,7 +156,7 @@ TEST_F (ModelRuleTest, MapaBandLampsFollowTheirBoostCutSwitches)
 
     for (auto [position, boost, cut] : { std::tuple { 0.0f, false, true }, { 1.0f, false, false }, { 2.0f, true, false } })
     {
-        setFromHost (parameter ("MA_MAPA_1", 15), position);
+        setFromHost ("MA_MAPA_1", 15, position);
         EXPECT_EQ (lamps (15), std::pair (boost, cut)) << position;
     }
 
@@ -197,7 +184,7 @@ TEST_F (ModelRuleTest, MapaBandLampsFollowTheirBoostCutSwitches)
 
 TEST_F (ModelRuleTest, LtlMojoLampsSpellTheTypeWhileMojoIsIn)
 {
-    setFromHost (parameter ("LTL_SB_1", 7), 1.0f);   // Tone on before the panel exists
+    setFromHost ("LTL_SB_1", 7, 1.0f);   // Tone on before the panel exists
     auto panel = make<LTL_SB> ("LTL_SB");
     const auto mojo = [&]
     {
@@ -207,24 +194,24 @@ TEST_F (ModelRuleTest, LtlMojoLampsSpellTheTypeWhileMojoIsIn)
     EXPECT_EQ (lampFrame (*panel, 5), 1);
     EXPECT_EQ (mojo(), "000");
 
-    setFromHost (parameter ("LTL_SB_1", 0), 2.0f);
+    setFromHost ("LTL_SB_1", 0, 2.0f);
     EXPECT_EQ (mojo(), "000");   // Mojo is out
 
-    setFromHost (parameter ("LTL_SB_1", 1), 1.0f);
+    setFromHost ("LTL_SB_1", 1, 1.0f);
     EXPECT_EQ (mojo(), "101");
 
     for (auto [type, pattern] : { std::pair { 0.0f, "100" }, { 1.0f, "001" }, { 2.0f, "101" }, { 3.0f, "111" } })
     {
-        setFromHost (parameter ("LTL_SB_1", 0), type);
+        setFromHost ("LTL_SB_1", 0, type);
         EXPECT_EQ (mojo(), pattern) << type;
     }
 
-    setFromHost (parameter ("LTL_SB_1", 1), 0.0f);
+    setFromHost ("LTL_SB_1", 1, 0.0f);
     EXPECT_EQ (mojo(), "000");
 
     showMeter (*panel, 5, 0.0);
     EXPECT_EQ (lampFrame (*panel, 5), 1);   // the Tone lamp follows Tone alone
-    setFromHost (parameter ("LTL_SB_1", 7), 0.0f);
+    setFromHost ("LTL_SB_1", 7, 0.0f);
     EXPECT_EQ (lampFrame (*panel, 5), 0);
 }
 
@@ -241,7 +228,7 @@ TEST_F (ModelRuleTest, MaagLampsFollowTheirSwitchesAndTheDottedOnesStayDark)
         for (int i = 0; i < 7; ++i)
         {
             on[switches[i]] = ((pattern >> i) & 1) != 0;
-            setFromHost (parameter ("MAAG_K_1", switches[i]), on[switches[i]] ? 1.0f : 0.0f);
+            setFromHost ("MAAG_K_1", switches[i], on[switches[i]] ? 1.0f : 0.0f);
         }
 
         SCOPED_TRACE (pattern);

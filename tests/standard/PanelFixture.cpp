@@ -1,44 +1,12 @@
 #include "tests/standard/PanelFixture.h"
 
-#include "panels/framework/ImageRoots.h"
-#include "panels/framework/PanelCatalogue.h"
-
 namespace tessivox::test
 {
-juce::File standinArt()
-{
-    return juce::File (TESSIVOX_STANDIN_ART_DIR);
-}
-
 void PanelTest::SetUp()
 {
-    ImageRoots::setForTests ({ standinArt().getChildFile ("Equipment"), standinArt().getChildFile ("Thumbs"),
-                               standinArt().getChildFile ("Backgrounds") });
-    processor = std::make_unique<MainProcessor>();
-}
-
-void PanelTest::TearDown()
-{
-    processor.reset();
-    ImageRoots::clearForTests();
-}
-
-EquipPtr PanelTest::makeEquip (const juce::String& model, const juce::String& instanceId, int numMeters, int equipId)
-{
-    ClientAudio::equip_info info;
-    info.set_equip_id (equipId);
-    info.set_short_name (instanceId.toStdString());
-    info.set_model (model.toStdString());
-    info.set_long_name (model.toStdString());
-    info.set_num_meters (numMeters);
-    info.set_channels (2);
-    info.set_enabled (true);
-    return std::make_shared<Equip> (info, false);
-}
-
-std::unique_ptr<EquipComp> PanelTest::build (const EquipPtr& equip)
-{
-    return createEquipComp (session(), equip);
+    GuiTest::SetUp();
+    beforeProcessor();
+    makeOfflineProcessor();
 }
 
 int PanelTest::meterRow (const StandardPanel& panel, int meterIndex)
@@ -80,13 +48,26 @@ void PanelTest::click (juce::Component& component)
     component.mouseUp (event (juce::ModifierKeys()));
 }
 
-juce::RangedAudioParameter& PanelTest::parameter (const juce::String& instanceId, int control)
+void PanelTest::clickButton (juce::Button& button)
+{
+    button.triggerClick();
+    pumpMessages (10);
+}
+
+juce::RangedAudioParameter& PanelTest::controlParam (const juce::String& instanceId, int control)
 {
     return *session().getDeviceParams (instanceId).at ((size_t) control);
 }
 
-void PanelTest::setFromHost (juce::RangedAudioParameter& p, float value)
+float PanelTest::valueOf (const juce::String& instanceId, int control)
 {
+    auto& p = controlParam (instanceId, control);
+    return p.convertFrom0to1 (p.getValue());
+}
+
+void PanelTest::setFromHost (const juce::String& instanceId, int control, float value)
+{
+    auto& p = controlParam (instanceId, control);
     p.setValueNotifyingHost (p.convertTo0to1 (value));
     pumpMessages (20);
 }

@@ -1,12 +1,11 @@
 #pragma once
 
-// What the standard panel tests share: a processor (and with it a Session holding every device
-// parameter) in test folders of its own, the image roots pointed at the stand-in art, and devices
-// built as the studio announces them.
+// What the standard panel tests share: the GUI fixture (a real processor and Session, offline or
+// granted by the studio stand-in, the stand-in art, the look and feel) with helpers to build a
+// model's panel and reach its rows, meters and controls.
 
-#include "core/MainProcessor.h"
 #include "panels/standard/FirstSetModels.h"
-#include "tests/support/TestHelpers.h"
+#include "tests/support/gui/GuiFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,33 +13,34 @@
 
 namespace juce
 {
-// Rectangles and points in test messages as text.
+// Rectangles in test messages as text.
 inline void PrintTo (const Rectangle<int>& r, std::ostream* os) { *os << r.toString(); }
 } // namespace juce
 
 namespace tessivox::test
 {
-class PanelTest : public ::testing::Test
+class PanelTest : public GuiTest
 {
 protected:
+    // An offline processor; tests that need the studio call connect() themselves.
     void SetUp() override;
-    void TearDown() override;
 
-    Session& session() { return processor->getSession(); }
+    // Runs after the folders and the deployment file are made, before the processor is built.
+    virtual void beforeProcessor() {}
 
-    // A device record as the studio announces it: model and instance id, with `numMeters` values.
-    EquipPtr makeEquip (const juce::String& model, const juce::String& instanceId, int numMeters = 8, int equipId = 17);
+    // A device record as the studio announces it, with `numMeters` values.
+    static EquipPtr record (const juce::String& model, const juce::String& instanceId, int numMeters = 8, int equipId = 17)
+    {
+        return makeEquip (equipId, instanceId, model, numMeters);
+    }
 
-    // The panel the catalogue builds for the device; null when it builds none.
-    std::unique_ptr<EquipComp> build (const EquipPtr& equip);
-
-    // The panel of `model`'s first instance ("<model>_1"), built with its own parameter list.
+    // The panel of an instance ("<model>_1" unless given), built with the instance's own
+    // parameter list, at its background's size and visible.
     template <typename Panel>
     std::unique_ptr<Panel> make (const juce::String& model, const juce::String& instance = {}, int numMeters = 8)
     {
         const auto id = instance.isNotEmpty() ? instance : model + "_1";
-        auto equip = makeEquip (model, id, numMeters);
-        auto panel = std::make_unique<Panel> (session(), equip, &session().getDeviceParams (id));
+        auto panel = std::make_unique<Panel> (session(), record (model, id, numMeters), &session().getDeviceParams (id));
         panel->setBounds (panel->getBackgroundBounds());
         panel->setVisible (true);
         return panel;
@@ -49,13 +49,8 @@ protected:
     // The row the table feeds from meter index `meterIndex` (a meter, not a driven lamp).
     static int meterRow (const StandardPanel& panel, int meterIndex);
 
-    template <typename Widget>
-    static Widget& meterWidget (const StandardPanel& panel, int meterIndex)
-    {
-        auto* widget = dynamic_cast<Widget*> (panel.getRowComponent (meterRow (panel, meterIndex)));
-        EXPECT_NE (widget, nullptr);
-        return *widget;
-    }
+    // The row of the meter or lamp built with meter index `meterIndex` (driven lamps included).
+    static int rowWithMeterIndex (const StandardPanel& panel, int meterIndex);
 
     // The component of a row, as the widget class it was built as.
     template <typename Widget>
@@ -64,6 +59,12 @@ protected:
         auto* widget = dynamic_cast<Widget*> (panel.getRowComponent (row));
         EXPECT_NE (widget, nullptr);
         return *widget;
+    }
+
+    template <typename Widget>
+    static Widget& meterWidget (const StandardPanel& panel, int meterIndex)
+    {
+        return rowWidget<Widget> (panel, meterRow (panel, meterIndex));
     }
 
     // The widget of a control, as the class it was built as.
@@ -82,23 +83,17 @@ protected:
         panel.refreshMeters();
     }
 
-    // The row of the meter or lamp built with meter index `meterIndex` (driven lamps included).
-    static int rowWithMeterIndex (const StandardPanel& panel, int meterIndex);
-
     // A left click on the component as the mouse gives it: press, then release.
     static void click (juce::Component& component);
 
-    // The parameter of control `control` of an instance.
-    juce::RangedAudioParameter& parameter (const juce::String& instanceId, int control);
+    // A click as the toolkit delivers it to a button (posted, then handled).
+    static void clickButton (juce::Button& button);
 
-    // Sets a parameter as the host does (normalised value from its own value) and lets the
-    // attachments catch up on the message thread.
-    void setFromHost (juce::RangedAudioParameter& parameter, float value);
+    // The parameter of control `control` of an instance, and its value in its own units.
+    juce::RangedAudioParameter& controlParam (const juce::String& instanceId, int control);
+    float valueOf (const juce::String& instanceId, int control);
 
-    ScopedTestFolders folders;
-    std::unique_ptr<MainProcessor> processor;
+    // Sets a control as the host does and lets the attachments catch up on the message thread.
+    void setFromHost (const juce::String& instanceId, int control, float value);
 };
-
-// The stand-in art the build writes for the tests.
-juce::File standinArt();
 } // namespace tessivox::test

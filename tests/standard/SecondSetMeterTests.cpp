@@ -106,7 +106,7 @@ protected:
     std::unique_ptr<StandardPanel> build (const juce::String& model, EquipPtr equip = nullptr, int numMeters = 8)
     {
         if (equip == nullptr)
-            equip = makeEquip (model, instanceOf (model), numMeters);
+            equip = record (model, instanceOf (model), numMeters);
 
         auto built = createSecondSetPanel (model, session(), equip, &session().getDeviceParams (instanceOf (model)), {});
         std::unique_ptr<StandardPanel> panel (dynamic_cast<StandardPanel*> (built.release()));
@@ -158,7 +158,7 @@ TEST_F (SecondSetMeterTest, EachModelsMetersShowItsCases)
 
 TEST_F (SecondSetMeterTest, Fr315LampsTakeTheirRedFromTheRedByte)
 {
-    auto panel = build ("FR_315", makeEquip ("FR_315", "FR_315_1", 1));
+    auto panel = build ("FR_315", record ("FR_315", "FR_315_1", 1));
     auto& lamp = meterWidget<RGBIndicator> (*panel, 0);
     auto& beyond = meterWidget<RGBIndicator> (*panel, 1);
 
@@ -255,7 +255,7 @@ TEST_F (SecondSetMeterTest, RndMbtBrightnessLampsNeverFallBelowTheirFloors)
 
 TEST_F (SecondSetMeterTest, AsXl305rLampsGlowAtLeastAtTheirFloorOnceRefreshed)
 {
-    auto panel = build ("AS_XL305R", makeEquip ("AS_XL305R", "AS_XL305R_1", 1));
+    auto panel = build ("AS_XL305R", record ("AS_XL305R", "AS_XL305R_1", 1));
     auto& left = rowWidget<FillLEDIndicator> (*panel, 16);
     auto& right = rowWidget<FillLEDIndicator> (*panel, 17);
     EXPECT_EQ (left.getLevel(), 0);
@@ -296,7 +296,7 @@ TEST_F (SecondSetMeterTest, MetersShownAtOnceOrOnlyAfterTheFirstRefresh)
 
     for (const auto& c : cases)
     {
-        auto equip = makeEquip (c.model, instanceOf (c.model));
+        auto equip = record (c.model, instanceOf (c.model));
         equip->setMeter (c.meter, c.value);
         auto panel = build (c.model, equip);
         auto& indicator = indicatorOf (*panel, c.meter);
@@ -314,7 +314,7 @@ TEST_F (SecondSetMeterTest, ADeviceWithoutMeterValuesShowsEveryMeterAtRest)
         if (! hasSecondSetPanel (model))
             continue;
 
-        auto panel = build (model, makeEquip (model, instanceOf (model), 0));
+        auto panel = build (model, record (model, instanceOf (model), 0));
         panel->refreshMeters();
 
         for (size_t row = 0; row < panel->getTable().items.size; ++row)
@@ -354,7 +354,7 @@ TEST_F (SecondSetMeterTest, FaTmeqLampFollowsBypassAndNeverAMeterValue)
         EXPECT_EQ (lamp.getFrame(), 1) << value;
     }
 
-    setFromHost (parameter ("FA_TMEQ_1", 24), 1.0f);
+    setFromHost ("FA_TMEQ_1", 24, 1.0f);
     EXPECT_EQ (lamp.getFrame(), 0);
     showMeter (*panel, 0, 1.0);
     EXPECT_EQ (lamp.getFrame(), 0);

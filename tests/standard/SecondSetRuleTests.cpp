@@ -18,18 +18,6 @@ namespace
 class SecondSetRuleTest : public PanelTest
 {
 protected:
-    static void clickButton (juce::Button& button)
-    {
-        button.triggerClick();
-        pumpMessages (10);
-    }
-
-    float valueOf (const juce::String& instance, int control)
-    {
-        auto& p = parameter (instance, control);
-        return p.convertFrom0to1 (p.getValue());
-    }
-
     // Applies a device preset that sets one control (normalised value), as the slot header does.
     static void applyPreset (StandardPanel& panel, int control, double normalised)
     {
@@ -67,7 +55,7 @@ TEST_F (SecondSetRuleTest, OverEngageLampFollowsEngageAlone)
     clickButton (control<SwitchCustom> (*panel, 1));   // Non Linear has no lamp
     EXPECT_FALSE (lamp.getState());
 
-    setFromHost (parameter ("OVER_3706_1", 0), 1.0f);
+    setFromHost ("OVER_3706_1", 0, 1.0f);
     EXPECT_TRUE (lamp.getState());
 }
 
@@ -100,7 +88,7 @@ TEST_F (SecondSetRuleTest, RndMbcSilkIsUsableOnlyWhileTheTransformerIsIn)
         EXPECT_EQ (drawnAt (*panel, silkCorner), 1);
 
         // Automation and a device preset have the same effect as a click.
-        setFromHost (parameter (instance, 6), 0.0f);
+        setFromHost (instance, 6, 0.0f);
         EXPECT_FALSE (silk.isEnabled());
         EXPECT_EQ (drawnAt (*panel, silkCorner), -2);
 
@@ -109,12 +97,12 @@ TEST_F (SecondSetRuleTest, RndMbcSilkIsUsableOnlyWhileTheTransformerIsIn)
 
         // Disabled, Silk still takes automation, which is kept.
         applyPreset (*panel, 6, 0.0);
-        setFromHost (parameter (instance, 8), 2.0f);
+        setFromHost (instance, 8, 2.0f);
         EXPECT_EQ (silk.getValue(), 2.0);
     }
 
     // A panel built while the Transformer is in shows Silk enabled and uncovered at once.
-    setFromHost (parameter ("RND_MBC_1", 6), 1.0f);
+    setFromHost ("RND_MBC_1", 6, 1.0f);
     auto again = make<RND_MBC> ("RND_MBC");
     EXPECT_TRUE (control<SwitchDiscrete> (*again, 8).isEnabled());
     EXPECT_EQ (drawnAt (*again, silkCorner), 2);
@@ -125,7 +113,7 @@ TEST_F (SecondSetRuleTest, RndMbcWithoutItsCoverPictureStillDisablesSilk)
     // The stand-in art of RND_MBC without the cover picture.
     const auto root = juce::File::createTempFile ("standin");
     const auto equipment = root.getChildFile ("Equipment");
-    ASSERT_TRUE (standinArt().getChildFile ("Equipment/RND_MBC").copyDirectoryTo (equipment.getChildFile ("RND_MBC")));
+    ASSERT_TRUE (standinArtFolder().getChildFile ("Equipment/RND_MBC").copyDirectoryTo (equipment.getChildFile ("RND_MBC")));
     ASSERT_TRUE (equipment.getChildFile ("RND_MBC/button_off.png").deleteFile());
     ImageRoots::setForTests ({ equipment, {}, {} });
 
@@ -144,9 +132,9 @@ TEST_F (SecondSetRuleTest, MaqShapeLightsShowOnlyWhileTheirBandIsOn)
 {
     // Built with Low and HighMid off, LowMid and High on, Bypass L on.
     for (auto [c, on] : { std::pair { 2, 0.0f }, { 6, 1.0f }, { 10, 0.0f }, { 14, 1.0f }, { 0, 1.0f } })
-        setFromHost (parameter ("GR_MAQ2NV_1", c), on);
+        setFromHost ("GR_MAQ2NV_1", c, on);
 
-    setFromHost (parameter ("GR_MAQ2NV_1", 9), 2.0f);
+    setFromHost ("GR_MAQ2NV_1", 9, 2.0f);
     auto panel = make<GR_MAQ2NV> ("GR_MAQ2NV");
     const auto light = [&] (int c) -> juce::Component& { return *panel->getControlWidget (c); };
 
@@ -163,8 +151,8 @@ TEST_F (SecondSetRuleTest, MaqShapeLightsShowOnlyWhileTheirBandIsOn)
     EXPECT_EQ (drawnAt (*panel, light (17).getPosition()), 0);
 
     // Turning a band on shows its light at its parameter's frame; off brings the picture back.
-    setFromHost (parameter ("GR_MAQ2NV_1", 13), 1.0f);
-    setFromHost (parameter ("GR_MAQ2NV_1", 10), 1.0f);
+    setFromHost ("GR_MAQ2NV_1", 13, 1.0f);
+    setFromHost ("GR_MAQ2NV_1", 10, 1.0f);
     EXPECT_TRUE (light (13).isVisible());
     EXPECT_EQ (drawnAt (*panel, light (13).getPosition()), 1);
 
@@ -176,7 +164,7 @@ TEST_F (SecondSetRuleTest, MaqShapeLightsShowOnlyWhileTheirBandIsOn)
     for (auto c : { 5, 9, 13, 17 })
         EXPECT_NE (panel->getComponentAt (light (c).getBounds().getCentre()), &light (c)) << c;
 
-    setFromHost (parameter ("GR_MAQ2NV_1", 0), 0.0f);
+    setFromHost ("GR_MAQ2NV_1", 0, 0.0f);
     EXPECT_FALSE (rowWidget<LED> (*panel, 27).getState());
 }
 
@@ -199,7 +187,7 @@ TEST_F (SecondSetRuleTest, OpfetRoutingLampsFollowXOverInAndFlip)
     clickButton (control<SwitchCustom> (*panel, 12));   // Flip
     EXPECT_EQ (lit(), "25");
 
-    setFromHost (parameter ("RND_OPFET_1", 10), 1.0f);   // X Over In, by automation
+    setFromHost ("RND_OPFET_1", 10, 1.0f);   // X Over In, by automation
     EXPECT_EQ (lit(), "47");
 
     applyPreset (*panel, 12, 0.0);
@@ -216,11 +204,11 @@ TEST_F (SecondSetRuleTest, OpfetGritTakesTheFetSideChainFilterOutOfUse)
     EXPECT_FALSE (scHpf.isEnabled());
     EXPECT_TRUE (control<SwitchCustom> (*panel, 16).isEnabled());   // the Opto side keeps its own
 
-    setFromHost (parameter ("RND_OPFET_1", 8), 0.0f);
+    setFromHost ("RND_OPFET_1", 8, 0.0f);
     EXPECT_TRUE (scHpf.isEnabled());
 
     // A panel opened while Grit is in shows the filter switch out of use at once.
-    setFromHost (parameter ("RND_OPFET_2", 8), 1.0f);
+    setFromHost ("RND_OPFET_2", 8, 1.0f);
     auto second = make<RND_OPFET> ("RND_OPFET", "RND_OPFET_2");
     EXPECT_FALSE (control<SwitchCustom> (*second, 4).isEnabled());
 }
@@ -243,9 +231,9 @@ TEST_F (SecondSetRuleTest, WesaChannelConfigPicturesTurnRedOnlyWithBothIronsIn)
     };
 
     EXPECT_EQ (shown(), green);
-    setFromHost (parameter ("WESA_NG_1", 6), 1.0f);
+    setFromHost ("WESA_NG_1", 6, 1.0f);
     EXPECT_EQ (shown(), green);
-    setFromHost (parameter ("WESA_NG_1", 18), 1.0f);
+    setFromHost ("WESA_NG_1", 18, 1.0f);
     EXPECT_EQ (shown(), red);
     EXPECT_EQ (rowWidget<juce::ImageButton> (*panel, 48).getHeight(), red);
     applyPreset (*panel, 6, 0.0);
@@ -290,7 +278,7 @@ TEST_F (SecondSetRuleTest, XfiltLampsFollowTheirSwitchesAndHitItShowsNothing)
         throw std::logic_error ("no lamp");
     };
 
-    setFromHost (parameter ("ELY_XFILT_1", 8), 1.0f);   // High Cut
+    setFromHost ("ELY_XFILT_1", 8, 1.0f);   // High Cut
     EXPECT_EQ (lampAt (610).getFrame(), 1);
 
     clickButton (control<SwitchCustom> (*panel, 5));   // Low Cut
@@ -300,7 +288,7 @@ TEST_F (SecondSetRuleTest, XfiltLampsFollowTheirSwitchesAndHitItShowsNothing)
 
     // Hit It has no widget: its automation changes nothing on the panel.
     const auto before = panel->createComponentSnapshot (panel->getLocalBounds());
-    setFromHost (parameter ("ELY_XFILT_1", 4), 1.0f);
+    setFromHost ("ELY_XFILT_1", 4, 1.0f);
     const auto after = panel->createComponentSnapshot (panel->getLocalBounds());
 
     for (int y = 0; y < before.getHeight(); y += 3)
@@ -322,7 +310,7 @@ TEST_F (SecondSetRuleTest, ClickedMultiPositionSwitchesWrapAndTheirPartnersFollo
     // FA_TMEQ: a Q switch at its last position steps to 0, and its linked partner with it.
     auto fa = make<FA_TMEQ> ("FA_TMEQ");
     fa->setLinkMode (EquipComp::linkAbsolute);
-    setFromHost (parameter ("FA_TMEQ_1", 16), 2.0f);
+    setFromHost ("FA_TMEQ_1", 16, 2.0f);
     EXPECT_EQ (valueOf ("FA_TMEQ_1", 21), 2.0f);
     click (control<SwitchDiscrete> (*fa, 16));
     pumpMessages (20);
@@ -333,8 +321,8 @@ TEST_F (SecondSetRuleTest, ClickedMultiPositionSwitchesWrapAndTheirPartnersFollo
 TEST_F (SecondSetRuleTest, RelativeLinkingKeepsTheOffsetRecordedWhenChosen)
 {
     auto panel = make<HA_ZULU> ("HA_ZULU");
-    setFromHost (parameter ("HA_ZULU_1", 1), 3.0f);   // Bias Left
-    setFromHost (parameter ("HA_ZULU_1", 5), 5.0f);   // Bias Right
+    setFromHost ("HA_ZULU_1", 1, 3.0f);   // Bias Left
+    setFromHost ("HA_ZULU_1", 5, 5.0f);   // Bias Right
 
     panel->setLinkMode (EquipComp::linkRelative);
     control<SliderDiscrete> (*panel, 1).setValue (6.0, juce::sendNotificationSync);

@@ -127,7 +127,7 @@ class SweepTest : public PanelTest
 protected:
     std::unique_ptr<StandardPanel> buildWith (const juce::String& model, const AudioParameter::ParameterList& list)
     {
-        const auto equip = makeEquip (model, instanceOf (session(), model));
+        const auto equip = record (model, instanceOf (session(), model));
         auto panel = hasFirstSetPanel (model) ? createFirstSetPanel (model, session(), equip, &list, {})
                                               : createSecondSetPanel (model, session(), equip, &list, {});
         return std::unique_ptr<StandardPanel> (dynamic_cast<StandardPanel*> (panel.release()));
@@ -217,6 +217,14 @@ TEST_F (SweepTest, EveryPanelMatchesItsLayout)
             ASSERT_NE (component, nullptr);
             check (component, child, -1);
         }
+
+        // Gone, the panel leaves nothing listening: every parameter moves without a reader.
+        panel.reset();
+
+        for (auto* p : list)
+            p->setValueNotifyingHost (1.0f - p->getValue());
+
+        pumpMessages (5);
     }
 }
 
@@ -389,7 +397,7 @@ TEST_F (SweepTest, TheCatalogueShowsNoPanelForDevicesWithoutParameters)
     for (const auto* model : { "LG_AR1", "CH_KOMP" })
     {
         EXPECT_TRUE (session().getDeviceParams (juce::String (model) + "_1").empty());
-        EXPECT_EQ (build (makeEquip (model, juce::String (model) + "_1")), nullptr) << model;
+        EXPECT_EQ (createEquipComp (session(), record (model, juce::String (model) + "_1")), nullptr) << model;
     }
 
     // Every other standard model is built by the catalogue itself.
@@ -397,8 +405,8 @@ TEST_F (SweepTest, TheCatalogueShowsNoPanelForDevicesWithoutParameters)
     {
         if (isStandardModel (model) && model != "LG_AR1" && model != "CH_KOMP")
         {
-            EXPECT_NE (dynamic_cast<StandardPanel*> (build (makeEquip (model, instanceOf (session(), model))).get()), nullptr)
-                << model;
+            EXPECT_NE (dynamic_cast<StandardPanel*> (createEquipComp (session(), record (model, instanceOf (session(), model))).get()),
+                       nullptr) << model;
         }
     }
 }
