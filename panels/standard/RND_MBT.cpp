@@ -47,7 +47,10 @@ constexpr Item items[] = {
     indicator (5, "RND_MBT/meter_lights_90f.png", 17, 915, 93, Feed::HighestBit)
 };
 
-constexpr int zOrder[] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 26, 27, 29, 28, 31, 30, 32, 33, 25 };
+constexpr int zOrder[] = {
+    0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+    20, 21, 22, 23, 24, 26, 27, 29, 28, 31, 30, 32, 33, 25
+};
 
 constexpr Table panelTable { "RND_MBT", "RND_MBT/rnd_mbt_interface_bg.jpg", items, zOrder, {}, {}, {}, false, true };
 } // namespace

@@ -390,7 +390,8 @@ TEST_F (SecondSetTraffic, LoopSaLampsShowTheStudiosReadings)
     auto panel = openPanel (loopId);
     const auto lamp = [&] (int index) { return dynamic_cast<Indicator&> (*panel->getRowComponent (12 + index)).getFrame(); };
 
-    const std::pair<double, int> cases[] = { { 0.48, 0 }, { 0.3, 0 }, { 0.49, 1 }, { 0.95, 1 }, { 1.0, 1 }, { 2.0, 1 }, { -1.0, 0 } };
+    const std::pair<double, int> cases[] = { { 0.48, 0 }, { 0.3, 0 }, { 0.49, 1 }, { 0.95, 1 },
+                                             { 1.0, 1 },  { 2.0, 1 }, { -1.0, 0 } };
 
     for (const auto& [reading, frame] : cases)
     {

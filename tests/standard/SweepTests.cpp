@@ -405,8 +405,8 @@ TEST_F (SweepTest, TheCatalogueShowsNoPanelForDevicesWithoutParameters)
     {
         if (isStandardModel (model) && model != "LG_AR1" && model != "CH_KOMP")
         {
-            EXPECT_NE (dynamic_cast<StandardPanel*> (createEquipComp (session(), record (model, instanceOf (session(), model))).get()),
-                       nullptr) << model;
+            const auto panel = createEquipComp (session(), record (model, instanceOf (session(), model)));
+            EXPECT_NE (dynamic_cast<StandardPanel*> (panel.get()), nullptr) << model;
         }
     }
 }
