@@ -12,6 +12,7 @@ packages=(
     libfontconfig1-dev libgtk-3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-utils dbus dbus-x11 gnome-keyring libsecret-tools python3
+    fonts-dseg
 )
 
 missing=()
