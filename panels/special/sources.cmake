@@ -1,6 +1,6 @@
-# Every source directly in panels/special/ belongs to the library; the tables list their own.
-file(GLOB _tessivox_special_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
-target_sources(Tessivox PRIVATE ${_tessivox_special_sources})
+# Every source directly in panels/special/ belongs to the library (the tables list their own).
+file(GLOB _tessivox_special_panel_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
+target_sources(Tessivox PRIVATE ${_tessivox_special_panel_sources})
 
 # The tape machine's counters use a free seven-segment font (Debian's fonts-dseg, SIL Open
 # Font License), embedded in the program; without it the counters fall back to the default
