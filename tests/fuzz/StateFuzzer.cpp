@@ -12,11 +12,18 @@
 
 namespace
 {
+// Refusals are logged; the fuzzer has no use for the lines.
+struct SilentLogger : juce::Logger
+{
+    void logMessage (const juce::String&) override {}
+};
+
 MainProcessor& processor()
 {
     static auto* instance = []
     {
-        juce::Logger::setCurrentLogger (nullptr);
+        static SilentLogger silent;
+        juce::Logger::setCurrentLogger (&silent);
         auto* p = new MainProcessor(); // lives for the whole run
         p->prepareToPlay (48000.0, 512);
         return p;

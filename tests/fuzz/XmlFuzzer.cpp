@@ -13,6 +13,12 @@
 
 namespace
 {
+// Refusals are logged; the fuzzer has no use for the lines.
+struct SilentLogger : juce::Logger
+{
+    void logMessage (const juce::String&) override {}
+};
+
 void check (bool condition)
 {
     if (! condition)
@@ -24,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t*, std::size_t);
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    static const bool quiet = [] { juce::Logger::setCurrentLogger (nullptr); return true; }();
-    juce::ignoreUnused (quiet);
+    static SilentLogger silent;
+    juce::Logger::setCurrentLogger (&silent);
 
     const auto* text = reinterpret_cast<const char*> (data);
     const auto accepted = checkXmlText (text, size) == XmlCheck::ok;
