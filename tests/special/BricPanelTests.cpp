@@ -247,8 +247,6 @@ TEST_F (BricPanel, AutomationOfTheMenuControlsReachesBlocksAndButtons)
 TEST_F (BricPanel, MenusOpenOnlyAfterTheFirstTick)
 {
     auto& panel = makeBric();
-    panel.addToDesktop (0);
-    panel.setVisible (true);
     panel.getProgramButton().triggerClick();
     pumpMessages (100);
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
@@ -283,7 +281,7 @@ TEST_F (BricPanel, ReconnectingSendsBothBlocksAgain)
     EXPECT_FALSE (panel.getBlocks().isProgramDirty());
 
     studio.clearFrames();
-    ASSERT_TRUE (connect());
+    ASSERT_TRUE (reconnect());
     pumpMessages (50);
     EXPECT_EQ (tick (panel).size(), 77u);
     EXPECT_EQ (tick (panel), bricFactoryPrograms[97].second);

@@ -1,12 +1,10 @@
 #pragma once
 
 // A session connected to the studio stand-in whose rack holds the six devices with their own
-// control traffic, panels built by the catalogue as a chain slot builds them, and the stand-in
-// art in place of the installed pictures.
+// control traffic, and panels built by the catalogue as a chain slot builds them.
 
-#include "panels/framework/ImageRoots.h"
 #include "panels/framework/PanelCatalogue.h"
-#include "tests/session/RoadFixture.h"
+#include "tests/support/gui/GuiFixture.h"
 
 #include <memory>
 
@@ -27,36 +25,29 @@ inline std::vector<std::uint8_t> bytesOf (const std::string& data)
     return { data.begin(), data.end() };
 }
 
-class SpecialPanelTest : public RoadTest
+inline std::vector<ClientAudio::equip_info> specialDevices()
+{
+    return { device (bricDevice, "BRIC_M7_1", "BRIC_M7", "Reverb One", 0),
+             device (tcDevice, "TC_M5000_1", "TC_M5000", "Reverb Two", 2),
+             device (teleDevice, "TELE_M15_1", "TELE_M15", "Tape", 2),
+             device (sumDevice, "RND_SUM_1", "RND_SUM", "Summing", 0, 16),
+             device (sslDevice, "SSL_BUSPLUS_1", "SSL_BUSPLUS", "Bus", 6),
+             device (limiterDevice, "BM_LIM2_1", "BM_LIM2", "Limiter", 10) };
+}
+
+class SpecialPanelTest : public GuiTest
 {
 protected:
     void SetUp() override
     {
-        RoadTest::SetUp();
-        useStandinArt();
-        studio.grantConnections ({ device (bricDevice, "BRIC_M7_1", "BRIC_M7", "Reverb One", 0),
-                                   device (tcDevice, "TC_M5000_1", "TC_M5000", "Reverb Two", 2),
-                                   device (teleDevice, "TELE_M15_1", "TELE_M15", "Tape", 2),
-                                   device (sumDevice, "RND_SUM_1", "RND_SUM", "Summing", 0, 16),
-                                   device (sslDevice, "SSL_BUSPLUS_1", "SSL_BUSPLUS", "Bus", 6),
-                                   device (limiterDevice, "BM_LIM2_1", "BM_LIM2", "Limiter", 10) });
-        makeProcessor();
-        ASSERT_TRUE (connect());
-        studio.clearFrames();
+        GuiTest::SetUp();
+        ASSERT_TRUE (connect (specialDevices()));
     }
 
     void TearDown() override
     {
         panels.clear();
-        ImageRoots::clearForTests();
-        RoadTest::TearDown();
-    }
-
-    static void useStandinArt()
-    {
-        const juce::File art (TESSIVOX_STANDIN_ART);
-        ImageRoots::setForTests ({ art.getChildFile ("Equipment"), art.getChildFile ("Thumbs"),
-                                   art.getChildFile ("Backgrounds") });
+        GuiTest::TearDown();
     }
 
     // A panel of the device as the catalogue builds it, kept until the test ends (or the
@@ -77,7 +68,7 @@ protected:
 
     void releasePanels() { panels.clear(); }
 
-    juce::RangedAudioParameter& parameter (const juce::String& displayName)
+    juce::RangedAudioParameter& named (const juce::String& displayName)
     {
         auto* p = session().getParameterState().getParameter (displayName.replaceCharacter (' ', '_'));
 
@@ -90,13 +81,13 @@ protected:
     // Sets a parameter's plain value as the host's automation does.
     void automate (const juce::String& displayName, float value)
     {
-        auto& p = parameter (displayName);
+        auto& p = named (displayName);
         p.setValueNotifyingHost (p.convertTo0to1 (value));
     }
 
     float plainValue (const juce::String& displayName)
     {
-        auto& p = parameter (displayName);
+        auto& p = named (displayName);
         return p.convertFrom0to1 (p.getValue());
     }
 
@@ -118,6 +109,9 @@ protected:
         pumpUntil ([&] { return (int) midiSent (equipId).size() >= count; });
         return midiSent (equipId);
     }
+
+    // Signs in again after the link was lost.
+    bool reconnect() { return RoadTest::connect(); }
 
     std::vector<std::unique_ptr<EquipComp>> panels;
 };
