@@ -1,6 +1,7 @@
 #include "panels/framework/PanelSets.h"
 
 #include "panels/special/BRIC_M7.h"
+#include "panels/special/TC_M5000.h"
 
 namespace
 {
@@ -24,6 +25,7 @@ struct Row
 const Row rows[]
 {
     { "BRIC_M7", &make<BRIC_M7> },
+    { "TC_M5000", &make<TC_M5000> },
 };
 
 const Row* find (const juce::String& modelId)
