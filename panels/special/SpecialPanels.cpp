@@ -2,6 +2,7 @@
 
 #include "panels/special/BRIC_M7.h"
 #include "panels/special/TC_M5000.h"
+#include "panels/special/TELE_M15.h"
 
 namespace
 {
@@ -26,6 +27,7 @@ const Row rows[]
 {
     { "BRIC_M7", &make<BRIC_M7> },
     { "TC_M5000", &make<TC_M5000> },
+    { "TELE_M15", &make<TELE_M15> },
 };
 
 const Row* find (const juce::String& modelId)
