@@ -1,6 +1,7 @@
 #include "panels/framework/PanelSets.h"
 
 #include "panels/special/BRIC_M7.h"
+#include "panels/special/RND_SUM.h"
 #include "panels/special/TC_M5000.h"
 #include "panels/special/TELE_M15.h"
 
@@ -16,6 +17,12 @@ std::unique_ptr<EquipComp> make (Session& session, EquipPtr equip, const AudioPa
     return std::make_unique<Panel> (session, std::move (equip), params);
 }
 
+std::unique_ptr<EquipComp> makeSum (Session& session, EquipPtr equip, const AudioParameter::ParameterList* params,
+                                    const PanelHeaderControls& header)
+{
+    return std::make_unique<RND_SUM> (session, std::move (equip), params, header);
+}
+
 struct Row
 {
     const char* modelId;
@@ -28,6 +35,7 @@ const Row rows[]
     { "BRIC_M7", &make<BRIC_M7> },
     { "TC_M5000", &make<TC_M5000> },
     { "TELE_M15", &make<TELE_M15> },
+    { "RND_SUM", &makeSum },
 };
 
 const Row* find (const juce::String& modelId)
