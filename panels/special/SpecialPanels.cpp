@@ -2,6 +2,7 @@
 
 #include "panels/special/BRIC_M7.h"
 #include "panels/special/RND_SUM.h"
+#include "panels/special/SSL_BUSPLUS.h"
 #include "panels/special/TC_M5000.h"
 #include "panels/special/TELE_M15.h"
 
@@ -36,6 +37,7 @@ const Row rows[]
     { "TC_M5000", &make<TC_M5000> },
     { "TELE_M15", &make<TELE_M15> },
     { "RND_SUM", &makeSum },
+    { "SSL_BUSPLUS", &make<SSL_BUSPLUS> },
 };
 
 const Row* find (const juce::String& modelId)

@@ -1,8 +1,6 @@
 #include "panels/special/TELE_M15.h"
 
-#include "panels/framework/MeterValues.h"
-
-#include <limits>
+#include "panels/special/SinglePrecision.h"
 
 #if TESSIVOX_HAS_COUNTER_FONT
  #include "CounterFontData.h"
@@ -16,9 +14,7 @@ const juce::String reelImage ("TELE_M15/tape_90f.png");
 // A counter value in whole seconds: the reading in single precision, truncated.
 int secondsOf (double reading)
 {
-    constexpr auto largest = (double) std::numeric_limits<float>::max();
-    const auto single = (float) juce::jlimit (-largest, largest, meters::finiteOrZero (reading));
-    return meters::toInt ((double) single);
+    return meters::toInt (inSinglePrecision (reading));
 }
 
 // One step of a reel: 1/60 of a turn, wrapping before it completes.
