@@ -1,5 +1,6 @@
 #include "panels/framework/PanelSets.h"
 
+#include "panels/special/BM_LIM2.h"
 #include "panels/special/BRIC_M7.h"
 #include "panels/special/RND_SUM.h"
 #include "panels/special/SSL_BUSPLUS.h"
@@ -38,6 +39,7 @@ const Row rows[]
     { "TELE_M15", &make<TELE_M15> },
     { "RND_SUM", &makeSum },
     { "SSL_BUSPLUS", &make<SSL_BUSPLUS> },
+    { "BM_LIM2", &make<BM_LIM2> },
 };
 
 const Row* find (const juce::String& modelId)
