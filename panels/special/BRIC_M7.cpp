@@ -132,18 +132,18 @@ BRIC_M7::BRIC_M7 (Session& s, EquipPtr e, const AudioParameter::ParameterList*)
         parameterSlider->addListener (this);
 
     addAndMakeVisible (programButton);
-    styleDisplayButton (programButton, white, juce::Colours::transparentBlack);
+    styleDisplayButton (programButton, white, juce::Colours::transparentBlack, displayLook);
     addAndMakeVisible (preDelayButton);
-    styleDisplayButton (preDelayButton, red, juce::Colours::transparentBlack);
+    styleDisplayButton (preDelayButton, red, juce::Colours::transparentBlack, displayLook);
     preDelayItems = toStringArray (makeBricTimeItemList (bricPreDelayRanges));
     addAndMakeVisible (reverbTimeButton);
-    styleDisplayButton (reverbTimeButton, red, juce::Colours::transparentBlack);
+    styleDisplayButton (reverbTimeButton, red, juce::Colours::transparentBlack, displayLook);
     reverbTimeItems = toStringArray (makeBricTimeItemList (bricReverbTimeRanges));
     addAndMakeVisible (delayTimeButton);
-    styleDisplayButton (delayTimeButton, red, juce::Colours::transparentBlack);
+    styleDisplayButton (delayTimeButton, red, juce::Colours::transparentBlack, displayLook);
     delayTimeItems = toStringArray (makeBricTimeItemList (bricDelayTimeRanges));
     addAndMakeVisible (audioFormatButton);
-    styleDisplayButton (audioFormatButton, red, juce::Colours::transparentBlack);
+    styleDisplayButton (audioFormatButton, red, juce::Colours::transparentBlack, displayLook);
 
     syncSystemBlock();
     syncProgramBlock();

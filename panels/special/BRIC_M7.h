@@ -95,6 +95,7 @@ private:
     static int controlOf (TimeMenu which) noexcept;
     static TimeMenu timeMenuOf (int control) noexcept;
 
+    juce::LookAndFeel_V4 displayLook;   // draws the display buttons; outlives them
     BricBlocks blocks;
     bool buttonsPending = true;
     bool loadingProgram = false;

@@ -82,8 +82,10 @@ BricParam::~BricParam()
 }
 
 //==============================================================================
-void styleDisplayButton (juce::TextButton& button, juce::Colour textColour, juce::Colour outline)
+void styleDisplayButton (juce::TextButton& button, juce::Colour textColour, juce::Colour outline,
+                         juce::LookAndFeel& look)
 {
+    button.setLookAndFeel (&look);
     button.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
     button.setColour (juce::TextButton::buttonOnColourId, juce::Colours::transparentBlack);
     button.setColour (juce::ComboBox::outlineColourId, outline);

@@ -64,5 +64,9 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BricParam)
 };
 
-// A display button of the reverb panels: text only, no fill, no outline.
-void styleDisplayButton (juce::TextButton& button, juce::Colour textColour, juce::Colour outline);
+// A display button of the reverb panels: its text in `textColour`, no fill, and an outline in
+// `outline` (transparent for none). `look` draws it: the toolkit's plain look, which fills with
+// the button's own colour, where the program's look would draw its button face. The look must
+// outlive the button.
+void styleDisplayButton (juce::TextButton& button, juce::Colour textColour, juce::Colour outline,
+                         juce::LookAndFeel& look);

@@ -86,7 +86,7 @@ TC_M5000::TC_M5000 (Session& s, EquipPtr e, const AudioParameter::ParameterList*
     }
 
     addAndMakeVisible (programButton);
-    styleDisplayButton (programButton, juce::Colours::white, juce::Colours::white);
+    styleDisplayButton (programButton, juce::Colours::white, juce::Colours::white, displayLook);
 
     for (auto& meter : meters)
     {

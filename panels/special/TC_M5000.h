@@ -70,6 +70,7 @@ private:
     void sendControl (int control, int value);
     bool isPinned (int control) const;
 
+    juce::LookAndFeel_V4 displayLook;   // draws the program button; outlives it
     std::vector<std::unique_ptr<M5000SliderContinuous>> knobs;   // controls 0..22
     std::unique_ptr<BricParam> factoryPresetSlider;
     juce::TextButton programButton;
