@@ -170,3 +170,37 @@ TEST_F (LimiterPanel, LimiterAndClipperEnables)
     mix.setValue (100.0, juce::sendNotificationSync);
     EXPECT_EQ (clipper.getTimeLabel().getText(), "CLIP ONLY");
 }
+
+TEST_F (LimiterPanel, PagesLayOutAtAnySize)
+{
+    auto& panel = makeLimiter();
+
+    for (auto [width, height] : { std::pair { 960, 340 }, std::pair { 1200, 420 } })
+    {
+        panel.setSize (width, height);
+        EXPECT_EQ (panel.getTabs().getBounds(), juce::Rectangle<int> (220, 10, width - 220, height - 10));
+        EXPECT_EQ (panel.getInputMeter (false).getBounds(), juce::Rectangle<int> (27, 40, 30, height - 58));
+
+        auto& color = panel.getColorTab();
+        const auto pageWidth = color.getWidth();
+        ASSERT_GT (pageWidth, 0);
+        auto& harmB = color.getControl (20);
+        EXPECT_EQ (harmB.getBounds(), juce::Rectangle<int> (pageWidth - 230, 105, 80, 25));
+        EXPECT_EQ (color.getControl (23).getX(), harmB.getX() + 120);
+        EXPECT_EQ (color.getControl (23).getY(), harmB.getBottom() + 40);
+        EXPECT_EQ (color.getControl (26).getX(), pageWidth / 2 - 130);
+        EXPECT_EQ (color.getMid().getX(), color.getControl (26).getRight() + 10);
+        EXPECT_EQ (color.getEven().getBounds(), juce::Rectangle<int> (harmB.getRight() + 10, harmB.getY() - 15, 80, 25));
+
+        auto& limiter = panel.getLimiterTab();
+        auto& input = limiter.getControl (2);
+        EXPECT_EQ (input.getPosition(), juce::Point<int> (90, 33));
+        EXPECT_EQ (limiter.getControl (4).getBounds(),
+                   juce::Rectangle<int> (input.getX() + 60, input.getBottom() + 12, 70, 25));
+        EXPECT_EQ (limiter.getControl (7).getX(), 90 + 4 * 120);
+
+        auto& clipper = panel.getClipperTab();
+        EXPECT_EQ (clipper.getControl (29).getPosition(), juce::Point<int> (200, 95));
+        EXPECT_EQ (clipper.getTimeLabel().getY(), clipper.getControl (29).getBottom() + 10);
+    }
+}

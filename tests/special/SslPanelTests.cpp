@@ -250,3 +250,24 @@ TEST_F (SslPanel, LampsAndMeters)
     EXPECT_EQ (panel.getMeter (false).getFrame(), 45);
     EXPECT_EQ (panel.getMeter (true).getFrame(), 89);
 }
+
+TEST_F (SslPanel, LayoutBounds)
+{
+    auto& panel = makeSsl();
+
+    // Grouped widgets take 40 x 40 at their places; image buttons the size of one half-image.
+    EXPECT_EQ (panel.getWidget (1)->getBounds(), juce::Rectangle<int> (14, 95, 40, 40));
+    EXPECT_EQ (panel.getWidget (49)->getBounds(), juce::Rectangle<int> (883, 95, 40, 40));
+    EXPECT_EQ (panel.getWidget (ch1In)->getBounds(), juce::Rectangle<int> (415, 15, 40, 40));
+    EXPECT_EQ (panel.getWidget (sslbp::modeButton)->getBounds(), juce::Rectangle<int> (458, 15, 40, 20));
+    EXPECT_EQ (panel.getWidget (sslbp::distPlusR)->getBounds(), juce::Rectangle<int> (828, 250, 30, 20));
+    EXPECT_EQ (panel.getWidget (sslbp::distLabelR)->getBounds(), juce::Rectangle<int> (741, 245, 40, 40));
+    EXPECT_EQ (panel.getWidget (mode)->getBounds(), juce::Rectangle<int> (415, 58, 160, 10));
+    EXPECT_EQ (panel.getMeter (true).getBounds(), juce::Rectangle<int> (528, 37, 100, 60));
+    EXPECT_EQ (panel.getLamp (1).getBounds(), juce::Rectangle<int> (392, 154, 14, 7));
+    EXPECT_EQ (panel.getRedLamp().getBounds(), juce::Rectangle<int> (718, 164, 14, 7));
+
+    // The Dist widgets are bound but never shown.
+    EXPECT_EQ (panel.getWidget (distL)->getParentComponent(), nullptr);
+    EXPECT_EQ (panel.getWidget (distR)->getParentComponent(), nullptr);
+}
