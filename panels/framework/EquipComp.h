@@ -97,6 +97,7 @@ public:
     void addLinkListeners();
     void setLinkMode (int mode);
     int getLinkMode() const noexcept { return linkMode; }
+    bool hasLinkPairs() const noexcept { return ! sliderLinks.empty() || ! buttonLinks.empty(); }
 
     const juce::Image& getBackground() const noexcept { return background; }
 
