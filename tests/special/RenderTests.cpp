@@ -24,9 +24,13 @@ TEST_F (PanelPictures, EveryPanelRendersWithinItsBackground)
         panel->setBounds (panel->getBackgroundBounds());
 
         for (auto* child : panel->getChildren())
+        {
             if (child->isVisible())
+            {
                 EXPECT_TRUE (panel->getLocalBounds().contains (child->getBounds()))
                     << model << ": " << child->getBounds().toString() << " " << typeid (*child).name();
+            }
+        }
 
         const auto picture = snapshot (*panel);
         const auto file = folder.getChildFile (juce::String (model) + ".png");
