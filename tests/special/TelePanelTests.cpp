@@ -41,6 +41,8 @@ TEST_F (TelePanel, Counters)
     EXPECT_EQ (panel.getUpperCounter().getText(), "00:00:00");
 
     EXPECT_EQ (panel.getLowerCounter().findColour (juce::Label::textColourId).getARGB(), 0xFFFF4848u);
+    EXPECT_TRUE (TELE_M15::counterFont().getTypefaceName().startsWith ("DSEG7"));   // the embedded seven segments
+    EXPECT_EQ (TELE_M15::counterFont().getHeight(), 18.0f);
     EXPECT_EQ (panel.getCountdown().findColour (juce::Label::textColourId).getARGB(), 0xFFB60000u);
 }
 
