@@ -214,47 +214,47 @@ std::unique_ptr<juce::Component> StandardPanel::createRow (const panels::Item& i
     return std::make_unique<juce::Component>();
 }
 
-const FillBitMapLayout& StandardPanel::layoutFor (const panels::SegmentLayout& spec)
+const FillBitMapLayout& StandardPanel::layoutFor (const panels::SegmentLayout& source)
 {
-    for (size_t i = 0; i < layoutSpecs.size(); ++i)
-        if (layoutSpecs[i] == &spec)
+    for (size_t i = 0; i < layoutSources.size(); ++i)
+        if (layoutSources[i] == &source)
             return *layouts[i];
 
     auto layout = std::make_unique<FillBitMapLayout>();
-    layout->count = spec.count;
-    layout->round = spec.rounded;
-    layout->width = spec.width;
-    layout->height = spec.height;
-    layout->x = spec.x;
-    layout->y = spec.y;
-    layout->step = spec.step;
-    layout->horizontal = spec.horizontal;
-    layout->forward = spec.forward;
-    layout->offColour = spec.unlit;
-    layout->onColours.assign (spec.lit.begin(), spec.lit.end());
+    layout->count = source.count;
+    layout->round = source.rounded;
+    layout->width = source.width;
+    layout->height = source.height;
+    layout->x = source.x;
+    layout->y = source.y;
+    layout->step = source.step;
+    layout->horizontal = source.horizontal;
+    layout->forward = source.forward;
+    layout->offColour = source.unlit;
+    layout->onColours.assign (source.lit.begin(), source.lit.end());
 
     // Every segment has a colour, whatever the table lists.
-    layout->onColours.resize ((size_t) juce::jmax (0, spec.count), spec.lit.empty() ? 0u : spec.lit[spec.lit.size - 1]);
+    layout->onColours.resize ((size_t) juce::jmax (0, source.count), source.lit.empty() ? 0u : source.lit[source.lit.size - 1]);
 
     layouts.push_back (std::move (layout));
-    layoutSpecs.push_back (&spec);
+    layoutSources.push_back (&source);
     return *layouts.back();
 }
 
-const FillLEDStyle& StandardPanel::styleFor (const panels::LampStyle& spec)
+const FillLEDStyle& StandardPanel::styleFor (const panels::LampStyle& source)
 {
-    for (size_t i = 0; i < styleSpecs.size(); ++i)
-        if (styleSpecs[i] == &spec)
+    for (size_t i = 0; i < styleSources.size(); ++i)
+        if (styleSources[i] == &source)
             return *styles[i];
 
     auto style = std::make_unique<FillLEDStyle>();
-    style->round = spec.rounded;
-    style->width = spec.width;
-    style->height = spec.height;
-    style->colour = spec.colour;
+    style->round = source.rounded;
+    style->width = source.width;
+    style->height = source.height;
+    style->colour = source.colour;
 
     styles.push_back (std::move (style));
-    styleSpecs.push_back (&spec);
+    styleSources.push_back (&source);
     return *styles.back();
 }
 
