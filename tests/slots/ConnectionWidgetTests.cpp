@@ -2,19 +2,15 @@
 
 #include "panels/framework/BufferGraph.h"
 #include "panels/framework/RadioButton.h"
-
-#include <gtest/gtest.h>
+#include "tests/support/gui/GuiFixture.h"
 
 #include <limits>
 #include <vector>
 
+using tessivox::test::snapshot;
+
 namespace
 {
-juce::Image snapshot (juce::Component& c)
-{
-    return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
-}
-
 std::vector<juce::Point<float>> pointsOf (const juce::Path& path)
 {
     std::vector<juce::Point<float>> points;

@@ -3,6 +3,7 @@
 
 #include "panels/framework/DevicePresets.h"
 #include "panels/framework/DualTitleComp.h"
+#include "tests/framework/FrameworkTestPanel.h"
 #include "tests/slots/SlotFixture.h"
 
 using namespace tessivox::test;
@@ -172,4 +173,43 @@ TEST_F (DualHeaderTest, ChainPresetElement)
     ASSERT_EQ (frames.size(), 2u);
     EXPECT_EQ (frames[0].message->controls().equip_id(), monoDevice);
     EXPECT_EQ (frames[1].message->controls().equip_id(), monoPartner);
+}
+
+TEST_F (DualHeaderTest, TheRightUnitsParametersAndTheStudioFollow)
+{
+    // Panels bound to the devices' parameters: knob on control 0 (Input), switch on control 4.
+    struct BoundPanel : TestPanel
+    {
+        BoundPanel (Session& s, EquipPtr e) : TestPanel (s, std::move (e), { 0 }, { 4 }) {}
+        std::vector<juce::Slider*> getLinkSliders() override { return { knobs[0].get() }; }
+        std::vector<juce::Button*> getLinkButtons() override { return { switches[0].get() }; }
+    };
+
+    buildRack ({ { boundLeft, boundRight } });
+    DualTitleComp h (0, session(), equip (boundLeft), equip (boundRight), false,
+                     [] (Session& s, EquipPtr e, const PanelHeaderControls&) { return std::make_unique<BoundPanel> (s, std::move (e)); });
+    h.setBounds (0, 230, 1280, 433);
+    pumpMessages (250);   // the first opening sends every bound control once
+    clearSent();
+
+    auto& leftPanel = dynamic_cast<BoundPanel&> (*h.getLeftPanel());
+    leftPanel.knobs[0]->setValue (0.8, juce::sendNotificationSync);
+    leftPanel.switches[0]->setToggleState (true, juce::sendNotificationSync);
+    pumpMessages (250);
+
+    EXPECT_FLOAT_EQ (parameter ("UA_1176_2:_Input")->getValue(), 0.8f);
+    EXPECT_FLOAT_EQ (parameter ("UA_1176_2:_Ratio_20")->getValue(), 1.0f);
+
+    std::map<std::pair<int, int>, float> controls;
+
+    for (const auto& m : sent (SET_CONTROL))
+        controls[{ m->set_control().equip_id(), m->set_control().control_id() }] = m->set_control().value();
+
+    ASSERT_EQ (controls.size(), 4u);
+
+    for (int id : { (int) boundLeft, (int) boundRight })
+    {
+        EXPECT_NEAR (controls[std::make_pair (id, 0)], 0.8f, 1.0e-6f) << id;
+        EXPECT_EQ (controls[std::make_pair (id, 4)], 1.0f) << id;
+    }
 }

@@ -74,7 +74,7 @@ TEST_F (GainStripTest, LayoutAndScale)
     EXPECT_EQ (stereo->getModeSelector().getText(), "Standard");
 
     // Five scale rows over the meters, drawn over the children.
-    const auto image = stereo->createComponentSnapshot (stereo->getLocalBounds(), true, 1.0f);
+    const auto image = snapshot (*stereo);
 
     for (int y : { 94, 145, 196, 247, 298 })
     {
@@ -255,7 +255,7 @@ TEST_F (GainStripTest, BalanceCorrectsTheAverageImbalance)
     pumpMessages (20);
 
     // Silence (at or below 0.001) records nothing.
-    setPlaying (true);
+    play (true);
     setLevels (0, 0.5f, 0.5f);
     setLevels (1, 0.5f, 0.001f);
     tick (*strip);
@@ -307,7 +307,7 @@ TEST_F (GainStripTest, MetersFollowTheLinkWhilePlaying)
     EXPECT_EQ (strip->getLeftMeter().getLevel(), 0.0f);
     EXPECT_FALSE (strip->getLeftMeter().isClip());
 
-    setPlaying (true);
+    play (true);
     tick (*strip);
     EXPECT_EQ (strip->getLeftMeter().getLevel(), 1.0f);
     EXPECT_TRUE (strip->getLeftMeter().isClip());

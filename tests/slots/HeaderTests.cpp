@@ -114,8 +114,8 @@ TEST_F (HeaderTest, TextsTooltipsAndBounds)
     for (const auto& b : table)
         EXPECT_EQ (b.c.getBounds(), b.expected) << b.c.getName();
 
-    // The panel takes its picture's size, centred (no picture here: 0 x 0 in the middle).
-    EXPECT_EQ (h->getCurrentPanel()->getBounds(), juce::Rectangle<int> (640, 216, 0, 0));
+    // The panel takes its picture's size (the stand-in's 880 x 176), centred.
+    EXPECT_EQ (h->getCurrentPanel()->getBounds(), juce::Rectangle<int> (200, 128, 880, 176));
 }
 
 TEST_F (HeaderTest, WhichSlotControlsShow)

@@ -11,11 +11,6 @@ using namespace tessivox::test;
 
 namespace
 {
-juce::Image snapshot (juce::Component& c)
-{
-    return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
-}
-
 bool isBlack (juce::Colour c) { return c.getARGB() == 0xff000000; }
 } // namespace
 
@@ -129,7 +124,7 @@ TEST_F (SlotTest, MeterPanelsShowLevelsOnlyWhilePlaying)
     EXPECT_EQ (panel.getLeftMeter().getLevel(), 0.0f);
     EXPECT_FALSE (panel.getLeftMeter().isClip());
 
-    setPlaying (true);
+    play (true);
     panel.updateLevels();
     beyond.updateLevels();
     EXPECT_EQ (panel.getLeftMeter().getLevel(), 1.0f);
@@ -139,7 +134,7 @@ TEST_F (SlotTest, MeterPanelsShowLevelsOnlyWhilePlaying)
     EXPECT_EQ (beyond.getLeftMeter().getLevel(), 0.0f);   // past the map: zeros
 
     // Between playbacks the feeding drives the meters to zero and clears the lamps.
-    setPlaying (false);
+    play (false);
     panel.updateLevels();
     EXPECT_EQ (panel.getLeftMeter().getLevel(), 0.0f);
     EXPECT_FALSE (panel.getLeftMeter().isClip());

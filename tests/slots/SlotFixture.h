@@ -1,11 +1,11 @@
 #pragma once
 
-// The chain-slot pieces on a processor connected to the studio stand-in: a studio with stereo,
-// one-channel, chain and picture-only devices, the rack helpers, the host's play flag and the
-// link levels the meters read, and a panel class with left/right pairs for the slot headers.
+// The chain-slot pieces on the GUI fixture, connected to the studio stand-in: a studio with
+// stereo, one-channel, chain and picture-only devices, the rack helpers, a host that keeps
+// playing, and a panel class with left/right pairs for the slot headers.
 
 #include "panels/framework/EquipComp.h"
-#include "tests/session/RoadFixture.h"
+#include "tests/support/gui/GuiFixture.h"
 
 #include <map>
 
@@ -20,7 +20,9 @@ enum SlotDevice
     monoPartner = 10,     // the same model's second unit, "Mono Nine (#2)"
     chainDevice = 12,     // category "chain"
     otherStereo = 14,
-    spareDevice = 16
+    spareDevice = 16,
+    boundLeft = 20,       // one channel, with parameters: "UA_1176_1"
+    boundRight = 21       // its second unit: "UA_1176_2"
 };
 
 // A host transport that only says whether it plays.
@@ -85,16 +87,17 @@ private:
     const bool ownPresets;
 };
 
-// Plays host blocks on the message thread while the transport runs, so the session's watchdog
-// sees a live host: long blocks, one every 100 ms.
-class SlotTest : public RoadTest, private juce::Timer
+// The GUI fixture connected to a studio with the devices above. The host's transport: the meters
+// read link levels over many timer ticks, longer than the session's watchdog lets one block count
+// as playing, so while the transport runs long blocks are played every 100 ms.
+class SlotTest : public GuiTest, private juce::Timer
 {
 protected:
     static constexpr int hostBlock = 16384;
 
     void SetUp() override
     {
-        RoadTest::SetUp();
+        GuiTest::SetUp();
 
         auto picture = device (pictureDevice, "WAVES_L2_1", "WAVES_L2", "Waves Six");
         picture.set_manufacturer ("Waves");
@@ -103,35 +106,28 @@ protected:
         auto chain = device (chainDevice, "ALT_1567A_1", "ALT_1567A", "Chain Twelve");
         chain.set_category ("chain");
 
-        studio.grantConnections ({ device (stereoDevice, "AD_HAM2_1", "AD_HAM2", "Stereo Five"),
-                                   picture,
-                                   device (monoDevice, "API_5500_1", "API_5500", "Mono Nine (#1)", 4, 1),
-                                   device (monoPartner, "API_5500_2", "API_5500", "Mono Nine (#2)", 4, 1),
-                                   chain,
-                                   device (otherStereo, "ALT_RS124_1", "ALT_RS124", "Stereo Fourteen"),
-                                   device (spareDevice, "API_2500P_1", "API_2500P", "Spare Sixteen") });
-        makeProcessor();
-        ASSERT_TRUE (connect());
+        ASSERT_TRUE (connect ({ device (stereoDevice, "AD_HAM2_1", "AD_HAM2", "Stereo Five"),
+                                picture,
+                                device (monoDevice, "API_5500_1", "API_5500", "Mono Nine (#1)", 4, 1),
+                                device (monoPartner, "API_5500_2", "API_5500", "Mono Nine (#2)", 4, 1),
+                                chain,
+                                device (otherStereo, "ALT_RS124_1", "ALT_RS124", "Stereo Fourteen"),
+                                device (spareDevice, "API_2500P_1", "API_2500P", "Spare Sixteen"),
+                                device (boundLeft, "UA_1176_1", "UA_1176", "Bound (#1)", 4, 1),
+                                device (boundRight, "UA_1176_2", "UA_1176", "Bound (#2)", 4, 1) }));
 
         processor->setPlayHead (&playFlag);
         processor->prepareToPlay (48000.0, hostBlock);
-        pumpMessages (50);
-        studio.clearFrames();
     }
 
     void TearDown() override
     {
         stopTimer();
-
-        if (processor != nullptr)
-            processor->setPlayHead (nullptr);
-
-        RoadTest::TearDown();
+        GuiTest::TearDown();
     }
 
     juce::ValueTree rack() { return processor->getParameterState().state.getOrCreateChildWithName ("rack", nullptr); }
     juce::ValueTree slot (int i) { return rack().getChild (i); }
-    EquipPtr equip (int id) { return session().getEquip (id); }
 
     // The slots, then the empty slot that ends the rack (none for an empty list).
     void buildRack (const std::vector<std::pair<int, int>>& slots)
@@ -146,7 +142,8 @@ protected:
             tree.appendChild (session().createSlot (equips::noDevice, equips::noDevice), nullptr);
     }
 
-    // The next message of the type the stand-in receives (count since the last clearFrames).
+    // The next message of the type the stand-in receives (count since the last clearFrames),
+    // waited for without running the message loop: what arrives was sent before the call.
     std::shared_ptr<const ClientAudio::msg_base> next (ClientAudio::msg_type type, int count = 1)
     {
         return studio.waitForMessage (type, 5000, count).message;
@@ -170,7 +167,7 @@ protected:
         studio.clearFrames();
     }
 
-    void setPlaying (bool playing)
+    void play (bool playing)
     {
         playFlag.playing = playing;
         runBlock();
@@ -185,7 +182,7 @@ protected:
 
     void setLevels (int link, float left, float right, bool leftClip = false, bool rightClip = false, bool analog = false)
     {
-        session().storeLinkLevels (link, { left, right, leftClip, rightClip, analog });
+        setLinkLevels (link, { left, right, leftClip, rightClip, analog });
     }
 
     PlayFlag playFlag;

@@ -146,14 +146,13 @@ TEST_F (TileTest, ThumbnailBand)
     writeThumbnail ("ALT_1567A.jpg", 20, 10, juce::Colours::blue);
     buildRack ({ { pictureDevice, pictureDevice }, { stereoDevice, stereoDevice }, { chainDevice, chainDevice } });
 
-    auto snapshotOf = [] (juce::Component& c) { return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f); };
     auto isRed = [] (juce::Colour c) { return c.getRed() > 200 && c.getGreen() < 60 && c.getAlpha() == 255; };
     auto isBlue = [] (juce::Colour c) { return c.getBlue() > 200 && c.getRed() < 60 && c.getAlpha() == 255; };
 
     // Reduced proportionally to 40 x 40, centred in the band y 40..80.
     auto large = tile<SingleEquipPanelComp> (0);
     large->getBypassButton().setVisible (false);
-    auto image = snapshotOf (*large);
+    auto image = snapshot (*large);
     EXPECT_TRUE (isRed (image.getPixelAt (45, 41)));
     EXPECT_TRUE (isRed (image.getPixelAt (82, 78)));
     EXPECT_FALSE (isRed (image.getPixelAt (42, 60)));
@@ -163,14 +162,14 @@ TEST_F (TileTest, ThumbnailBand)
     // Never enlarged: 20 x 10 in the middle of the band.
     auto small = tile<SingleEquipPanelComp> (1);
     small->getBypassButton().setVisible (false);
-    image = snapshotOf (*small);
+    image = snapshot (*small);
     EXPECT_TRUE (isBlue (image.getPixelAt (55, 56)));
     EXPECT_TRUE (isBlue (image.getPixelAt (72, 63)));
     EXPECT_FALSE (isBlue (image.getPixelAt (52, 60)));
     EXPECT_FALSE (isBlue (image.getPixelAt (64, 53)));
 
     // A chain's band is 14 px lower.
-    image = snapshotOf (*tile<SingleEquipPanelComp> (2));
+    image = snapshot (*tile<SingleEquipPanelComp> (2));
     EXPECT_TRUE (isBlue (image.getPixelAt (64, 70)));
     EXPECT_FALSE (isBlue (image.getPixelAt (64, 66)));
 }
@@ -181,10 +180,9 @@ TEST_F (TileTest, OnlyCatalogueModelsNameAThumbnail)
     // would reach is never read.
     auto odd = device (18, "ad_ham2_1", "ad_ham2", "Lower Case");
     auto climbing = device (19, "x_1", "../Thumbs/AD_HAM2", "Climbing");
-    studio.grantConnections ({ odd, climbing, device (stereoDevice, "AD_HAM2_1", "AD_HAM2", "Stereo Five") });
     session().disconnect();
     ASSERT_TRUE (waitForDisconnected());
-    ASSERT_TRUE (connect());
+    ASSERT_TRUE (connect ({ odd, climbing, device (stereoDevice, "AD_HAM2_1", "AD_HAM2", "Stereo Five") }));
 
     writeThumbnail ("ad_ham2.jpg", 20, 10, juce::Colours::blue);
     writeThumbnail ("AD_HAM2.jpg", 20, 10, juce::Colours::blue);
