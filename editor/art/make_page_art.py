@@ -51,13 +51,13 @@ def settings_picture(width=508, height=588):
             edge = min(x - inset, y - inset, width - 1 - inset - x, height - 1 - inset - y)
             a = 0.0
             if dx == 0 and dy == 0 and edge < 3:
-                a = 0.35
+                a = 0.25
             # Three rings of knobs down the middle.
             for k in range(3):
                 ky = cy - 150 + k * 150
                 d = math.hypot(x - cx, y - ky)
-                a = max(a, 0.25 * coverage(abs(d - 48), 2.0))
-                a = max(a, 0.12 * coverage(d, 30.0))
+                a = max(a, 0.10 * coverage(abs(d - 48), 2.0))
+                a = max(a, 0.05 * coverage(d, 30.0))
             if a > 0:
                 v = 200
                 pixels[y][x] = (v, v, v, int(round(255 * a)))
