@@ -337,7 +337,7 @@ void ScheduleComp::paintGrid (juce::Graphics& g)
         }
 
         g.setColour (slot.colour);
-        g.drawLine ((float) gridLeft, (float) slot.y, (float) (gridLeft + gridWidth), (float) slot.y);
+        g.drawHorizontalLine (slot.y, (float) gridLeft, (float) (gridLeft + gridWidth));
     }
 
     const auto cross = juce::ImageCache::getFromMemory (PageArt::cancel_cross_png, PageArt::cancel_cross_pngSize);
@@ -353,7 +353,7 @@ void ScheduleComp::paintGrid (juce::Graphics& g)
         if (k > 0)
         {
             g.setColour (gridLine);
-            g.drawLine ((float) column.x, (float) gridTop, (float) column.x, (float) (gridTop + gridHeight));
+            g.drawVerticalLine (column.x, (float) gridTop, (float) (gridTop + gridHeight));
         }
 
         for (const auto& block : column.blocks)
@@ -361,8 +361,8 @@ void ScheduleComp::paintGrid (juce::Graphics& g)
             g.setColour (ScheduleBlock::colourOf (block.state));
             g.fillRect (block.bounds);
             g.setColour (white);
-            g.drawText (ScheduleBlock::textOf (block.state), block.bounds.getX(), block.bounds.getY() + 1,
-                        block.bounds.getWidth(), 20, juce::Justification::centredTop);
+            blockText (block.state, block.bounds.getWidth())
+                .draw (g, juce::AffineTransform::translation ((float) block.bounds.getX(), (float) block.bounds.getY() + 1.0f));
 
             if (block.state == ScheduleBlock::reserved && cross.isValid())
                 g.drawImage (cross, block.cancelBox.toFloat());
@@ -370,15 +370,31 @@ void ScheduleComp::paintGrid (juce::Graphics& g)
     }
 
     g.setColour (gridLine);
-    g.drawLine ((float) gridLeft, (float) gridTop, (float) gridLeft, (float) (gridTop + gridHeight));
-    g.drawLine ((float) (gridLeft + gridWidth), (float) gridTop, (float) (gridLeft + gridWidth),
-                (float) (gridTop + gridHeight));
+    g.drawVerticalLine (gridLeft, (float) gridTop, (float) (gridTop + gridHeight));
+    g.drawVerticalLine (gridLeft + gridWidth, (float) gridTop, (float) (gridTop + gridHeight));
 
     if (isSelecting())
     {
         g.setColour (lightGreen);
         g.drawRect (selection, 1);
     }
+}
+
+const juce::GlyphArrangement& ScheduleComp::blockText (ScheduleBlock::State state, int width)
+{
+    if (width != blockTextWidth)
+    {
+        blockTexts.clear();
+        blockTextWidth = width;
+    }
+
+    auto& text = blockTexts[(int) state];
+
+    if (text.getNumGlyphs() == 0)
+        text.addFittedText (juce::Font (12.0f), ScheduleBlock::textOf (state), 0.0f, 0.0f, (float) width, 20.0f,
+                            juce::Justification::centredTop, 1);
+
+    return text;
 }
 
 void ScheduleComp::resized()

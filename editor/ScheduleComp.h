@@ -7,6 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <map>
 #include <vector>
 
 class Session;
@@ -147,6 +148,10 @@ private:
     void showBookingDialog (const juce::String& title, const juce::String& message);
     void paintGrid (juce::Graphics&);
 
+    // The block texts laid out once for the columns' width: a page full of blocks draws each
+    // text from its layout instead of laying it out again. [paint]
+    const juce::GlyphArrangement& blockText (ScheduleBlock::State state, int width);
+
     Session& session;
     ScheduleClock clock;
     bool subscriber = false;
@@ -167,6 +172,9 @@ private:
     juce::Rectangle<int> selection;
     int selectionSerial = 0;
     PendingBooking pendingBooking;
+
+    std::map<int, juce::GlyphArrangement> blockTexts;
+    int blockTextWidth = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScheduleComp)
 };
