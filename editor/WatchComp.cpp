@@ -270,9 +270,19 @@ void WatchComp::addFavourite (int menuId)
         return;
 
     appendTile (device, name);
-    session.getSettings().addWatch (session.getServerName(), device->equipId, name);
+
+    if (! session.getSettings().addWatch (session.getServerName(), device->equipId, name))
+        showWriteFailure();
+
     layOut();
     repaint();
+}
+
+void WatchComp::showWriteFailure()
+{
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Error",
+                                            "The favorites could not be saved to " + session.getSettings().getFile().getFullPathName(),
+                                            "OK", this);
 }
 
 WatchItem* WatchComp::getTileAt (juce::Point<int> position) const
@@ -289,7 +299,8 @@ void WatchComp::handleTileCommand (WatchItem& tile, int command)
     if (command == 1)
     {
         if (auto device = tile.getDevice())
-            session.getSettings().removeWatch (session.getServerName(), device->equipId);
+            if (! session.getSettings().removeWatch (session.getServerName(), device->equipId))
+                showWriteFailure();
 
         tiles.removeObject (&tile);
         layOut();

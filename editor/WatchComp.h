@@ -93,6 +93,7 @@ private:
     void appendTile (EquipPtr device, const juce::String& name);
     void layOut();
     bool isFavourite (int equipId) const;
+    void showWriteFailure();
 
     Session& session;
     juce::OwnedArray<WatchItem> tiles;

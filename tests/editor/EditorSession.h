@@ -54,8 +54,12 @@ protected:
         auto wired = chain (0, { { chainHead, chainHead }, { chainTail, chainTail } });
         wired.set_name ("Wired Chain");
 
-        studio.grantConnections ({ five, limiter, seven, left, right, head, tail, sum, other, adda }, { wired }, "Standin");
+        studio.grantConnections ({ five, limiter, seven, left, right, head, tail, sum, other, adda }, { wired },
+                                 serverName().toStdString());
     }
+
+    // The name the studio gives itself.
+    virtual juce::String serverName() const { return "Standin"; }
 
     juce::ValueTree rack() { return processor->getParameterState().state.getChildWithName ("rack"); }
 

@@ -1,5 +1,6 @@
 #include "core/SafeXml.h"
 #include "editor/EquipTab.h"
+#include "editor/FileStoreView.h"
 #include "editor/ManageMenuDialog.h"
 #include "editor/MenuItems.h"
 #include "offline/SourceComp.h"
@@ -51,16 +52,16 @@ protected:
     {
         const auto file = folders.commonProductFolder().getChildFile ("presets.xml");
         file.getParentDirectory().createDirectory();
-        ASSERT_TRUE (file.replaceWithText (R"(<?xml version="1.0" encoding="UTF-8"?>
+        ASSERT_TRUE (file.replaceWithText (juce::String (R"(<?xml version="1.0" encoding="UTF-8"?>
 <Top>
-  <Server name="Standin">
+  <Server name="SERVER">
     <RackPresets>
       <Preset name="Factory One"><Single id="5" name="AD_HAM2_1"/><Audio link="2" gain_left="1.5"/><Audio/></Preset>
     </RackPresets>
     <DualMono><Pair left="9" right="10"/></DualMono>
   </Server>
 </Top>
-)"));
+)").replace ("SERVER", serverName())));
     }
 
     int countFrames (msg_type type, int equipId = -1)
@@ -377,6 +378,9 @@ TEST_F (EquipTabTest, MenuRowsChooseThemselvesOnlyWhileEnabled)
     // RND_SUM is only a first device: with a slot in the rack its row is disabled.
     command (commands::device + stereoFive, 0);
 
+    // A device row shows its hourly cost.
+    EXPECT_EQ (session().getEquip (stereoFive)->getMenuStatus (false, 50.0f).text, "0.00 cr/hr");
+
     for (const auto& [name, expected] : std::vector<std::pair<juce::String, int>> {
              { "Stereo Five", commands::device + stereoFive }, { "Neve Pre", commands::dualMono }, { "Summing", -1 } })
     {
@@ -421,4 +425,93 @@ TEST_F (EquipTabTest, MenuRowsChooseThemselvesOnlyWhileEnabled)
             EXPECT_EQ (result, expected) << name;
         }
     }
+}
+
+// On a partner studio's rack, a chain preset loaded into an empty chain makes the host's input the
+// audio source again.
+class PartnerRackTest : public EquipTabTest
+{
+protected:
+    juce::String serverName() const override { return "Partner One"; }
+};
+
+TEST_F (PartnerRackTest, LoadingAPresetIntoAnEmptyChainTakesTheHostsInput)
+{
+    auto sourceDir = filestoreview::getSourceDir (session().getCFSDir());
+    sourceDir.setProperty ("selected_source", 5, nullptr);
+    source->getAudioSourceBox().setSelectedId (SourceComp::serverFiles, juce::sendNotificationSync);
+    ASSERT_EQ (session().getUiState().getIntAttribute ("audio_source"), SourceComp::serverFiles);
+
+    page->buildChainPresetMenuModel();
+    command (commands::factoryPreset, 0);
+    EXPECT_EQ (rackRows(), (Rows { { stereoFive, stereoFive }, { noDevice, noDevice } }));
+    EXPECT_EQ ((int) sourceDir.getProperty ("selected_source"), 0);
+    EXPECT_EQ (source->getAudioSourceBox().getSelectedId(), SourceComp::daw);
+    EXPECT_EQ (session().getUiState().getIntAttribute ("audio_source"), SourceComp::daw);
+}
+
+TEST_F (EquipTabTest, PresetEditsActOnTheEntryThatWasChosen)
+{
+    auto& store = session().getPresets();
+
+    {
+        const auto hold = store.lock();
+        auto* level = store.getUserRackPresets();
+        level->createNewChildElement ("Category")->setAttribute ("name", "Same");
+        auto* first = level->createNewChildElement ("Preset");
+        first->setAttribute ("name", "Same");
+        first->createNewChildElement ("Single")->setAttribute ("id", stereoFive);
+        auto* category = level->createNewChildElement ("Category");
+        category->setAttribute ("name", "Inner");
+        auto* second = category->createNewChildElement ("Preset");
+        second->setAttribute ("name", "Same");
+        second->createNewChildElement ("Single")->setAttribute ("id", sevenComp);
+    }
+
+    // User ids: 31000 manage, category "Same" 31001 manage, 31002 preset, "Inner" 31003 manage, 31004 preset.
+    page->buildChainPresetMenuModel();
+    command (commands::userPreset + 4, 0);
+    EXPECT_EQ (rackRows(), (Rows { { sevenComp, sevenComp }, { noDevice, noDevice } }));
+
+    // "Save" overwrites the preset that was loaded, not the first of its name.
+    command (commands::device + waves, page->getAppendPosition());
+    page->handleMenuCommand (commands::savePreset, 0);
+    auto* question = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE (question, nullptr);
+    question->exitModalState (1);
+    pumpMessages (50);
+
+    {
+        const auto hold = store.lock();
+        auto* level = store.getUserRackPresets();
+        EXPECT_EQ (level->getChildElement (1)->getChildElement (0)->getIntAttribute ("id"), stereoFive);
+        auto* overwritten = level->getChildElement (2)->getChildElement (0);
+        EXPECT_EQ (overwritten->getNumChildElements(), 2 + 3);   // two devices, three "Audio"
+    }
+
+    // "Remove" takes the entry at the position chosen, not the first of that name.
+    page->buildChainPresetMenuModel();
+    page->handleMenuCommand (commands::userPreset, 0);
+    auto* dialog = page->getOpenDialog();
+    ASSERT_NE (dialog, nullptr);
+    pumpMessages (50);
+    dialog->getActionBox().setSelectedId (ManageMenuDialog::remove, juce::sendNotificationSync);
+    dialog->getRemoveList().setSelectedId (2, juce::sendNotificationSync);   // the preset "Same"
+    dialog->getOkButton().triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return page->getOpenDialog() == nullptr; }));
+
+    {
+        const auto hold = store.lock();
+        auto* level = store.getUserRackPresets();
+        ASSERT_EQ (level->getNumChildElements(), 2);
+        EXPECT_EQ (level->getChildElement (0)->getTagName(), "Category");
+        EXPECT_EQ (level->getChildElement (1)->getStringAttribute ("name"), "Inner");
+    }
+
+    // A menu built before the trees were replaced (a new grant) loads nothing.
+    page->buildChainPresetMenuModel();
+    store.selectServer (serverName());
+    const auto before = rackRows();
+    command (commands::factoryPreset, 0);
+    EXPECT_EQ (rackRows(), before);
 }

@@ -4,6 +4,9 @@
 
 namespace tessivox::test
 {
+// The connection that keeps the atoms alive, reachable for the whole run.
+Display* windowAtomsConnection = nullptr;
+
 void createWindowManagerAtoms()
 {
     static bool done = false;
@@ -12,7 +15,7 @@ void createWindowManagerAtoms()
         return;
 
     done = true;
-    Display* display = XOpenDisplay (nullptr);
+    Display* display = windowAtomsConnection = XOpenDisplay (nullptr);
 
     if (display == nullptr)
         return;
