@@ -197,7 +197,9 @@ ConnectionTab::ConnectionTab (Session& s)
 
     if (session.isConnected())
     {
+        // The rack cannot change while connected, also on a page opened since.
         connectButton.setButtonText ("Disconnect");
+        setRackButtonsEnabled (false);
         startTimer (graphIntervalMs);
     }
     else

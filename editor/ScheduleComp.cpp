@@ -131,6 +131,16 @@ void ScheduleComp::setClock (ScheduleClock newClock)
     startQuarterHourTimer();
 }
 
+void ScheduleComp::setSubscriber (bool isSubscriber)
+{
+    if (subscriber == isSubscriber)
+        return;
+
+    subscriber = isSubscriber;
+    clearSelection();
+    repaint();
+}
+
 void ScheduleComp::startQuarterHourTimer()
 {
     // One second after the next quarter hour.

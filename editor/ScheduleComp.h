@@ -83,7 +83,8 @@ public:
     void setClock (ScheduleClock newClock);
     const ScheduleClock& getClock() const noexcept { return clock; }
 
-    void setSubscriber (bool isSubscriber) noexcept { subscriber = isSubscriber; }
+    // The account's subscription, as the editor keeps it up to date; the page redraws on a change.
+    void setSubscriber (bool isSubscriber);
     bool isSubscriber() const noexcept { return subscriber; }
 
     // The 33 boundaries from the start of the local hour of `now`.
