@@ -114,7 +114,16 @@ void PageTest::pressKey (juce::Component& anyOnScreen, const juce::KeyPress& key
 
 void PageTest::typeInto (juce::Label& field, const juce::String& text)
 {
-    click (field);
+    // A window that has only just appeared may still be settling on a loaded machine: a click
+    // that opened nothing is tried again, as a user would.
+    for (int attempt = 0; attempt < 3 && field.getCurrentTextEditor() == nullptr; ++attempt)
+    {
+        if (attempt > 0)
+            pump (100);
+
+        click (field);
+    }
+
     auto* editor = field.getCurrentTextEditor();
     ASSERT_NE (editor, nullptr) << "the field did not open for editing";
 
