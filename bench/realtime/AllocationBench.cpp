@@ -12,132 +12,10 @@
 // "steady_new_calls" (operator new calls outside those blocks).
 
 #include "bench/realtime/EchoRig.h"
+#include "bench/support/CountingAllocator.h"
 #include "tests/support/TestHelpers.h"
 
 #include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <new>
-
-namespace
-{
-thread_local bool countingThread = false;
-std::atomic<long> newCalls { 0 }, mallocCalls { 0 };
-
-void* allocate (std::size_t size)
-{
-    if (countingThread)
-        newCalls.fetch_add (1, std::memory_order_relaxed);
-
-    return std::malloc (size == 0 ? 1 : size);
-}
-
-void* allocateAligned (std::size_t size, std::align_val_t alignment)
-{
-    if (countingThread)
-        newCalls.fetch_add (1, std::memory_order_relaxed);
-
-    const auto align = std::max ((std::size_t) alignment, sizeof (void*));
-    return std::aligned_alloc (align, (size + align - 1) / align * align);
-}
-
-// What every replaced operator delete calls; out of line, so that the compiler does not take an
-// inlined delete for a free() of memory that operator new returned.
-[[gnu::noinline]] void release (void* p) noexcept
-{
-    std::free (p);
-}
-
-// Counts what the processor's blocks allocate on the calling thread while it lives.
-struct CountOnThisThread
-{
-    CountOnThisThread() { countingThread = true; }
-    ~CountOnThisThread() { countingThread = false; }
-};
-} // namespace
-
-void* operator new (std::size_t size)
-{
-    if (auto* p = allocate (size))
-        return p;
-
-    throw std::bad_alloc();
-}
-
-void* operator new[] (std::size_t size)
-{
-    if (auto* p = allocate (size))
-        return p;
-
-    throw std::bad_alloc();
-}
-
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
-
-void* operator new (std::size_t size, std::align_val_t alignment)
-{
-    if (auto* p = allocateAligned (size, alignment))
-        return p;
-
-    throw std::bad_alloc();
-}
-
-void* operator new[] (std::size_t size, std::align_val_t alignment)
-{
-    if (auto* p = allocateAligned (size, alignment))
-        return p;
-
-    throw std::bad_alloc();
-}
-
-void* operator new (std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept { return allocateAligned (size, alignment); }
-void* operator new[] (std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept { return allocateAligned (size, alignment); }
-
-void operator delete (void* p) noexcept { release (p); }
-void operator delete[] (void* p) noexcept { release (p); }
-void operator delete (void* p, std::size_t) noexcept { release (p); }
-void operator delete[] (void* p, std::size_t) noexcept { release (p); }
-void operator delete (void* p, const std::nothrow_t&) noexcept { release (p); }
-void operator delete[] (void* p, const std::nothrow_t&) noexcept { release (p); }
-void operator delete (void* p, std::align_val_t) noexcept { release (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { release (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
-
-#if defined (__GLIBC__)
-// The C allocator too (the toolkit's heap blocks use it): counted, then handed to the C library's own.
-extern "C"
-{
-void* __libc_malloc (std::size_t);
-void* __libc_calloc (std::size_t, std::size_t);
-void* __libc_realloc (void*, std::size_t);
-
-void* malloc (std::size_t size)
-{
-    if (countingThread)
-        mallocCalls.fetch_add (1, std::memory_order_relaxed);
-
-    return __libc_malloc (size);
-}
-
-void* calloc (std::size_t count, std::size_t size)
-{
-    if (countingThread)
-        mallocCalls.fetch_add (1, std::memory_order_relaxed);
-
-    return __libc_calloc (count, size);
-}
-
-void* realloc (void* p, std::size_t size)
-{
-    if (countingThread)
-        mallocCalls.fetch_add (1, std::memory_order_relaxed);
-
-    return __libc_realloc (p, size);
-}
-}
-#endif
 
 using namespace tessivox::bench;
 using Clock = std::chrono::steady_clock;
@@ -179,8 +57,7 @@ void BM_SteadyStreamingAllocations (benchmark::State& state, int format, int blo
     }
 
     long underflows = 0, resumeBlocks = 0, resumeNewCalls = 0;
-    newCalls = 0;
-    mallocCalls = 0;
+    allocations::reset();
 
     for (auto _ : state)
     {
@@ -192,10 +69,10 @@ void BM_SteadyStreamingAllocations (benchmark::State& state, int format, int blo
             fillBlock (block, index * blockSize, rate);
 
             const bool resuming = session.isPaused();
-            const auto callsBefore = newCalls.load();
+            const auto callsBefore = allocations::newCalls();
             const auto t0 = Clock::now();
             {
-                const CountOnThisThread counting;
+                const allocations::CountOnThisThread counting;
                 rig.process (block);
             }
             seconds += std::chrono::duration<double> (Clock::now() - t0).count();
@@ -203,7 +80,7 @@ void BM_SteadyStreamingAllocations (benchmark::State& state, int format, int blo
             if (resuming)
             {
                 ++resumeBlocks;
-                resumeNewCalls += newCalls.load() - callsBefore;
+                resumeNewCalls += allocations::newCalls() - callsBefore;
             }
 
             underflows += session.isClientUnderflow() ? 1 : 0;
@@ -212,12 +89,12 @@ void BM_SteadyStreamingAllocations (benchmark::State& state, int format, int blo
         state.SetIterationTime (seconds);
     }
 
-    state.counters["new_calls"] = (double) newCalls.load();
-    state.counters["malloc_calls"] = (double) mallocCalls.load();
+    state.counters["new_calls"] = (double) allocations::newCalls();
+    state.counters["malloc_calls"] = (double) allocations::mallocCalls();
     state.counters["blocks"] = countedBlocks;
     state.counters["underflow_blocks"] = (double) underflows;
     state.counters["resume_blocks"] = (double) resumeBlocks;
-    state.counters["steady_new_calls"] = (double) (newCalls.load() - resumeNewCalls);
+    state.counters["steady_new_calls"] = (double) (allocations::newCalls() - resumeNewCalls);
     state.counters["streaming"] = session.getBufferState() == Session::STREAMING ? 1 : 0;
 }
 } // namespace
