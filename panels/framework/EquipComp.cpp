@@ -47,23 +47,15 @@ double EquipComp::getMeterValue (int meterIndex) const noexcept
 //==============================================================================
 void EquipComp::loadFactoryPreset (const juce::String& name)
 {
-    if (name.isEmpty())
-        return;
-
-    std::unique_ptr<juce::XmlElement> preset;
-
-    {
-        const auto hold = presets->lock();
-
-        if (auto* equipment = presets->getFactoryEquipment())
-            if (auto* found = devicePresets::findPresetElement (*equipment, getEquip()->getModel(), name))
-                preset = std::make_unique<juce::XmlElement> (*found);
-    }
-
-    applyState (preset.get());
+    loadPreset (true, name);
 }
 
 void EquipComp::loadUserPreset (const juce::String& name)
+{
+    loadPreset (false, name);
+}
+
+void EquipComp::loadPreset (bool factory, const juce::String& name)
 {
     if (name.isEmpty())
         return;
@@ -73,7 +65,7 @@ void EquipComp::loadUserPreset (const juce::String& name)
     {
         const auto hold = presets->lock();
 
-        if (auto* equipment = presets->getUserEquipment())
+        if (auto* equipment = factory ? presets->getFactoryEquipment() : presets->getUserEquipment())
             if (auto* found = devicePresets::findPresetElement (*equipment, getEquip()->getModel(), name))
                 preset = std::make_unique<juce::XmlElement> (*found);
     }

@@ -130,5 +130,8 @@ protected:
 private:
     bool writeUserPresets();
 
+    // Applies a copy of the named preset of this model from the factory or the user presets.
+    void loadPreset (bool factory, const juce::String& name);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EquipComp)
 };
