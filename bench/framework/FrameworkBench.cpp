@@ -43,15 +43,7 @@ void BM_PanelConstruction (benchmark::State& st, bool cold)
         return;
     }
 
-    for (auto _ : st)
-    {
-        if (cold)
-            forgetImagesUntimed (st);
-
-        auto panel = createEquipComp (panelRig().session(), equip);
-        panel->setBounds (panel->getBackgroundBounds());
-        benchmark::DoNotOptimize (panel.get());
-    }
+    timePanelBuilds (st, equip, cold);
 }
 
 void BM_PanelCold (benchmark::State& st) { BM_PanelConstruction (st, true); }

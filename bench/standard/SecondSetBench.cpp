@@ -53,15 +53,7 @@ void BM_Construction (benchmark::State& st, const char* model, bool cold)
 {
     auto equip = record (model);
 
-    for (auto _ : st)
-    {
-        if (cold)
-            forgetImagesUntimed (st);
-
-        auto panel = createEquipComp (panelRig().session(), equip);
-        panel->setBounds (panel->getBackgroundBounds());
-        benchmark::DoNotOptimize (panel.get());
-    }
+    timePanelBuilds (st, equip, cold);
 
     // One more cold build: every picture it holds was read from its file once.
     juce::ImageCache::releaseUnusedImages();

@@ -1,5 +1,7 @@
 #include "bench/support/BenchRigs.h"
 
+#include "panels/framework/PanelCatalogue.h"
+
 namespace tessivox::bench
 {
 namespace
@@ -29,6 +31,19 @@ void forgetImagesUntimed (benchmark::State& state)
     state.PauseTiming();
     juce::ImageCache::releaseUnusedImages();
     state.ResumeTiming();
+}
+
+void timePanelBuilds (benchmark::State& state, const EquipPtr& equip, bool cold)
+{
+    for (auto _ : state)
+    {
+        if (cold)
+            forgetImagesUntimed (state);
+
+        auto panel = createEquipComp (panelRig().session(), equip);
+        panel->setBounds (panel->getBackgroundBounds());
+        benchmark::DoNotOptimize (panel.get());
+    }
 }
 
 int runBenchmarks (int argc, char** argv)

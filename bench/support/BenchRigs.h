@@ -46,6 +46,10 @@ EquipPtr deviceRecord (const juce::String& model, int equipId, int numMeters);
 // Empties the image cache outside the timing, so the next build decodes every picture again.
 void forgetImagesUntimed (benchmark::State& state);
 
+// Times the catalogue's panel for the record built on the panel rig at its background's size,
+// one per iteration; `cold` empties the image cache before each.
+void timePanelBuilds (benchmark::State& state, const EquipPtr& equip, bool cold);
+
 // Reads the command line, runs the benchmarks it names and shuts the library down.
 int runBenchmarks (int argc, char** argv);
 

@@ -145,32 +145,12 @@ void EquipComp::saveDeviceState (juce::XmlElement& element) const
 //==============================================================================
 void EquipComp::addLinkListeners()
 {
-    for (auto& link : sliderLinks)
-    {
-        link.left->addListener (this);
-        link.right->addListener (this);
-    }
-
-    for (auto& link : buttonLinks)
-    {
-        link.left->addListener (this);
-        link.right->addListener (this);
-    }
+    forEachLinkMember ([this] (auto& widget) { widget.addListener (this); });
 }
 
 void EquipComp::removeLinkListeners()
 {
-    for (auto& link : sliderLinks)
-    {
-        link.left->removeListener (this);
-        link.right->removeListener (this);
-    }
-
-    for (auto& link : buttonLinks)
-    {
-        link.left->removeListener (this);
-        link.right->removeListener (this);
-    }
+    forEachLinkMember ([this] (auto& widget) { widget.removeListener (this); });
 }
 
 void EquipComp::setLinkMode (int mode)

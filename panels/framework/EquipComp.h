@@ -133,5 +133,13 @@ private:
     // Applies a copy of the named preset of this model from the factory or the user presets.
     void loadPreset (bool factory, const juce::String& name);
 
+    // Calls `visit` with both members of every linked pair of sliders and of buttons.
+    template <typename Visit>
+    void forEachLinkMember (Visit&& visit)
+    {
+        for (auto& link : sliderLinks) { visit (*link.left); visit (*link.right); }
+        for (auto& link : buttonLinks) { visit (*link.left); visit (*link.right); }
+    }
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EquipComp)
 };

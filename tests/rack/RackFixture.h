@@ -53,19 +53,6 @@ protected:
 
     juce::ValueTree rack() { return processor->getParameterState().state.getChildWithName ("rack"); }
 
-    // The slots, then the terminator (none for an empty list).
-    void buildRack (const std::vector<std::pair<int, int>>& slots)
-    {
-        auto tree = rack();
-        tree.removeAllChildren (nullptr);
-
-        for (auto [left, right] : slots)
-            tree.appendChild (session().createSlot (left, right), nullptr);
-
-        if (! slots.empty())
-            tree.appendChild (session().createSlot (equips::noDevice, equips::noDevice), nullptr);
-    }
-
     std::vector<std::pair<int, int>> rackRows()
     {
         std::vector<std::pair<int, int>> rows;

@@ -147,4 +147,15 @@ bool RoadTest::waitForDisconnected()
 {
     return pumpUntil ([&] { return actions.count ("server disconnected") > 0 && session().getLinkState() == 0; });
 }
+void RoadTest::buildRack (const std::vector<std::pair<int, int>>& slots)
+{
+    auto tree = processor->getParameterState().state.getOrCreateChildWithName ("rack", nullptr);
+    tree.removeAllChildren (nullptr);
+
+    for (auto [left, right] : slots)
+        tree.appendChild (session().createSlot (left, right), nullptr);
+
+    if (! slots.empty())
+        tree.appendChild (session().createSlot (equips::noDevice, equips::noDevice), nullptr);
+}
 } // namespace tessivox::test

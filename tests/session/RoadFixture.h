@@ -64,6 +64,10 @@ protected:
     // Waits for the link's loss to be handled ("server disconnected").
     bool waitForDisconnected();
 
+    // Fills the processor's rack with the slots (left and right device IDs), then the empty slot
+    // that ends it (none for an empty list).
+    void buildRack (const std::vector<std::pair<int, int>>& slots);
+
     ScopedTestFolders folders;
     WebStandIn web;
     StudioStandin studio;
