@@ -82,24 +82,15 @@ bool EquipComp::saveUserPreset (const juce::String& name)
     preset->setAttribute ("name", name);
     saveState (*preset);
 
+    return editUserPresets ([&] (juce::XmlElement& equipment, juce::XmlElement& model)
     {
-        const auto hold = presets->lock();
-        auto* equipment = presets->getUserEquipment();
-
-        if (equipment == nullptr)
-            return false;
-
-        auto& model = devicePresets::findOrCreateEquipElement (*equipment, getEquip()->getModel());
-
         // The same name again replaces that preset where it stands; two presets of one name
         // would leave the newer one out of reach.
-        if (auto* existing = devicePresets::findPresetElement (*equipment, getEquip()->getModel(), name))
+        if (auto* existing = devicePresets::findPresetElement (equipment, getEquip()->getModel(), name))
             model.replaceChildElement (existing, preset.release());
         else
             model.addChildElement (preset.release());
-    }
-
-    return writeUserPresets();
+    });
 }
 
 bool EquipComp::deleteUserPreset (const juce::String& name)
@@ -107,6 +98,15 @@ bool EquipComp::deleteUserPreset (const juce::String& name)
     if (name.isEmpty())
         return true;
 
+    return editUserPresets ([&] (juce::XmlElement& equipment, juce::XmlElement& model)
+    {
+        if (auto* existing = devicePresets::findPresetElement (equipment, getEquip()->getModel(), name))
+            model.removeChildElement (existing, true);
+    });
+}
+
+bool EquipComp::editUserPresets (const std::function<void (juce::XmlElement&, juce::XmlElement&)>& edit)
+{
     {
         const auto hold = presets->lock();
         auto* equipment = presets->getUserEquipment();
@@ -114,10 +114,7 @@ bool EquipComp::deleteUserPreset (const juce::String& name)
         if (equipment == nullptr)
             return false;
 
-        auto& model = devicePresets::findOrCreateEquipElement (*equipment, getEquip()->getModel());
-
-        if (auto* existing = devicePresets::findPresetElement (*equipment, getEquip()->getModel(), name))
-            model.removeChildElement (existing, true);
+        edit (*equipment, devicePresets::findOrCreateEquipElement (*equipment, getEquip()->getModel()));
     }
 
     return writeUserPresets();

@@ -51,18 +51,6 @@ protected:
         studio.clearFrames();
     }
 
-    juce::ValueTree rack() { return processor->getParameterState().state.getChildWithName ("rack"); }
-
-    std::vector<std::pair<int, int>> rackRows()
-    {
-        std::vector<std::pair<int, int>> rows;
-
-        for (const auto& slot : rack())
-            rows.emplace_back ((int) slot.getProperty ("left"), (int) slot.getProperty ("right"));
-
-        return rows;
-    }
-
     // The next message of the type the stand-in receives (count since the last clearFrames).
     std::shared_ptr<const ClientAudio::msg_base> next (ClientAudio::msg_type type, int count = 1)
     {
