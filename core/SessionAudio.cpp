@@ -241,7 +241,7 @@ void Session::runConnectedBlock (juce::AudioBuffer<float>& buffer, bool bypass, 
 
     // The capture takes the input before the buffering can silence the block; a block the host
     // never delivered (a catch-up) is a gap that ends the capture.
-    const auto captured = hostBlock ? cfs.captureBlock (buffer) : cfs.captureMissed (n);
+    const auto captured = hostBlock ? cfs.captureBlock (buffer, numInput.load()) : cfs.captureMissed (n);
 
     if (captured == CFS::CaptureResult::channelMismatch)
         postFileStoreCommand ({ filestore::HostCommand::captureChannelMismatch });

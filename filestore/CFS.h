@@ -113,10 +113,10 @@ public:
         dropped           // samples were lost: it is over
     };
 
-    // Stores the host's block in the capture's rings, less the pre-roll. Allocates, locks and
-    // waits for nothing. A result other than none ends the capture's gate; the caller tells the
-    // "Session" thread. [audio thread]
-    CaptureResult captureBlock (const juce::AudioBuffer<float>& block) noexcept;
+    // Stores the first `numInputs` channels of the host's block (its inputs) in the capture's
+    // rings, less the pre-roll. Allocates, locks and waits for nothing. A result other than none
+    // ends the capture's gate; the caller tells the "Session" thread. [audio thread]
+    CaptureResult captureBlock (const juce::AudioBuffer<float>& block, int numInputs) noexcept;
 
     // A block the audio thread could not capture (it missed the block). [audio thread]
     CaptureResult captureMissed (int numSamples) noexcept;

@@ -53,7 +53,7 @@ CFS::CaptureResult CFS::noteCaptureDrop (juce::int64 samples) noexcept
     return closeCaptureGate() ? CaptureResult::dropped : CaptureResult::none;
 }
 
-CFS::CaptureResult CFS::captureBlock (const juce::AudioBuffer<float>& block) noexcept
+CFS::CaptureResult CFS::captureBlock (const juce::AudioBuffer<float>& block, int numInputs) noexcept
 {
     if (captureGate.load (std::memory_order_acquire) != gateOpen)
         return CaptureResult::none;
@@ -72,7 +72,10 @@ CFS::CaptureResult CFS::captureBlock (const juce::AudioBuffer<float>& block) noe
     if (set == nullptr || set->channels.empty())
         return CaptureResult::none;
 
-    if (block.getNumChannels() != (int) set->channels.size())
+    // The host's inputs must be the capture's channels (the block may carry more: its outputs).
+    const int channels = (int) set->channels.size();
+
+    if (numInputs != channels || block.getNumChannels() < channels)
         return closeCaptureGate() ? CaptureResult::channelMismatch : CaptureResult::none;
 
     const int n = block.getNumSamples();
@@ -84,7 +87,7 @@ CFS::CaptureResult CFS::captureBlock (const juce::AudioBuffer<float>& block) noe
 
     juce::int64 lost = 0;
 
-    for (int i = 0; i < block.getNumChannels(); ++i)
+    for (int i = 0; i < channels; ++i)
         lost += (n - k) - set->channels[(size_t) i]->push (block.getReadPointer (i) + k, n - k);
 
     return lost > 0 ? noteCaptureDrop (lost) : CaptureResult::none;

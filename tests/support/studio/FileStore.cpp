@@ -524,21 +524,25 @@ struct FileStore::State
 
         const auto complete = [this]
         {
-            send (makeMessage<OFFLINE> ([] (msg_offline& o) { o.set_cmd (msg_offline::PROCESS_COMPLETE); }));
+            if (! isWithheld (Reply::processComplete))
+                send (makeMessage<OFFLINE> ([] (msg_offline& o) { o.set_cmd (msg_offline::PROCESS_COMPLETE); }));
         };
 
-        if (! isWithheld (Reply::processComplete))
+        const auto hundred = [&]
         {
-            if (settings.percentBeforeComplete)
-            {
+            if (! isWithheld (Reply::processPercent100))
                 sendPercent (100);
-                complete();
-            }
-            else
-            {
-                complete();
-                sendPercent (100);
-            }
+        };
+
+        if (settings.percentBeforeComplete)
+        {
+            hundred();
+            complete();
+        }
+        else
+        {
+            complete();
+            hundred();
         }
 
         sendDirectory();

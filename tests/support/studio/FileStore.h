@@ -70,7 +70,10 @@ public:
     // Replies that can be withheld.
     enum class Reply
     {
-        readyToReceive, savedToDisk, captureWritten, loadComplete, peaks, processComplete, downloadEnd
+        readyToReceive, savedToDisk, captureWritten, loadComplete, peaks,
+        processPercent100,   // the last CFS_PROCESS_COMPLETE
+        processComplete,     // OFFLINE PROCESS_COMPLETE
+        downloadEnd
     };
 
     explicit FileStore (StudioStandin& studio);
