@@ -306,8 +306,11 @@ void CFSDir::handleDisplayInfo (const msg_cfs_display_info& message)
     log ("CFS, Received Directory Update");
 
     {
+        // Text that is not UTF-8 is never read as anything.
+        const auto& bytes = message.directory();
         const juce::ScopedLock sl (textLock);
-        directoryText = fromUtf8 (message.directory());
+        directoryText = juce::CharPointer_UTF8::isValidString (bytes.data(), (int) bytes.size()) ? fromUtf8 (bytes)
+                                                                                               : juce::String();
     }
 
     sendActionMessage ("refresh directory");
@@ -329,9 +332,11 @@ void CFSDir::applyDisplayInfo()
 
     auto rebuilt = juce::ValueTree::fromXml (*xml);
 
-    if (! rebuilt.isValid())
+    // The tree is used only through its root and its two directories: a directory without them
+    // is of no use.
+    if (! findIn (rebuilt, "key", sourceDirKey).isValid() || ! findIn (rebuilt, "key", recorderDirKey).isValid())
     {
-        log ("Offline, CFS directory refused: no tree");
+        log ("Offline, CFS directory refused: no Source or Recorder directory");
         return;
     }
 

@@ -183,15 +183,18 @@ public:
     // empty when there is no file in the left slot or the folder is unusable.
     juce::File makeResultFile (const juce::File& folder, bool summing) const;
 
-    // Starts a bounce of the left-slot file now. Refused (logged) while a bounce is queued or
-    // running, and with no file in the left slot. The result Item's key, or empty.
+    // Starts a bounce of the left-slot file now, written to `target` when one is given (the file
+    // makeResultFile gives for a folder). Refused (logged) while a bounce is queued or running,
+    // and with no file in the left slot. The result Item's key, or empty.
     juce::String startSingleOfflineProcess (int sampleRate, bool mono, bool summing, int tailMs, int bitsPerSample,
                                             std::shared_ptr<juce::File> target);
 
     // Queues a bounce of the source Item behind the ones queued: it runs when its turn comes (the
-    // server loads the source into channel 0 first). The result Item's key, or empty.
+    // server loads the source into channel 0 first). With a folder the result is also written
+    // there, under its own safe name (the result Item's "name" and ".wav"); an empty folder keeps
+    // it on the server only. The result Item's key, or empty.
     juce::String queueOfflineProcess (const juce::String& sourceKey, int sampleRate, bool mono, bool summing,
-                                      int tailMs, int bitsPerSample, std::shared_ptr<juce::File> target);
+                                      int tailMs, int bitsPerSample, const juce::File& folder);
 
     void cancelCurrentProcess();
     void cancelProcess (const juce::String& itemKey);
@@ -199,8 +202,8 @@ public:
     //==============================================================================
     // Downloads. [message thread]
 
-    // Queues the download of the Item into `target` (a ".wav" file in an existing folder); starts
-    // it when nothing else downloads.
+    // Queues the download of the Item into `target`, which must be the file getLocalFileFor gives
+    // for a folder (the Item's safe name); starts it when nothing else downloads.
     void downloadToLocalDisk (std::shared_ptr<juce::File> target, const juce::String& itemKey);
 
     // The local WAV file in `folder` that a download of the Item would write: its name made safe,
@@ -263,6 +266,7 @@ private:
 
     // Bounces.
     int countNamesContaining (const juce::String& text) const;
+    bool isResultTarget (const juce::File& target, const juce::String& resultName);
     juce::String makeResultItem (const juce::String& name, int sampleRate, int channels, int bits,
                                  filestore::ProcessEntry entry);
     void sendPlaceholderFile (const filestore::ProcessEntry& entry);

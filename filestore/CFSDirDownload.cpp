@@ -41,9 +41,12 @@ void CFSDir::downloadToLocalDisk (std::shared_ptr<juce::File> target, const juce
 
     const auto name = item["name"].toString();
 
-    if (target == nullptr || ! isAcceptableTarget (*target))
+    // The target is the Item's own safe name in a folder (getLocalFileFor): a path joined from the
+    // server's name, which may have led anywhere, is refused.
+    if (target == nullptr || ! isAcceptableTarget (*target)
+        || target->getFileName() != wavFileIn (target->getParentDirectory(), name).getFileName())
     {
-        log ("Offline, CFS download refused - not a WAV file in an existing folder");
+        log ("Offline, CFS download refused - not the file's own name in an existing folder");
         sendActionMessage ("local file location unwritable - download");
         return;
     }

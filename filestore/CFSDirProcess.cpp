@@ -98,6 +98,18 @@ void CFSDir::sendPlaceholderFile (const ProcessEntry& entry)
     }));
 }
 
+// The result's own safe name in a folder (makeResultFile): a path joined from the server's names,
+// which may have led anywhere, is refused and the user told.
+bool CFSDir::isResultTarget (const juce::File& target, const juce::String& resultName)
+{
+    if (isAcceptableTarget (target) && target.getFileName() == wavFileIn (target.getParentDirectory(), resultName).getFileName())
+        return true;
+
+    log ("Offline, CFS bounce refused - not the result's own name in an existing folder: " + target.getFullPathName());
+    sendActionMessage ("local file location unwritable - process");
+    return false;
+}
+
 void CFSDir::runProcessPreamble()
 {
     cfs.handleOfflineProcessEvent (offline_process_event::CANCEL_EVENT);
@@ -141,16 +153,14 @@ juce::String CFSDir::startSingleOfflineProcess (int sampleRate, bool mono, bool 
         return {};
     }
 
-    if (target != nullptr && ! isAcceptableTarget (*target))
-    {
-        log ("Offline, CFS bounce refused - not a WAV file in an existing folder: " + target->getFullPathName());
-        sendActionMessage ("local file location unwritable - process");
+    const auto name = makeResultName (summing, false);
+
+    if (target != nullptr && ! isResultTarget (*target, name))
         return {};
-    }
 
     ProcessEntry entry;
     entry.key = drawKey();
-    entry.name = makeResultName (summing, false);
+    entry.name = name;
     entry.sampleRate = sampleRate;
     entry.channels = mono ? 1 : (int) left["channels"];
     entry.channelFormat = mono ? 0 : 1;
@@ -165,7 +175,7 @@ juce::String CFSDir::startSingleOfflineProcess (int sampleRate, bool mono, bool 
 }
 
 juce::String CFSDir::queueOfflineProcess (const juce::String& sourceKey, int sampleRate, bool mono, bool summing,
-                                          int tailMs, int bitsPerSample, std::shared_ptr<juce::File> target)
+                                          int tailMs, int bitsPerSample, const juce::File& folder)
 {
     if (cfs.getOfflineProcessState() == CFS::OfflineProcessState::DISCONNECTED)
     {
@@ -181,18 +191,22 @@ juce::String CFSDir::queueOfflineProcess (const juce::String& sourceKey, int sam
         return {};
     }
 
-    if (target != nullptr && ! isAcceptableTarget (*target))
-    {
-        log ("Offline, CFS bounce refused - not a WAV file in an existing folder: " + target->getFullPathName());
-        sendActionMessage ("local file location unwritable - process");
-        return {};
-    }
-
     const auto base = summing ? juce::String ("SUMMING_") : source["name"].toString();
+    const auto name = (summing ? juce::String ("SUMMING_B") : base + "_B") + juce::String (countNamesContaining (base) + 1);
+
+    std::shared_ptr<juce::File> target;
+
+    if (folder != juce::File())
+    {
+        target = std::make_shared<juce::File> (wavFileIn (folder, name));
+
+        if (! isResultTarget (*target, name))
+            return {};
+    }
 
     ProcessEntry entry;
     entry.key = drawKey();
-    entry.name = (summing ? juce::String ("SUMMING_B") : base + "_B") + juce::String (countNamesContaining (base) + 1);
+    entry.name = name;
     entry.sourceKey = sourceKey;
     entry.sampleRate = sampleRate;
     entry.channels = mono ? 1 : (int) source["channels"];

@@ -148,14 +148,15 @@ TEST_F (FileStoreTest, ResultsCompleteWhicheverReportComesFirstAndACancelAfterTh
     writeAudioFile (files / "Take.wav", AudioFileType::wav, 24, 1, 9000, 48000.0);
     uploadAndLoad (files / "Take.wav");
 
-    const auto first = files / "first.wav";
+    const auto first = dir().makeResultFile (files.getFolder(), false);
     ASSERT_TRUE (dir().startSingleOfflineProcess (48000, false, false, 0, 24, std::make_shared<juce::File> (first)).isNotEmpty());
     ASSERT_TRUE (waitForIdleQueues());
     EXPECT_EQ (readWav (first).samples.front().size(), 9000u);
 
     // The 100 % report alone does not complete a bounce: the queue waits for the server's end.
     store->withhold (FileStore::Reply::processComplete);
-    const auto second = files / "second.wav";
+    const auto second = dir().makeResultFile (files.getFolder(), false);
+    EXPECT_NE (second, first);
     const auto key = dir().startSingleOfflineProcess (48000, false, false, 0, 24, std::make_shared<juce::File> (second));
     ASSERT_TRUE (pumpUntil ([&] { return (double) item (key)["percentage"] >= 1.0; }));
     pumpMessages (200);
@@ -190,8 +191,7 @@ TEST_F (FileStoreTest, ThreeQueuedBouncesCompleteInOrder)
 
     for (int i = 0; i < 3; ++i)
     {
-        const auto target = std::make_shared<juce::File> (out.getChildFile ("r" + juce::String (i) + ".wav"));
-        results.push_back (dir().queueOfflineProcess (sources[(size_t) i], 48000, false, false, 0, 24, target));
+        results.push_back (dir().queueOfflineProcess (sources[(size_t) i], 48000, false, false, 0, 24, out));
         ASSERT_TRUE (results.back().isNotEmpty());
     }
 
@@ -208,7 +208,7 @@ TEST_F (FileStoreTest, ThreeQueuedBouncesCompleteInOrder)
         ASSERT_TRUE (result.has_value());
         EXPECT_EQ (result->getLength(), 5000 + 1000 * i);
 
-        const auto local = readWav (out.getChildFile ("r" + juce::String (i) + ".wav"));
+        const auto local = readWav (out.getChildFile (juce::String (names[(size_t) i]) + ".wav"));
         expectSameAudio (result->audio, local, 24);
     }
 

@@ -180,9 +180,15 @@ bool FileStoreTest::waitForServerFile (const std::string& key, int timeoutMs)
 
 juce::String FileStoreTest::uploadAndLoad (const juce::File& file)
 {
-    const auto key = dir().addFiles (file.getFullPathName(), 0, true);
+    auto key = dir().addFiles (file.getFullPathName(), 0, true);
+
+    // A file the server holds already is only loaded.
+    if (key.isEmpty())
+        key = dir().findItem ("name", file.getFileNameWithoutExtension())["key"].toString();
+    else
+        EXPECT_TRUE (waitForServerFile (key.toStdString()));
+
     EXPECT_TRUE (key.isNotEmpty());
-    EXPECT_TRUE (waitForServerFile (key.toStdString()));
     EXPECT_TRUE (waitForIdleQueues());
     EXPECT_TRUE (pumpUntil ([&] { return item (key).isValid() && stateOf (key).isEmpty(); }));
     return key;
