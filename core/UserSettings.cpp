@@ -1,6 +1,7 @@
 #include "core/UserSettings.h"
 
 #include "core/Folders.h"
+#include "core/SafeXml.h"
 
 #include <iterator>
 #include <limits>
@@ -140,7 +141,7 @@ void UserSettings::load()
         file.create();
 
     if (file != juce::File() && ! file.isDirectory())
-        document = juce::parseXML (file);
+        document = readXmlFileSafely (file);
 
     if (document == nullptr)
     {
