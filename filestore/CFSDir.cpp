@@ -322,7 +322,7 @@ void CFSDir::applyDisplayInfo()
 
     // The server's text goes through the one safe reader: a hostile directory is refused whole,
     // and the tree stays as it was.
-    const auto xml = readXmlSafely (getDirectoryText());
+    const auto xml = readXmlSafely (getDirectoryText(), "file-store directory");
 
     if (xml == nullptr)
     {

@@ -233,6 +233,8 @@ TEST_F (FileStoreTest, AHostileDirectoryIsRefusedWholeAndTheTreeKept)
         "<Item type=\"root\" key=\"1000\"><Item",                                  // cut short
         "not xml at all",
         "<Item type=\"root\" key=\"1000\"><Item key=\"1001\" type=\"directory\"/></Item>",   // no "Recorder"
+        [] { std::string deep; for (int i = 0; i < 100000; ++i) deep += "<a>"; return deep; }(),    // nested deep
+        "<!DOCTYPE x [<!ENTITY a \"aaaa\">]><Item key=\"1000\">&a;</Item>",                   // entities
     };
 
     for (const auto& text : hostile)
