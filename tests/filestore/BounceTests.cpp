@@ -23,7 +23,7 @@ void expectSameAudio (const std::vector<std::vector<float>>& server, const WavCo
         for (size_t i = 0; i < server[c].size(); ++i)
         {
             const auto expected = bits == 16 ? std::round (server[c][i] * 32768.0f) / 32768.0f : server[c][i];
-            differences += std::abs (local.samples[c][i] - expected) > 1.0e-9f ? 1 : 0;
+            differences += std::abs (local.samples[c][i] - expected) > 1.0e-9f ? 1u : 0u;
         }
 
         EXPECT_EQ (differences, 0u) << "channel " << c;

@@ -34,7 +34,7 @@ TEST_F (FileStoreTest, ACaptureOfTheHostsPlaybackArrivesSampleExactAfterItsPreRo
 
     const auto key = dir().addDawCaptureItem();
     ASSERT_TRUE (key.isNotEmpty());
-    EXPECT_TRUE (item (key)["name"].toString().matchesWildcard ("DAW-??-??-??-??-??-??", false)) << item (key)["name"].toString();
+    EXPECT_TRUE (item (key)["name"].toString().matchesWildcard ("DAW-?" "?-?" "?-?" "?-?" "?-?" "?-?" "?", false)) << item (key)["name"].toString();
     EXPECT_EQ (stateOf (key), "arm");
     EXPECT_EQ ((int) item (key)["left"], 0);
     EXPECT_EQ ((int) item (key)["right"], 1);
@@ -77,7 +77,7 @@ TEST_F (FileStoreTest, ACaptureOfTheHostsPlaybackArrivesSampleExactAfterItsPreRo
         size_t differences = 0;
 
         for (size_t i = 0; i < expected; ++i)
-            differences += captured[c][i] != quantise24 (host.input[c][startIndex + skip + i]) ? 1 : 0;
+            differences += captured[c][i] != quantise24 (host.input[c][startIndex + skip + i]) ? 1u : 0u;
 
         EXPECT_EQ (differences, 0u) << "channel " << c;
 
