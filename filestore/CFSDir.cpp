@@ -389,10 +389,12 @@ void CFSDir::keepLocalProperties (const juce::ValueTree& oldTree, juce::ValueTre
 
     keepChildren (newRecorder, true);
 
-    // Source Items that only the client knows (an upload or a capture under way) stay.
+    // Source Items that only the client knows (an upload or a capture under way) stay; a file the
+    // server no longer lists is gone.
     if (newSource.isValid())
         for (const auto& child : oldSource)
-            if (newIndex.find (child["key"].toString()) == newIndex.end() && child["type"].toString() == "file")
+            if (newIndex.find (child["key"].toString()) == newIndex.end() && child["type"].toString() == "file"
+                && isQueuedForUpload (child["key"].toString()))
                 newSource.appendChild (child.createCopy(), nullptr);
 }
 
