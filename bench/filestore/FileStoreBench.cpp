@@ -116,7 +116,13 @@ static void BM_UploadFile (benchmark::State& state)
 
         const auto key = directory.addFiles (file.getFullPathName(), 0, false);
 
-        test::pumpUntil ([&] { return store.getFile (key.toStdString()).has_value(); }, minutes * 60 * 1000 + 60000);
+        // The stand-in's own record of every message received is emptied as the upload goes, so
+        // that the peak measures the client.
+        test::pumpUntil ([&]
+        {
+            rig.getStudio().clearFrames();
+            return store.getFile (key.toStdString()).has_value();
+        }, minutes * 60 * 1000 + 60000);
 
         const double seconds = std::chrono::duration<double> (Clock::now() - start).count();
         const auto samples = (juce::int64) minutes * 60 * 48000;
