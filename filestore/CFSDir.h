@@ -63,7 +63,7 @@ public:
     //==============================================================================
     // The "Item" tree. [message thread]
 
-    juce::ValueTree getTree() const { return currentTree; }
+    juce::ValueTree getItemTree() const { return currentTree; }
     juce::ValueTree getSourceDir() const;
     juce::ValueTree getRecorderDir() const;
 
