@@ -89,6 +89,7 @@ Session::Session (MainProcessor& owner, juce::AudioProcessorValueTreeState& stat
     codecBitRate = format.bitRate;
 
     cfsDir.setSender ({});
+    cfsDir.setServerPlaybackSync (settings.getValue ("syncPlaybackToDaw") == "yes");
 
     cfsDir.addActionListener (this);
     cfsDir.getCFS().addActionListener (this);
@@ -166,7 +167,7 @@ void Session::setRateAndBlock (double rate, int samplesPerBlock)
     blockSize = samplesPerBlock;
     sampleRate = rate;
     pPeriodMs = std::ceil ((float) (samplesPerBlock * 1000.0) / (float) rate);
-    cfsDir.getCFS().setHostFormat (rate, numInput.load(), numOutput.load(), playStartSample.load());
+    cfsDir.setHostFormat (rate, numInput.load(), numOutput.load());
 }
 
 void Session::setNumChannels (int inputs, int outputs)
@@ -188,7 +189,7 @@ void Session::setNumChannels (int inputs, int outputs)
 
     numInput = inputs;
     numOutput = outputs;
-    cfsDir.getCFS().setHostFormat (sampleRate.load(), inputs, outputs, playStartSample.load());
+    cfsDir.setHostFormat (sampleRate.load(), inputs, outputs);
 }
 
 UserSettings::TransmitFormat Session::getTransmitFormat() const noexcept
@@ -329,7 +330,7 @@ void Session::handleAction (const juce::String& text)
     {
         restartIdleTimers();
     }
-    else if (text == "load failed - count")
+    else if (text == "load failed - count" || text == "load failed - missing")
     {
         restartIdleTimers();
         sendActionMessage ("file load fail");
@@ -344,10 +345,19 @@ void Session::handleAction (const juce::String& text)
         restartIdleTimers();
         sendActionMessage ("invalid channel count");
     }
+    else if (text == "capture dropped samples")
+    {
+        restartIdleTimers();
+        sendActionMessage ("capture samples dropped");
+    }
     else if (text == "local file location unwritable - download"
              || text == "local file location unwritable - process")
     {
         sendActionMessage ("local file location unwritable");
+    }
+    else if (text == "local file write failed - download" || text == "local file write failed - process")
+    {
+        sendActionMessage ("local file write failed");
     }
 }
 

@@ -421,6 +421,7 @@ private:
     void hostRestart();                                                            // [audio thread]
     int getBufferTargetOnAudioThread() noexcept;                                   // [audio thread]
     void audioPauseJob();                                                          // [Session thread]
+    void postFileStoreCommand (const filestore::HostCommand& command);            // [audio thread, or any]
     void sendQueueFullJob();                                                       // [Session thread]
     void postLog (juce::String text);                                              // [any thread]
     void postAudioCommand (int command, const juce::String& logText);              // [any thread]

@@ -132,6 +132,9 @@ void Session::reset (bool clearQueuedAudio)
         reflowPending = true;
     }
 
+    // The file store waits for its upload threads: outside the locks, so no block waits with it.
+    cfsDir.getCFS().offlineReset (inputs, outputs, rate, false);
+
     // The host hears of the latency outside the locks: its answer may call back into the processor.
     if (! isCubaseHost && processor.getLatencySamples() != newDelaySamples)
         processor.setLatencySamples (newDelaySamples);
@@ -224,12 +227,26 @@ void Session::runConnectedBlock (juce::AudioBuffer<float>& buffer, bool bypass, 
 
     lastBlockTimeMs.exchange (juce::Time::currentTimeMillis());
 
-    const bool sending = linkState.load() == granted && ! cfsDir.getCFS().isOfflineJobActive();
+    auto& cfs = cfsDir.getCFS();
+    const bool sending = linkState.load() == granted && ! cfs.isOfflineJobActive();
+
+    // Server files as the source, not following the host: silence is what is delayed and sent.
+    if (cfs.isDLModeActive() && ! cfsDir.isServerPlaybackSynced())
+        buffer.clear();
 
     if (latencyPending.exchange (false))
         processor.setLatencySamples (delaySamples.load());
 
     DelayLine::write (dryDelayLines, buffer);
+
+    // The capture takes the input before the buffering can silence the block; a block the host
+    // never delivered (a catch-up) is a gap that ends the capture.
+    const auto captured = hostBlock ? cfs.captureBlock (buffer, numInput.load()) : cfs.captureMissed (n);
+
+    if (captured == CFS::CaptureResult::channelMismatch)
+        postFileStoreCommand ({ filestore::HostCommand::captureChannelMismatch });
+    else if (captured == CFS::CaptureResult::dropped)
+        postFileStoreCommand ({ filestore::HostCommand::captureDropped });
 
     if (sending && bufferState != CLIENT_BUFFERING)
     {

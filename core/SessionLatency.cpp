@@ -97,6 +97,43 @@ void Session::handlePlaybackStart (juce::int64 position)
 
     if (restartsOnPlayback)
         hostRestart();
+
+    auto& cfs = cfsDir.getCFS();
+
+    // A capture of the host's playback that waits for this start begins with this block.
+    if (cfs.isCaptureArmed())
+    {
+        if (backoffMs > 0.0f && backoffMs < 400.0f && processor.wrapperType != juce::AudioProcessor::wrapperType_AudioUnit)
+        {
+            cfs.setCaptureSkip (backoff);
+            playStartSample += backoff;
+        }
+
+        cfsDir.setHostFormat (sampleRate.load(), numInput.load(), numOutput.load());
+        cfsDir.setCaptureStartSample (playStartSample.load());
+        postAudioCommand (msg_audio_cmd::PAUSE, {});
+
+        if (cfs.openCaptureGate())
+            postFileStoreCommand ({ filestore::HostCommand::captureStarted, juce::Time::currentTimeMillis() });
+
+        reflowAudio();
+    }
+
+    // Server files as the source: the server starts playing them with the host.
+    if (cfs.isDLModeActive())
+    {
+        juce::int64 start = cfsDir.getPlaybackStartPosition();
+
+        if (cfsDir.isServerPlaybackSynced())
+        {
+            if (bufferState != CLIENT_BUFFERING)
+                reflowAudio();
+
+            start = position - cfsDir.getLeftSamplePos() + getBufferTargetOnAudioThread();
+        }
+
+        postFileStoreCommand ({ filestore::HostCommand::serverPlaybackStart, 0, start });
+    }
 }
 
 void Session::handlePlaybackStop()
@@ -114,6 +151,25 @@ void Session::handlePlaybackStop()
     serverQueueMs = 0.0f;
     receiveQueueMs = 0.0f;
     queueSamples = 0;
+
+    auto& cfs = cfsDir.getCFS();
+
+    if (cfs.closeCaptureGate())
+    {
+        postFileStoreCommand ({ filestore::HostCommand::captureStopped, juce::Time::currentTimeMillis(), 0,
+                                sampleRate.load() });
+        reflowAudio();
+    }
+
+    if (cfs.isDLModeActive())
+        postFileStoreCommand ({ filestore::HostCommand::serverPlaybackStop });
+}
+
+// The file store's part of a transport change goes to the "Session" thread, in block order: the
+// audio thread neither sends nor waits for it.
+void Session::postFileStoreCommand (const filestore::HostCommand& command)
+{
+    post ([this, command] { cfsDir.handleHostCommand (command); });
 }
 
 void Session::rebalanceQueues()

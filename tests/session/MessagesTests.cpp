@@ -170,7 +170,7 @@ TEST_F (RoadTest, TheServerAsksForStateReportsAndADisconnect)
     const auto texts = errorTexts (studio);
     ASSERT_EQ (texts.size(), 7u);
     EXPECT_TRUE (startsWith (texts[0], "<?xml")) << texts[0];
-    EXPECT_NE (texts[0].find ("<Item key=\"1000\""), std::string::npos);
+    EXPECT_NE (texts[0].find ("type=\"root\" key=\"1000\""), std::string::npos);
     EXPECT_NE (texts[0].find ("\r\n"), std::string::npos);
 
     EXPECT_TRUE (startsWith (texts[1], "MODIFY - serverQ 0 client Q 0 paused: 0 DAW->plug rate is ")) << texts[1];
