@@ -108,14 +108,18 @@ void ClientToServerChan::discardWaiting() noexcept
 }
 
 //==============================================================================
-ClientToServer::ClientToServer() : juce::Thread ("CTS") {}
+ClientToServer::ClientToServer() : juce::Thread ("CTS")
+{
+    addListener (this);
+}
 
 ClientToServer::~ClientToServer()
 {
     signalThreadShouldExit();
-    notify();
     if (! waitForThreadToExit (20000))
         juce::Logger::writeToLog (" C->S, thread did not exit");
+
+    removeListener (this);
 }
 
 void ClientToServer::setFailureHandler (std::function<void (const juce::String&)> handler)
@@ -158,9 +162,9 @@ bool ClientToServer::pushAudio (const juce::AudioBuffer<float>& block)
     }
 
     // The thread only takes samples once more than a threshold wait: waking it earlier would
-    // cost the audio thread a futex wake-up for nothing, every small block.
+    // cost the audio thread a system call for nothing, every small block.
     if (passDue)
-        notify();
+        wakeSignal.signal();
 
     return allHadRoom;
 }
@@ -265,7 +269,7 @@ void ClientToServer::run()
         }
 
         // A backlog bigger than one pass drains at once, without waiting for the next block.
-        if (! backlog)
-            wait (-1);
+        if (! backlog && ! threadShouldExit())
+            wakeSignal.wait();
     }
 }

@@ -5,6 +5,7 @@
 #include "core/audio/Codec.h"
 #include "core/audio/QueueHistory.h"
 #include "core/audio/SampleRateConverter.h"
+#include "core/audio/WakeSignal.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
@@ -72,7 +73,10 @@ private:
 // pushAudio() reads the channel list without a lock: every configure() must be made under the
 // same lock the caller of pushAudio() holds (the Session's audio lock). Lock order: the Session's
 // receive lock, then its audio lock, then the channel-list lock, then the sink's queue lock.
-class ClientToServer : public juce::Thread
+//
+// The audio thread wakes the thread through a WakeSignal, which never locks or waits.
+class ClientToServer : public juce::Thread,
+                       private juce::Thread::Listener
 {
 public:
     ClientToServer();
@@ -109,10 +113,17 @@ public:
     // [CTS thread] The thread body.
     void run() override;
 
+    // [any thread] Wakes the thread for a pass (pushAudio does so once a pass is due).
+    void wake() noexcept { wakeSignal.signal(); }
+
     // The server's queue lengths from QUEUE_SIZE: written on the Session thread, read anywhere.
     QueueHistory serverQueueHistory;
 
 private:
+    // Whoever asks the thread to end (stopThread included) wakes it too.
+    void exitSignalSent() override { wakeSignal.signal(); }
+
+    WakeSignal wakeSignal;
     std::shared_ptr<AudioPacketSink> sink;
     std::vector<std::shared_ptr<ClientToServerChan>> channels;
     std::atomic<int> numChannels { 0 };
