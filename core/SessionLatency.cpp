@@ -113,7 +113,9 @@ void Session::handlePlaybackStop()
 void Session::rebalanceQueues()
 {
     const auto serverQ = (float) cts.serverQueueHistory.average();
-    const auto clientQ = (float) receiveChannels.getFirstChannelBufferedMsAverage();
+    // The audio lock is held: the channels stay as they are without the list's lock.
+    const auto* first = receiveChannels.getChannel (0);
+    const auto clientQ = first != nullptr ? (float) first->getBufferedMsHistory().average() : 0.0f;
     const auto delay = (float) delayMs.load();
 
     const float diff = std::min (delay, serverQ) - std::min (delay, clientQ);
