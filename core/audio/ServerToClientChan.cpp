@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -12,18 +14,18 @@ constexpr int typicalPacketSamples = 8192;
 
 // Non-finite samples become 0; the rest are clipped to [-1, 1]. Written without branches so the
 // block loops vectorise.
-inline double cleanSample (float s) noexcept
+inline float cleanSample (float s) noexcept
 {
     s = std::fabs (s) <= std::numeric_limits<float>::max() ? s : 0.0f;
     s = s < -1.0f ? -1.0f : s;
     s = s > 1.0f ? 1.0f : s;
-    return (double) s;
+    return s;
 }
 
 // Writes the cleaned samples into a ring's spans.
 auto cleanInto (const float* samples)
 {
-    return [samples] (double* destination, size_t count, size_t offset)
+    return [samples] (float* destination, size_t count, size_t offset)
     {
         const float* source = samples + offset;
 
@@ -36,24 +38,46 @@ auto cleanInto (const float* samples)
 // when there is none). Markers are rare, so the copy runs over all of them in one vectorised
 // pass and only a batch that holds one is searched; what was copied past the marker is written
 // over later.
-inline size_t copySamples (const double* source, size_t count, float* destination) noexcept
+inline size_t copySamples (const float* source, size_t count, float* destination) noexcept
 {
     unsigned markerEntries = 0;
 
     for (size_t k = 0; k < count; ++k)
     {
-        destination[k] = (float) source[k];
-        markerEntries += source[k] >= ServerToClientChan::meterMarkerBase ? 1u : 0u;
+        destination[k] = source[k];
+        markerEntries += source[k] >= (float) ServerToClientChan::meterMarkerBase ? 1u : 0u;
     }
 
     if (markerEntries == 0)
         return count;
 
     size_t k = 0;
-    while (source[k] < ServerToClientChan::meterMarkerBase)
+    while (source[k] < (float) ServerToClientChan::meterMarkerBase)
         ++k;
 
     return k;
+}
+
+// A double's 64 bits in two float entries, and back; the entries are only ever copied, never
+// computed with, so any bit pattern survives.
+void splitBits (double value, float& low, float& high) noexcept
+{
+    std::uint64_t bits = 0;
+    std::memcpy (&bits, &value, sizeof (bits));
+    const auto lowBits = (std::uint32_t) bits, highBits = (std::uint32_t) (bits >> 32);
+    std::memcpy (&low, &lowBits, sizeof (low));
+    std::memcpy (&high, &highBits, sizeof (high));
+}
+
+double joinBits (float low, float high) noexcept
+{
+    std::uint32_t lowBits = 0, highBits = 0;
+    std::memcpy (&lowBits, &low, sizeof (low));
+    std::memcpy (&highBits, &high, sizeof (high));
+    const auto bits = ((std::uint64_t) highBits << 32) | lowBits;
+    double value = 0.0;
+    std::memcpy (&value, &bits, sizeof (value));
+    return value;
 }
 } // namespace
 
@@ -107,8 +131,21 @@ int ServerToClientChan::decode (const uint8_t* data, int length)
 
 void ServerToClientChan::appendDecoded()
 {
-    if (waiting > 0)
+    if (waiting <= 0)
+        return;
+
+    // A FLAC frame's samples are integers over a power of two, within [-1, 1) by construction:
+    // only the resampler's or Opus's output needs cleaning.
+    if (! resampling && codec->type == Codec::flac)
+    {
+        const int count = waiting - takeSkip (waiting);
+        received.write (decoded.data(), (size_t) count);
+    }
+    else
+    {
         appendSkipping (resampling ? converted.data() : decoded.data(), waiting);
+    }
+
     waiting = 0;
 }
 
@@ -157,7 +194,7 @@ void ServerToClientChan::appendZeros (int count) noexcept
         return;
 
     moveReceivedToLocal();
-    local.write ((size_t) count, [] (double* destination, size_t n, size_t) { std::fill (destination, destination + n, 0.0); });
+    local.write ((size_t) count, [] (float* destination, size_t n, size_t) { std::fill (destination, destination + n, 0.0f); });
 }
 
 void ServerToClientChan::addSkip (int count) noexcept
@@ -166,9 +203,9 @@ void ServerToClientChan::addSkip (int count) noexcept
         skipCount.fetch_add (count, std::memory_order_relaxed);
 }
 
-size_t ServerToClientChan::entrySize (double first) noexcept
+size_t ServerToClientChan::entrySize (float first) noexcept
 {
-    return first < meterMarkerBase ? 1 : first < linkMarkerBase ? meterMarkerEntries : linkMarkerEntries;
+    return first < (float) meterMarkerBase ? 1 : first < (float) linkMarkerBase ? meterMarkerEntries : linkMarkerEntries;
 }
 
 void ServerToClientChan::moveReceivedToLocal() noexcept
@@ -195,14 +232,15 @@ void ServerToClientChan::moveReceivedToLocal() noexcept
 
 bool ServerToClientChan::pushMeterMarker (int deviceId, int index, double value)
 {
-    if (deviceId < 0 || deviceId > maxDeviceId || index < 0 || ! std::isfinite (value))
+    if (deviceId < 0 || deviceId > maxDeviceId || index < 0 || index > maxMeterIndex || ! std::isfinite (value))
     {
         juce::Logger::writeToLog (" S->C, meter marker dropped, device: " + juce::String (deviceId)
                                   + ", index: " + juce::String (index));
         return false;
     }
 
-    const double entries[meterMarkerEntries] = { meterMarkerBase + (double) deviceId, (double) index, value };
+    float entries[meterMarkerEntries] = { (float) (meterMarkerBase + deviceId), (float) index, 0.0f, 0.0f };
+    splitBits (value, entries[2], entries[3]);
     return received.writeWhole (entries, meterMarkerEntries);
 }
 
@@ -215,8 +253,8 @@ bool ServerToClientChan::pushLinkIndicator (int slot, float left, float right, b
         return false;
     }
 
-    const double entries[linkMarkerEntries] = { linkMarkerBase + (double) slot, (double) left, (double) right,
-                                                leftClip ? 1.0 : 0.0, rightClip ? 1.0 : 0.0, third ? 1.0 : 0.0 };
+    const float entries[linkMarkerEntries] = { (float) (linkMarkerBase + slot), left, right,
+                                               leftClip ? 1.0f : 0.0f, rightClip ? 1.0f : 0.0f, third ? 1.0f : 0.0f };
     return received.writeWhole (entries, linkMarkerEntries);
 }
 
@@ -251,7 +289,7 @@ bool ServerToClientChan::pull (float* out, int n, MarkerSink& markers)
     return false;
 }
 
-size_t ServerToClientChan::playFrom (SpanRing<double>& ring, float* out, int limit, size_t waitingEntries,
+size_t ServerToClientChan::playFrom (SpanRing<float>& ring, float* out, int limit, size_t waitingEntries,
                                      int& produced, MarkerSink& markers)
 {
     // An entry may start while at least the reserve waits; a marker that starts is taken whole.
@@ -263,7 +301,7 @@ size_t ServerToClientChan::playFrom (SpanRing<double>& ring, float* out, int lim
     {
         // A run of samples, from whichever span holds entry i.
         const bool inFirst = i < spans.firstSize;
-        const double* source = inFirst ? spans.first + i : spans.second + (i - spans.firstSize);
+        const float* source = inFirst ? spans.first + i : spans.second + (i - spans.firstSize);
         const size_t spanLeft = inFirst ? spans.firstSize - i : spans.size() - i;
         const size_t maxRun = std::min ({ (size_t) (limit - produced), startable - i, spanLeft });
 
@@ -275,7 +313,7 @@ size_t ServerToClientChan::playFrom (SpanRing<double>& ring, float* out, int lim
             continue;
 
         // A marker: its entries were written together, so all of them are there.
-        const double first = spans[i];
+        const float first = spans[i];
         const size_t size = entrySize (first);
 
         if (i + size > spans.size())
@@ -283,14 +321,14 @@ size_t ServerToClientChan::playFrom (SpanRing<double>& ring, float* out, int lim
 
         if (size == meterMarkerEntries)
         {
-            markers.applyMeter ((int) (first - meterMarkerBase), (int) spans[i + 1], spans[i + 2]);
+            markers.applyMeter ((int) first - meterMarkerBase, (int) spans[i + 1], joinBits (spans[i + 2], spans[i + 3]));
         }
         else
         {
-            const int slot = (int) (first - linkMarkerBase);
+            const int slot = (int) first - linkMarkerBase;
             if (slot >= 0 && slot <= maxSlot)
-                markers.applyLinkLevels (slot, { (float) spans[i + 1], (float) spans[i + 2], spans[i + 3] != 0.0,
-                                                 spans[i + 4] != 0.0, spans[i + 5] != 0.0 });
+                markers.applyLinkLevels (slot, { spans[i + 1], spans[i + 2], spans[i + 3] != 0.0f,
+                                                 spans[i + 4] != 0.0f, spans[i + 5] != 0.0f });
         }
 
         i += size;

@@ -38,11 +38,13 @@ public:
 // to the host rate and queues them for the audio thread to play. The queue carries in-band
 // markers too (meter readings, slot levels) that take effect when playback reaches them.
 //
-// Entries are doubles told apart by value: below 10000 a sample; 10000 + device id starts a
-// 3-entry meter marker (id, index, value); 20000 + slot starts a 6-entry link marker (slot, left,
-// right, left clip, right clip, third flag). Only checked values are ever written: samples are
-// finite and within [-1, 1], device ids 0..9999, slots 0..9. A marker is written whole or not at
-// all and becomes visible to the reader at once.
+// Entries are floats told apart by value: below 10000 a sample; 10000 + device id starts a
+// 4-entry meter marker (id, index, then the value's 64 bits in two entries, so the double the
+// server sent arrives exactly); 20000 + slot starts a 6-entry link marker (slot, left, right, left
+// clip, right clip, third flag). Only checked values are ever written: samples are finite and
+// within [-1, 1], device ids 0..9999, meter indices 0..16777216, slots 0..9. A marker is written
+// whole or not at all and becomes visible to the reader at once. Samples stay floats from the
+// decoder to the host's buffer: nothing is widened on the way.
 //
 // The queue is two rings played one after the other, so that no writer ever shares a ring with
 // another and the audio thread never waits:
@@ -60,8 +62,9 @@ public:
     static constexpr int linkMarkerBase = 20000;
     static constexpr int maxDeviceId = 9999;
     static constexpr int maxSlot = 9;
+    static constexpr int maxMeterIndex = 1 << 24;   // every index up to here is exact as a float
     static constexpr int underrunReserve = 5;
-    static constexpr size_t meterMarkerEntries = 3;
+    static constexpr size_t meterMarkerEntries = 4;
     static constexpr size_t linkMarkerEntries = 6;
 
     // Throws std::runtime_error when the codec or the resampler cannot be built.
@@ -124,11 +127,11 @@ public:
 private:
     int takeSkip (int count) noexcept;
     void moveReceivedToLocal() noexcept;
-    static size_t entrySize (double first) noexcept;
+    static size_t entrySize (float first) noexcept;
 
     // Plays entries from one ring: at most `limit` samples, starting an entry only while at
     // least the reserve waits (`waiting` counts both rings). Returns the entries it removed.
-    size_t playFrom (SpanRing<double>& ring, float* out, int limit, size_t waiting, int& produced, MarkerSink& markers);
+    size_t playFrom (SpanRing<float>& ring, float* out, int limit, size_t waiting, int& produced, MarkerSink& markers);
 
     std::atomic<int> skipCount { 0 };
     std::shared_ptr<Codec> codec;
@@ -137,8 +140,8 @@ private:
     bool resampling;
     SampleRateConverter resampler;
     size_t capacity;
-    SpanRing<double> received;
-    SpanRing<double> local;
+    SpanRing<float> received;
+    SpanRing<float> local;
     QueueHistory bufferedMsHistory;
 
     std::vector<float> decoded;     // one packet as the decoder gives it
