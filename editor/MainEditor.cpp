@@ -2,8 +2,8 @@
 
 #include "core/MainProcessor.h"
 
-MainEditor::MainEditor (MainProcessor& processor, Session& s)
-    : juce::AudioProcessorEditor (processor), session (s)
+MainEditor::MainEditor (MainProcessor& owner, Session& s)
+    : juce::AudioProcessorEditor (owner), session (s)
 {
     setSize (defaultWidth, defaultHeight);
 }
