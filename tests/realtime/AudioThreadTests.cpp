@@ -49,18 +49,20 @@ protected:
 };
 } // namespace
 
-// 100,000 blocks of 64 samples at 48 kHz, paced at ten times the real-time rate, streaming
-// through the echoing stand-in. On the way: the transport starts and stops twice, the host
-// rebuilds its audio at each start (a reflow and new send channels), the host stops calling long
-// enough for the watchdog to pause the stream while it plays (the next block resumes it), a
+// Blocks of 64 samples at 48 kHz, paced at ten times the real-time rate, streaming through the
+// echoing stand-in until 100,000 of them have played streamed audio (every block is probed, the
+// buffering ones after each reflow too). On the way: the transport starts and stops twice, the
+// host rebuilds its audio at each start (a reflow and new send channels), the host stops calling
+// long enough for the watchdog to pause the stream while it plays (the next block resumes it), a
 // reset from the message thread reflows the stream and, as in the Cubase family, reports the
-// latency after the next block; the queue rebalance runs at the stops.
+// latency after the next block; the queue rebalance runs at the stops. A busy machine adds
+// pauses of its own; they are probed like the rest.
 TEST_F (AudioThreadTest, StreamingBlocksNeverAllocateOrWait)
 {
     constexpr int blockSize = 64;
     constexpr double rate = 48000.0;
     constexpr double pace = 10.0;
-    constexpr int countedBlocks = 100000;
+    constexpr int streamingBlocksWanted = 100000;
 
     makeProcessor();
     session().setFormat (2);      // FLAC-24
@@ -85,11 +87,11 @@ TEST_F (AudioThreadTest, StreamingBlocksNeverAllocateOrWait)
     ProbePlayHead playHead;
     processor->setPlayHead (&playHead);
 
-    // What happens at which counted block.
-    constexpr int startAt = 5000, pauseAt = 35000, stopAt = 50000, restartAt = 60000, resetAt = 75000,
-                  finalStopAt = 90000;
+    // What happens after how many streaming blocks.
+    enum Event { startPlaying, pauseHost, stopPlaying, startAgain, resetSession, stopAgain, numEvents };
+    constexpr int eventAt[numEvents] = { 5000, 35000, 50000, 60000, 75000, 90000 };
 
-    std::atomic<int> counted { -1 }, streamingBlocks { 0 };
+    std::atomic<int> probedBlocks { 0 }, streamingBlocks { 0 };
     std::atomic<bool> resetDue { false }, finished { false };
 
     std::thread host ([&]
@@ -128,23 +130,27 @@ TEST_F (AudioThreadTest, StreamingBlocksNeverAllocateOrWait)
 
         resetAudioThreadCounts();
 
-        for (int n = 0; n < countedBlocks; ++n)
-        {
-            counted = n;
+        int next = 0;
 
-            switch (n)
+        while (streamingBlocks < streamingBlocksWanted && probedBlocks < 3 * streamingBlocksWanted)
+        {
+            if (next < numEvents && streamingBlocks >= eventAt[next])
             {
-                case startAt: case restartAt: playHead.playing = true; break;
-                case stopAt: case finalStopAt: playHead.playing = false; break;
-                case resetAt: resetDue = true; break;
-                case pauseAt:
-                    // The host stops calling for 25 block periods: the watchdog pauses after three.
-                    std::this_thread::sleep_for (std::chrono::milliseconds (35));
-                    break;
-                default: break;
+                switch (next++)
+                {
+                    case startPlaying: case startAgain: playHead.playing = true; break;
+                    case stopPlaying: case stopAgain: playHead.playing = false; break;
+                    case resetSession: resetDue = true; break;
+                    case pauseHost:
+                        // The host stops calling for 25 block periods: the watchdog pauses after three.
+                        std::this_thread::sleep_for (std::chrono::milliseconds (35));
+                        break;
+                    default: break;
+                }
             }
 
             runBlock (true);
+            ++probedBlocks;
             streamingBlocks += session().getBufferState() == Session::STREAMING ? 1 : 0;
         }
 
@@ -169,8 +175,8 @@ TEST_F (AudioThreadTest, StreamingBlocksNeverAllocateOrWait)
     EXPECT_EQ (counts.allocations(), 0u) << counts.describe() << "\n" << describeFirstAudioThreadCalls();
     EXPECT_EQ (counts.waits(), 0u) << counts.describe() << "\n" << describeFirstAudioThreadCalls();
 
-    // The blocks were the ones claimed: mostly streaming, with every transition on the way.
-    EXPECT_GT (streamingBlocks.load(), countedBlocks * 8 / 10);
+    // The blocks were the ones claimed, with every transition on the way.
+    EXPECT_EQ (streamingBlocks.load(), streamingBlocksWanted) << probedBlocks.load() << " blocks probed";
     EXPECT_EQ (session().getLinkState(), Session::granted);
     EXPECT_GE (playbackStarts.load(), 3) << "two starts and the restart after the pause";
     EXPECT_GE (playbackStops.load(), 3) << "two stops and the one the pause makes";
