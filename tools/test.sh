@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything and runs every test (under a virtual display). When all
-# is well it prints a few lines: the full test output goes to build/test.log, the fuzzer's to
-# build/fuzz.log; a failed test's own output is printed.
+# is well it prints a few lines: the full test output goes to build/test.log and the fuzzers' to
+# build/fuzz/; a failed test's own output is printed.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TESSIVOX_BUILD_DIR:-$root/build}"
@@ -26,23 +26,10 @@ else
     grep -E "tests passed, |Total Test time" "$log" || true
 fi
 
-# The frame-reader fuzzer builds with clang on its own.
+# The fuzzers build with clang on their own; each one's progress goes to a log of its own in
+# build/fuzz, and one line per fuzzer is printed.
 if [ -x "$root/tests/fuzz/run.sh" ]; then
-    fuzzLog="$build/fuzz.log"
-    echo "== Fuzzing the frame reader: building it with clang, then ${FUZZ_RUNS:-300000} inputs at most (the whole output: $fuzzLog)"
-    fuzzStatus=0
-    "$root/tests/fuzz/run.sh" "$build/fuzz" > "$fuzzLog" 2>&1 || fuzzStatus=$?
-
-    runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$fuzzLog" | tail -n 1)"
-    seconds="$(sed -n 's/.*Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$fuzzLog" | tail -n 1)"
-
-    if [ $fuzzStatus -eq 0 ]; then
-        echo "fuzzer: ${runs:-?} inputs in ${seconds:-?} s, no crash, leak or failed check"
-    else
-        echo "fuzzer FAILED (exit $fuzzStatus); the end of $fuzzLog:"
-        tail -n 30 "$fuzzLog"
-        status=1
-    fi
+    "$root/tests/fuzz/run.sh" "$build/fuzz" || status=$?
 fi
 
 exit $status
