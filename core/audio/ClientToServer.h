@@ -117,9 +117,6 @@ public:
     // [CTS thread] The thread body.
     void run() override;
 
-    // [any thread] Wakes the thread for a pass.
-    void wake() noexcept { wakeSignal.signal(); }
-
     // [any thread] How long the thread sleeps between passes while samples come in.
     int getPollPeriodMs() const noexcept { return pollPeriodMs.load (std::memory_order_relaxed); }
 

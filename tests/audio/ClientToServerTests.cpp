@@ -47,6 +47,36 @@ TEST (ClientToServer, SamplesWaitUntilMoreThan512)
     EXPECT_EQ (sink->count(), 1u);   // 512 waiting: held back
 }
 
+// The running thread takes what waits while blocks come in, falls asleep after a quiet spell,
+// and the next block wakes it.
+TEST (ClientToServer, TheThreadWakesForSamplesAfterAQuietSpell)
+{
+    auto sink = std::make_shared<CapturingSink>();
+    ClientToServer cts;
+    cts.configure (sink, 1, 48000.0, 48000.0, 0, 24, 512001);
+    EXPECT_EQ (cts.getPollPeriodMs(), 5);   // half of 512 samples at 48 kHz
+    cts.startThread();
+
+    const auto block = makeBlock (1, 64);
+    const auto packetsAfter = [&] (int blocks)
+    {
+        const auto before = sink->count();
+
+        for (int b = 0; b < blocks; ++b)
+        {
+            cts.pushAudio (block);
+            juce::Thread::sleep (1);
+        }
+
+        return tessivox::test::pumpUntil ([&] { return sink->count() > before; }, 2000);
+    };
+
+    EXPECT_TRUE (packetsAfter (20));   // 1280 samples, streamed
+    juce::Thread::sleep (100);         // nothing for twenty poll periods: the thread sleeps until woken
+    EXPECT_TRUE (packetsAfter (20));
+    EXPECT_TRUE (cts.stopThread (2000));
+}
+
 TEST (ClientToServer, ChannelZeroCarriesNoChannelField)
 {
     auto sink = std::make_shared<CapturingSink>();
