@@ -55,7 +55,7 @@ public:
     explicit AudioCommandQueue (WakeSignal& consumerWake) noexcept : wake (consumerWake) {}
 
     // [producer] Copies the record in and wakes the consumer. Never allocates, locks or waits.
-    // False when the ring is full: the record is dropped and counted (getNumDropped).
+    // False when the ring is full: the record is dropped and counted (takeNumDropped).
     bool push (const AudioCommand& command) noexcept
     {
         const auto tail = writeIndex.load (std::memory_order_relaxed);
