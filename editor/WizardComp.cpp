@@ -2,7 +2,7 @@
 
 #include "PageArt.h"
 #include "core/Session.h"
-#include "editor/BrowserLink.h"
+#include "core/WebPages.h"
 
 namespace
 {
@@ -52,7 +52,7 @@ WizardComp::WizardComp (Session& s, juce::TabbedComponent& host)
     addAndMakeVisible (stepLabel);
 
     linkButton.setColour (juce::HyperlinkButton::textColourId, juce::Colour (0xff69509c));
-    linkButton.onClick = [this] { browserlink::open (linkAddress); };
+    linkButton.onClick = [this] { webpages::open (juce::URL (linkAddress)); };
     addChildComponent (linkButton);
 
     const auto close = juce::ImageCache::getFromMemory (PageArt::tour_close_png, PageArt::tour_close_pngSize);
@@ -124,7 +124,7 @@ void WizardComp::showStep()
 void WizardComp::showLink (const juce::String& text, const juce::String& pageKey)
 {
     // A link to nowhere is not offered.
-    linkAddress = browserlink::addressFor (session.getDeployment(), pageKey);
+    linkAddress = webpages::pageFor (session.getDeployment(), pageKey).toString (true);
     linkButton.setButtonText (text);
     linkButton.setVisible (linkAddress.isNotEmpty());
 }

@@ -1,7 +1,7 @@
 #include "tests/pages/PagesFixture.h"
 
 #include "core/SafeXml.h"
-#include "editor/BrowserLink.h"
+#include "core/WebPages.h"
 
 namespace tessivox::test
 {
@@ -29,7 +29,7 @@ void PageTest::SetUp()
     lookAndFeel = std::make_unique<RecordingLookAndFeel>();
     juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
 
-    browserlink::setOpenerForTests ([this] (const juce::URL& url)
+    webpages::setLauncherForTests ([this] (const juce::URL& url)
     {
         openedPages.add (url.toString (true));
         return true;
@@ -39,7 +39,7 @@ void PageTest::SetUp()
 void PageTest::TearDown()
 {
     dismissModals();
-    browserlink::setOpenerForTests ({});
+    webpages::setLauncherForTests ({});
     GuiTest::TearDown();
 }
 

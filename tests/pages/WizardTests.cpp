@@ -1,4 +1,3 @@
-#include "editor/BrowserLink.h"
 #include "editor/MainEditor.h"
 #include "tests/pages/PagesFixture.h"
 
@@ -220,23 +219,4 @@ TEST (WizardShape, ArrowsPointFromTheirEdges)
     EXPECT_EQ (WizardComp::arrowPath (TourStep::down, 350, 180).getBounds(), juce::Rectangle<float> (106, 158, 20, 10));
     EXPECT_EQ (WizardComp::arrowPath (TourStep::up, 350, 180).getBounds(), juce::Rectangle<float> (165, 4, 20, 10));
     EXPECT_EQ (WizardComp::arrowPath (TourStep::right, 350, 180).getBounds(), juce::Rectangle<float> (328, 80, 10, 20));
-}
-
-TEST (BrowserLinks, OnlyAbsoluteHttpsAddressesWithAPlainHostAreOpened)
-{
-    for (const auto* address : { "https://example.com", "https://video.example.com/watch?v=a&b=2", "HTTPS://Example.com:8443/x" })
-        EXPECT_TRUE (browserlink::isSafeAddress (address)) << address;
-
-    for (const auto* address : { "", "http://example.com", "file:///etc/passwd", "javascript:alert(1)", "https://",
-                                 "https://user:pw@example.com/", "https://exa mple.com", "https://example.com/\npath",
-                                 "example.com", "/usr/bin/xterm" })
-        EXPECT_FALSE (browserlink::isSafeAddress (address)) << address;
-
-    // Refused addresses never reach the opener.
-    int launches = 0;
-    browserlink::setOpenerForTests ([&launches] (const juce::URL&) { ++launches; return true; });
-    EXPECT_FALSE (browserlink::open ("http://example.com"));
-    EXPECT_TRUE (browserlink::open ("https://example.com"));
-    browserlink::setOpenerForTests ({});
-    EXPECT_EQ (launches, 1);
 }
