@@ -433,7 +433,7 @@ private:
     void hostRestart();                                                            // [audio thread]
     int getBufferTargetOnAudioThread() noexcept;                                   // [audio thread]
     void audioPauseJob();                                                          // [Session thread]
-    void postFileStoreCommand (const filestore::HostCommand& command);            // [audio thread, or any]
+    void postFileStoreCommand (const filestore::HostCommand& command) noexcept;   // as rebalanceQueues
     void sendQueueFullJob();                                                       // [Session thread]
     void rebuildSendChannels();                                                    // [Session thread]
     bool isMuteRunning() const noexcept;

@@ -499,6 +499,15 @@ void Session::runAudioCommand (const AudioCommand& command)
             if (processor.getLatencySamples() != command.a)
                 processor.setLatencySamples (command.a);
             break;
+
+        case Kind::pause:
+            sendAudioCmd (msg_audio_cmd::PAUSE, 0);
+            break;
+
+        case Kind::fileStore:
+            cfsDir.handleHostCommand ({ (filestore::HostCommand::Kind) command.a, command.wallClockMs, command.position,
+                                        command.value });
+            break;
     }
 }
 

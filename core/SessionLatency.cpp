@@ -105,7 +105,7 @@ void Session::handlePlaybackStart (juce::int64 position)
 
         cfsDir.setHostFormat (sampleRate.load(), numInput.load(), numOutput.load());
         cfsDir.setCaptureStartSample (playStartSample.load());
-        postAudioCommand (msg_audio_cmd::PAUSE, {});
+        audioCommands.push ({ AudioCommand::Kind::pause });
 
         if (cfs.openCaptureGate())
             postFileStoreCommand ({ filestore::HostCommand::captureStarted, juce::Time::currentTimeMillis() });
@@ -159,11 +159,12 @@ void Session::handlePlaybackStop()
         postFileStoreCommand ({ filestore::HostCommand::serverPlaybackStop });
 }
 
-// The file store's part of a transport change goes to the "Session" thread, in block order: the
-// audio thread neither sends nor waits for it.
-void Session::postFileStoreCommand (const filestore::HostCommand& command)
+// The file store's part of a block goes to the "Session" thread through the command ring, in
+// block order with the rest: the audio thread neither sends, allocates nor waits for it.
+void Session::postFileStoreCommand (const filestore::HostCommand& command) noexcept
 {
-    post ([this, command] { cfsDir.handleHostCommand (command); });
+    audioCommands.push ({ AudioCommand::Kind::fileStore, (std::int32_t) command.kind, 0, command.position,
+                          command.sampleRate, command.wallClockMs });
 }
 
 void Session::rebalanceQueues()

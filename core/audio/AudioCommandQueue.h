@@ -26,7 +26,10 @@ struct AudioCommand
         skippedServerBuffering,   // the buffer target was never reached while sending
         channelMismatch,          // a: receive channels, b: block channels (fewer)
         hostRestart,              // the host rebuilt its audio at playback start: new send channels
-        reportLatency             // a: samples, told to the host (hosts that want it after a reset)
+        reportLatency,            // a: samples, told to the host (hosts that want it after a reset)
+        pause,                    // AUDIO_CMD PAUSE: a capture of the host's playback begins
+        fileStore                 // the file store's part of a block: a: its command kind, position,
+                                  // value: sample rate, wallClockMs: when (filestore::HostCommand)
     };
 
     Kind kind {};
@@ -34,6 +37,7 @@ struct AudioCommand
     std::int32_t b = 0;
     std::int64_t position = 0;
     double value = 0.0;
+    std::int64_t wallClockMs = 0;
 };
 
 static_assert (std::is_trivially_copyable_v<AudioCommand>);
