@@ -5,10 +5,10 @@
 // the holder's callback time as a share of the 512-sample period.
 
 #include "bench/support/BenchRigs.h"
-#include "bench/support/CountingAllocator.h"
 #include "standalone/TessivoxPluginHolder.h"
 #include "tests/standalone/FakeDeviceType.h"
 #include "tests/standalone/JackServer.h"
+#include "tests/support/probe/AudioThreadProbe.h"
 
 #include <algorithm>
 #include <chrono>
@@ -102,8 +102,8 @@ BENCHMARK (BM_HolderCallback)
     ->ArgsProduct ({ { 64, 256, 1024, 4096 }, { 64, 512 }, { 0, 1 } })
     ->Unit (benchmark::kMicrosecond);
 
-// 100,000 device blocks of 1000 samples cut to a 256-sample buffer; counts operator new on the
-// calling thread (the device's audio thread here).
+// 100,000 device blocks of 1000 samples cut to a 256-sample buffer; counts the heap allocations
+// on the calling thread (the device's audio thread here).
 void BM_HolderAllocations (benchmark::State& state)
 {
     FakeRig fake (256, state.range (0) != 0);
@@ -112,14 +112,14 @@ void BM_HolderAllocations (benchmark::State& state)
 
     for (auto _ : state)
     {
-        tessivox::bench::allocations::reset();
+        resetAudioThreadCounts();
         {
-            const tessivox::bench::allocations::CountOnThisThread counting;
+            const ScopedAudioThreadProbe probe;
 
             for (int i = 0; i < 100000; ++i)
                 fake.play (1000);
         }
-        counted = tessivox::bench::allocations::newCalls();
+        counted = (long) getAudioThreadCounts()[AudioThreadCounts::allocation];
     }
 
     state.counters["allocations"] = (double) counted;

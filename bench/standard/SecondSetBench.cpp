@@ -4,9 +4,9 @@
 // of RND_MBC, whose two ladders hold 44 LEDs, with the heap allocations it makes.
 
 #include "bench/support/BenchRigs.h"
-#include "bench/support/CountingAllocator.h"
 #include "panels/framework/PanelCatalogue.h"
 #include "panels/standard/PanelEngine.h"
+#include "tests/support/probe/AudioThreadProbe.h"
 
 #include <set>
 
@@ -14,6 +14,12 @@ using namespace tessivox::bench;
 
 namespace
 {
+// The heap allocations of the probed stretches so far (operator new and malloc in every form).
+long allocationsSoFar()
+{
+    return (long) tessivox::test::getAudioThreadCounts()[tessivox::test::AudioThreadCounts::allocation];
+}
+
 EquipPtr record (const juce::String& model)
 {
     return deviceRecord (model, 1, 8);
@@ -80,12 +86,12 @@ void BM_RndMbcRefresh (benchmark::State& st, bool paint)
             equip->setMeter (index, masks[(turn + index) & 1]);
 
         ++turn;
-        const auto before = allocations::newCalls();
+        const auto before = allocationsSoFar();
         {
-            const allocations::CountOnThisThread counting;
+            const tessivox::test::ScopedAudioThreadProbe probe;
             panel->refreshMeters();
         }
-        made += allocations::newCalls() - before;
+        made += allocationsSoFar() - before;
         ++refreshes;
 
         if (paint)
