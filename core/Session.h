@@ -4,6 +4,7 @@
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
 
 #include <atomic>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "core/DelayLine.h"
 #include "core/DeploymentSettings.h"
 #include "core/Equip.h"
+#include "core/JobPool.h"
 #include "core/LinkLevels.h"
 #include "core/Ping.h"
 #include "core/PresetStore.h"
@@ -25,6 +27,7 @@
 #include "core/Sender.h"
 #include "core/TimestampLogger.h"
 #include "core/UserSettings.h"
+#include "core/WatchdogTimer.h"
 #include "core/audio/ClientToServer.h"
 #include "core/audio/ReceiveChannelList.h"
 #include "core/link/StudioLink.h"
@@ -49,7 +52,7 @@ class MainProcessor;
 class Session : public StudioLink,
                 public juce::ActionBroadcaster,
                 public juce::ActionListener,
-                public juce::HighResolutionTimer,
+                public WatchdogTimer,
                 public juce::MultiTimer,
                 private juce::Thread,
                 public AudioParameter
@@ -85,6 +88,8 @@ public:
     static constexpr int pingTimerMs = 10000;
     static constexpr int maxLinkSlots = 10;         // slot numbers of AUDIO_LINK_IND
 
+    static constexpr int grantTimeoutMs = 10000;    // for the server's answer to CONN_REQ
+
     // Timers 0 to 5 are the multi-timer's; the watchdog is the high-resolution timer.
     using juce::MultiTimer::startTimer;
     using juce::MultiTimer::stopTimer;
@@ -92,6 +97,10 @@ public:
     using juce::MultiTimer::getTimerInterval;
 
     Session (MainProcessor& processor, juce::AudioProcessorValueTreeState& state);
+
+    // Stops everything that runs for the session before any member goes: the timers, the web
+    // jobs and a connect in progress (each gives up at once), the "Session" thread (joined
+    // without a time limit: nothing it runs waits on the network), the link and its sender.
     ~Session() override;
 
     //==============================================================================
@@ -211,6 +220,7 @@ public:
     void createAccount (const juce::String& email); // queues runCreateAccount [any thread]
     void queueServerListJob();                      // queues runFetchServerList [any thread]
     int getNumWebJobs() const { return pool.getNumJobs(); } // queued or running on "Pool" [any thread]
+    int getNumPoolThreads() const noexcept { return pool.getNumThreads(); }
 
     void runSignIn();                                     // [Pool thread]
     void runCreateAccount (const juce::String& email);    // [Pool thread]
@@ -320,7 +330,7 @@ public:
     juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameterState; }
     juce::ValueTree getServerRack() const { return serverRack; }   // [message thread]
     juce::XmlElement& getUiState() noexcept { return *uiState; }
-    TimestampLogger& getLogger() noexcept { return logger; }
+    TimestampLogger& getLogger() noexcept { return *logger; }   // shared by every Session
 
     juce::String getStatusText() const;
     juce::String getErrorText() const;
@@ -353,6 +363,7 @@ private:
     // The link's life. [Session thread]
     void handleConnectionMade (std::uint64_t number);
     void handleConnectionLost();
+    void handleGrantTimeout (std::uint64_t number);
     void onConnRsp (const ClientAudio::msg_conn_rsp& response);
     void chooseTransmitFormat();
     juce::String getWrapperTypeName() const;
@@ -429,6 +440,11 @@ private:
 
     //==============================================================================
     // Members in construction order: what others use is built before them.
+
+    // First, so it goes last: every thread of the session has ended before the session lets go
+    // of the process's logger.
+    const std::shared_ptr<TimestampLogger> logger;
+
     const DeploymentSettings deployment;
     UserSettings settings;
     juce::AudioProcessorValueTreeState& parameterState;
@@ -458,6 +474,9 @@ private:
 
     boost::asio::io_context eventQueue;
     std::shared_ptr<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> workGuard;
+
+    // The wait for the server's answer to CONN_REQ, on the event queue. [Session thread]
+    boost::asio::steady_timer grantTimer { eventQueue };
 
     // The sender of the link and the ping record of the granted link; each pointer is copied
     // or replaced under linkObjectsLock.
@@ -490,7 +509,7 @@ private:
     std::atomic<juce::int64> serverResetTime { 0 };
 
     web::Cancellation webCancellation;
-    juce::ThreadPool pool;
+    JobPool pool;
 
     CFSDir cfsDir;
 
@@ -512,6 +531,7 @@ private:
     juce::uint32 goTimeMs = 0;
     std::atomic<int> missedSamples { 0 };
     std::atomic<bool> reflowPending { false }, reflowMessagesQueued { false }, queueFullPosted { false };
+    std::atomic<juce::uint32> resetCount { 0 };   // resets so far; a reflow's messages belong to one
     std::atomic<bool> standalonePlaying { false }, restartsOnPlayback { false };
     std::atomic<juce::int64> lastBlockTimeMs { 0 }, stallMs { 0 }, muteUntilMs { 0 }, resetHoldUntilMs { 0 };
     std::atomic<float> playPositionMs { 0.0f };
@@ -522,8 +542,6 @@ private:
 
     // When an out-of-range audio channel, indicator and link slot was last logged.
     std::atomic<juce::uint32> rangeLogTimes[3] {};
-
-    TimestampLogger logger;
 
     //==============================================================================
     // The rack's side (SessionRack.cpp, SessionAccount.cpp).

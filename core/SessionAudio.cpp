@@ -87,7 +87,6 @@ void Session::reset (bool clearQueuedAudio)
     std::sort (newDevices.begin(), newDevices.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
 
     const auto currentSender = getSender();
-    const auto currentPing = getPing();
 
     startTimer (resetHoldTimer, 1000);
 
@@ -119,17 +118,18 @@ void Session::reset (bool clearQueuedAudio)
         std::swap (scratchBlock, newScratch);
         std::swap (markers.devices, newDevices);
 
-        // The ping record lives as long as the session's own reference; the connection-lost
-        // handler clears this pointer under the audio lock before it lets the record go.
-        audioPing = currentPing.get();
+        // Read under the audio lock: the grant and the connection-lost handler replace the
+        // session's record only under it, so the record lives as long as this pointer.
+        audioPing = getPing().get();
 
         const auto period = std::ceil ((float) (blockSize.load() * 1000.0) / (float) rate);
         pPeriodMs = period;
-        juce::HighResolutionTimer::startTimer ((int) period * 3);
+        startUnlessStopped ((int) period * 3);
 
         missedSamples = 0;
         queueFullPosted = false;
         reflowPending = true;
+        ++resetCount;   // a reflow still waiting to send its messages is out of date
     }
 
     // The host hears of the latency outside the locks: its answer may call back into the processor.
@@ -380,15 +380,21 @@ void Session::reflowAudio()
     codecConfirmed = false;
 
     // ARM, CLIENT_INFO and SET_CODEC go out from the "Session" thread; the input goes to the
-    // server only after they are queued.
+    // server only after they are queued. A reset made before they go (the grant's, after a
+    // reflow of the link not yet granted) brings a reflow of its own, which sends them instead.
     reflowMessagesQueued = false;
     const auto toBuffer = samplesToBuffer.load();
+    const auto reflowOfReset = resetCount.load();
 
-    post ([this, toBuffer]
+    post ([this, toBuffer, reflowOfReset]
     {
-        sendAudioCmd (msg_audio_cmd::ARM, 0);
-        sendClientInfo();
-        sendSetCodec();
+        if (resetCount.load() == reflowOfReset)
+        {
+            sendAudioCmd (msg_audio_cmd::ARM, 0);
+            sendClientInfo();
+            sendSetCodec();
+        }
+
         reflowMessagesQueued = true;
         log ("reflowAudio, samplesToBuffer: " + juce::String (toBuffer) + ", bufferState: CLIENT_BUFFERING");
     });
@@ -421,15 +427,18 @@ void Session::sendQueueFullJob()
     disconnect();
 }
 
+// The mute after a stop is measured in wall-clock time, which means nothing to a host rendering
+// offline: there it would swallow the audio of an export that starts soon after a stop.
 bool Session::isMuteRunning() const noexcept
 {
     const auto until = muteUntilMs.load();
-    return until != 0 && juce::Time::currentTimeMillis() < until;
+    return until != 0 && ! processor.isNonRealtime() && juce::Time::currentTimeMillis() < until;
 }
 
 void Session::startMute() noexcept
 {
-    muteUntilMs = juce::Time::currentTimeMillis() + (juce::int64) (2.0 * delayMs.load());
+    if (! processor.isNonRealtime())
+        muteUntilMs = juce::Time::currentTimeMillis() + (juce::int64) (2.0 * delayMs.load());
 }
 
 void Session::stopMute() noexcept

@@ -1,7 +1,10 @@
 #include "core/TimestampLogger.h"
 
+#include "core/Folders.h"
+
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 
 namespace
 {
@@ -15,15 +18,57 @@ bool toLocalTime (std::time_t seconds, std::tm& out)
 }
 
 // A stream with no buffer of its own: the logger keeps the buffer, so that writing it out
-// never forces the file to the disk (FileOutputStream::flush does).
+// never forces the file to the disk (FileOutputStream::flush does). The log holds the user's
+// e-mail address: a new file is readable by the user only.
 std::unique_ptr<juce::FileOutputStream> openAppending (const juce::File& file)
 {
-    if (file == juce::File())
+    // The log goes only where the user pointed it: a missing folder is not made.
+    if (file == juce::File() || ! file.getParentDirectory().isDirectory() || ! Folders::createPrivateFile (file))
         return {};
 
     return std::make_unique<juce::FileOutputStream> (file, 0);
 }
+
+// The shared logger and the lock under which it is made, installed, uninstalled and freed.
+struct SharedLogger
+{
+    std::mutex lock;
+    std::weak_ptr<TimestampLogger> logger;
+};
+
+SharedLogger& sharedLogger()
+{
+    static SharedLogger shared;
+    return shared;
+}
 } // namespace
+
+std::shared_ptr<TimestampLogger> TimestampLogger::getShared()
+{
+    auto& shared = sharedLogger();
+    const std::lock_guard<std::mutex> guard (shared.lock);
+
+    if (auto existing = shared.logger.lock())
+        return existing;
+
+    // The last holder's release uninstalls it, under the same lock as the install, so a logger
+    // made meanwhile for a new Session is never uninstalled by the old one's release.
+    std::shared_ptr<TimestampLogger> created (new TimestampLogger(), [] (TimestampLogger* logger)
+    {
+        {
+            const std::lock_guard<std::mutex> releasing (sharedLogger().lock);
+
+            if (juce::Logger::getCurrentLogger() == logger)
+                juce::Logger::setCurrentLogger (nullptr);
+        }
+
+        delete logger;
+    });
+
+    juce::Logger::setCurrentLogger (created.get());
+    shared.logger = created;
+    return created;
+}
 
 TimestampLogger::TimestampLogger (const juce::File& fileToUse)
 {
