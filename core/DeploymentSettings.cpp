@@ -1,6 +1,7 @@
 #include "core/DeploymentSettings.h"
 
 #include "core/Folders.h"
+#include "core/SafeXml.h"
 
 juce::String DeploymentSettings::getBrowserPage (const juce::String& key) const
 {
@@ -23,9 +24,9 @@ DeploymentSettings DeploymentSettings::loadFrom (const juce::File& file)
         return settings;
     }
 
-    const auto root = juce::parseXMLIfTagMatches (file, "deployment");
+    auto root = readXmlFileSafely (file);
 
-    if (root == nullptr)
+    if (root == nullptr || ! root->hasTagName ("deployment"))
     {
         juce::Logger::writeToLog (" deployment settings, error, could not read file " + file.getFullPathName());
         return settings;

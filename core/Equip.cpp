@@ -252,6 +252,18 @@ bool Equip::setDisplayText (int index, const juce::String& text)
     return true;
 }
 
+void Equip::setChannelNames (const juce::StringArray& names)
+{
+    const std::lock_guard<std::mutex> guard (textLock);
+    channelNames = names;
+}
+
+juce::StringArray Equip::getChannelNames() const
+{
+    const std::lock_guard<std::mutex> guard (textLock);
+    return channelNames;
+}
+
 juce::String Equip::getDisplayText (int index) const
 {
     if (index < 0 || index >= numDisplayTexts)

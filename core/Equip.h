@@ -115,6 +115,13 @@ public:
     juce::String getDisplayText (int index) const;
 
     //==============================================================================
+    // The names of the device's input channels (entry i names channel i + 1), set as a whole
+    // by the source page and read by panels that label their channels; empty at first.
+
+    void setChannelNames (const juce::StringArray& names);   // [message thread]
+    juce::StringArray getChannelNames() const;               // [any thread]
+
+    //==============================================================================
     // [any thread] Copies of the members that updateStatus replaces.
 
     std::vector<Reservation> getReservations() const;
@@ -160,8 +167,9 @@ private:
 
     std::atomic<std::uint64_t> reservationSum { 0 };
 
-    mutable std::mutex textLock;                 // guards level, displayTexts and reservations
+    mutable std::mutex textLock;                 // guards level, displayTexts, channelNames and reservations
     juce::String level;
+    juce::StringArray channelNames;
     juce::String displayTexts[numDisplayTexts];
     std::vector<Reservation> reservations;
 

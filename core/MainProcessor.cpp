@@ -1,5 +1,6 @@
 #include "core/MainProcessor.h"
 
+#include "core/SafeXml.h"
 #include "editor/MainEditor.h"
 
 namespace
@@ -126,7 +127,7 @@ void MainProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     log ("setStateInformation");
 
-    auto xml = getXmlFromBinary (data, sizeInBytes);
+    auto xml = readXmlFromBinarySafely (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType().toString()))
         return;

@@ -1,6 +1,7 @@
 #include "core/PresetStore.h"
 
 #include "core/Folders.h"
+#include "core/SafeXml.h"
 
 namespace
 {
@@ -24,7 +25,7 @@ juce::XmlElement* firstChildOrNew (juce::XmlElement& parent, const juce::String&
 std::unique_ptr<juce::XmlElement> parseOrEmpty (const juce::File& file)
 {
     if (file != juce::File() && file.existsAsFile())
-        if (auto parsed = juce::parseXML (file))
+        if (auto parsed = readXmlFileSafely (file))
             return parsed;
 
     return std::make_unique<juce::XmlElement> ("Top");
@@ -89,6 +90,7 @@ void PresetStore::selectServer (const juce::String& name)
         userServer = user.server;
         userRackPresets = user.rackPresets;
         userEquipment = user.equipment;
+        ++treeGeneration;
     }
 }
 

@@ -1,0 +1,335 @@
+// The chain-slot pieces as the equipment page uses them, on a processor linked to the studio
+// stand-in, with the stand-in art:
+//
+//   BM_NineSlotChain/cold    building nine slot tiles (headers, panels, gain strips) and ten meter
+//                            panels with the image cache emptied first;
+//   BM_NineSlotChain/warm    the same with the pictures cached, as a rebuild of the strip finds them;
+//   BM_MessageThreadLoad     the message thread's CPU time per second of wall time with those nine
+//                            slots and the page's 30 ms refresh, idle (0) and while the host plays
+//                            and link levels stream (1): counter "cpu_ms_per_s"; the processor's
+//                            own message-thread work without any slot (-1) is the baseline to
+//                            subtract;
+//   BM_AudioLinksPerRackEdit the SET_AUDIO_LINK messages the stand-in receives for one change of
+//                            the rack (a mix moved, a gain moved): counter "messages".
+
+#include "Common/Envelope.h"
+#include "core/Folders.h"
+#include "core/MainProcessor.h"
+#include "panels/framework/EquipPanelComp.h"
+#include "panels/framework/ImageRoots.h"
+#include "panels/framework/MeterComp.h"
+#include "tests/support/TestHelpers.h"
+#include "tests/support/studio/StudioStandin.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
+using namespace ClientAudio;
+using tessivox::test::pumpMessages;
+using tessivox::test::pumpUntil;
+
+namespace
+{
+constexpr int numSlots = 9;
+
+// Nine stereo devices of the catalogue, with instance ids the parameter set knows.
+const char* const models[numSlots] = { "SSL_GCOMP", "NEVE_33609N", "UA_1176", "PU_EQP1A", "API_2500P",
+                                       "MA_VAMU", "WAVES_L2", "TC_CV", "AD_HAM2" };
+
+std::vector<equip_info> studioDevices()
+{
+    std::vector<equip_info> devices;
+
+    for (int i = 0; i < numSlots; ++i)
+    {
+        equip_info info;
+        info.set_equip_id (i + 1);
+        info.set_model (models[i]);
+        info.set_short_name (std::string (models[i]) + "_1");
+        info.set_long_name (std::string ("Device ") + models[i]);
+        info.set_manufacturer ("Maker");
+        info.set_converter ("Converter");
+        info.set_num_meters (16);
+        info.set_channels (2);
+        info.set_enabled (true);
+        devices.push_back (info);
+    }
+
+    return devices;
+}
+
+double threadCpuMs()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
+}
+
+// One processor linked to the stand-in, shared by every benchmark.
+struct Rig
+{
+    Rig()
+    {
+        studio.grantConnections (studioDevices());
+        studio.start();
+
+        auto& session = processor.getSession();
+        linked = session.connectToSocket ("127.0.0.1", studio.getPort(), 2000)
+                 && pumpUntil ([&] { return session.getLinkState() == Session::granted; }, 5000);
+
+        auto rack = processor.getParameterState().state.getOrCreateChildWithName ("rack", nullptr);
+        rack.removeAllChildren (nullptr);
+
+        for (int id = 1; id <= numSlots; ++id)
+            rack.appendChild (session.createSlot (id, id), nullptr);
+
+        rack.appendChild (session.createSlot (equips::noDevice, equips::noDevice), nullptr);
+    }
+
+    ~Rig()
+    {
+        processor.getSession().disconnect();
+        studio.stop();
+    }
+
+    Session& session() { return processor.getSession(); }
+
+    tessivox::test::StudioStandin studio;
+    MainProcessor processor;
+    bool linked = false;
+};
+
+// Built and released by main, inside the toolkit's lifetime.
+std::unique_ptr<Rig> theRig;
+
+Rig& rig()
+{
+    return *theRig;
+}
+
+// The strip of the equipment page: tiles, their headers (the first one shown), meter panels,
+// and the page's 30 ms refresh.
+class Strip : public juce::Component, private juce::Timer
+{
+public:
+    explicit Strip (Session& s) : session (s)
+    {
+        setSize (1230, 670);
+        auto rack = s.getParameterState().state.getChildWithName ("rack");
+
+        for (int i = 0; i < rack.getNumChildren() - 1; ++i)
+        {
+            auto* tile = tiles.add (new SingleEquipPanelComp (i, s, rack.getChild (i)));
+            meters.add (new SingleMeterPanelComp (i, s, rack.getChild (i)));
+            addAndMakeVisible (tile);
+            addAndMakeVisible (meters.getLast());
+            addChildComponent (*tile->getHeader());
+            tile->getHeader()->setVisible (i == 0);
+            meters.getLast()->setBounds (16 + 154 * i, 72, 15, 123);
+            tile->setBounds (36 + 154 * i, 72, 128, 123);
+            tile->getHeader()->setBounds (0, 230, 1230, 433);
+        }
+
+        meters.add (new OutputMeterPanelComp (tiles.size(), s));
+        addAndMakeVisible (meters.getLast());
+    }
+
+    ~Strip() override { stopTimer(); }
+
+    void startRefreshing() { startTimer (30); }
+
+    int countPanels() const
+    {
+        int n = 0;
+
+        for (auto* tile : tiles)
+            n += tile->getHeader()->getCurrentPanel() != nullptr ? 1 : 0;
+
+        return n;
+    }
+
+private:
+    void timerCallback() override
+    {
+        for (auto* tile : tiles)
+            tile->updateAnalogState();
+
+        for (auto* meter : meters)
+            meter->updateLevels();
+
+        tiles[0]->getHeader()->refreshMeters();
+    }
+
+    Session& session;
+    juce::OwnedArray<EquipPanelComp> tiles;
+    juce::OwnedArray<MeterPanelComp> meters;
+};
+
+void BM_NineSlotChain (benchmark::State& state)
+{
+    auto& r = rig();
+    const bool cold = state.range (0) == 0;
+    int panels = 0;
+
+    for (auto _ : state)
+    {
+        if (cold)
+        {
+            state.PauseTiming();
+            juce::ImageCache::releaseUnusedImages();
+            state.ResumeTiming();
+        }
+
+        auto strip = std::make_unique<Strip> (r.session());
+        panels = strip->countPanels();
+
+        state.PauseTiming();
+        strip.reset();
+        pumpMessages (5);   // the headers' and strips' first notifications
+        state.ResumeTiming();
+    }
+
+    state.counters["panels"] = panels;
+    state.SetLabel (cold ? "cold" : "warm");
+}
+BENCHMARK (BM_NineSlotChain)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+
+void BM_MessageThreadLoad (benchmark::State& state)
+{
+    auto& r = rig();
+    const bool streaming = state.range (0) == 1;
+    std::unique_ptr<Strip> strip;
+
+    if (state.range (0) >= 0)
+    {
+        strip = std::make_unique<Strip> (r.session());
+        strip->startRefreshing();
+    }
+
+    pumpMessages (300);
+
+    // The host's audio thread: blocks every 10 ms, link levels moving with them.
+    struct Host : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setIsPlaying (true);
+            info.setTimeInSamples (0);
+            return info;
+        }
+    } host;
+
+    std::atomic<bool> running { streaming };
+    std::thread audio;
+
+    if (streaming)
+    {
+        r.processor.setPlayHead (&host);
+        r.processor.prepareToPlay (48000.0, 480);
+
+        audio = std::thread ([&]
+        {
+            juce::AudioBuffer<float> block (2, 480);
+            juce::MidiBuffer midi;
+
+            for (int n = 0; running; ++n)
+            {
+                block.clear();
+                r.processor.processBlock (block, midi);
+
+                for (int link = 0; link <= numSlots; ++link)
+                    r.session().storeLinkLevels (link, { 0.1f + 0.05f * (float) (n % 10), 0.2f, n % 50 == 0, false, true });
+
+                std::this_thread::sleep_for (std::chrono::milliseconds (10));
+            }
+        });
+    }
+
+    double cpuMs = 0.0;
+
+    for (auto _ : state)
+    {
+        const auto before = threadCpuMs();
+        pumpMessages (1000);
+        cpuMs += threadCpuMs() - before;
+    }
+
+    // The meters were fed while the host played (the page's feeding shows zeros otherwise).
+    if (streaming)
+        state.counters["host_playing"] = r.session().isHostPlaying() ? 1.0 : 0.0;
+
+    running = false;
+
+    if (audio.joinable())
+        audio.join();
+
+    r.processor.setPlayHead (nullptr);
+    state.counters["cpu_ms_per_s"] = cpuMs / (double) state.iterations();
+    state.SetLabel (strip == nullptr ? "no slots" : streaming ? "levels streaming" : "idle");
+}
+BENCHMARK (BM_MessageThreadLoad)->Arg (-1)->Arg (0)->Arg (1)->Iterations (3)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+void BM_AudioLinksPerRackEdit (benchmark::State& state)
+{
+    auto& r = rig();
+    Strip strip (r.session());
+    pumpMessages (300);
+    auto rack = r.session().getParameterState().state.getChildWithName ("rack");
+    double messages = 0.0;
+    int n = 0;
+
+    for (auto _ : state)
+    {
+        r.studio.clearFrames();
+        auto entry = rack.getChild (4);
+
+        if (state.range (0) == 0)
+            entry.setProperty ("mix", (++n % 2) == 0 ? 0.5 : 0.6, nullptr);
+        else
+            entry.setProperty ("gain_left", (++n % 2) == 0 ? 1.0 : 2.0, nullptr);
+
+        pumpMessages (300);
+        messages += (double) r.studio.getFrames (SET_AUDIO_LINK).size();
+    }
+
+    state.counters["messages"] = messages / (double) state.iterations();
+    state.SetLabel (state.range (0) == 0 ? "mix of slot 4" : "gain of link 4");
+}
+BENCHMARK (BM_AudioLinksPerRackEdit)->Arg (0)->Arg (1)->Iterations (3)->Unit (benchmark::kMillisecond)->UseRealTime();
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    // The processor's settings, presets and log go to a folder of the benchmark's own; the
+    // pictures are the stand-in art of the build.
+    tessivox::test::TempFolder root;
+
+    for (auto* name : { "user", "common", "desktop", "home" })
+        (root / name).createDirectory();
+
+    Folders::setBasesForTests ({ root / "user", root / "common", root / "desktop", root / "home" });
+
+    const juce::File art (TESSIVOX_STANDIN_ART_DIR);
+    ImageRoots::setForTests ({ art.getChildFile ("Equipment"), art.getChildFile ("Thumbs"), art.getChildFile ("Backgrounds") });
+
+    benchmark::Initialize (&argc, argv);
+    theRig = std::make_unique<Rig>();
+
+    if (theRig->linked)
+        benchmark::RunSpecifiedBenchmarks();
+
+    benchmark::Shutdown();
+    const bool linked = theRig->linked;
+    theRig.reset();
+
+    ImageRoots::clearForTests();
+    Folders::clearBasesForTests();
+    return linked ? 0 : 1;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+#include <memory>
+
+// The one way the program reads XML: host state, user.xml, the presets files, the deployment file
+// and every XML text that comes from the server. The text is checked before JUCE's parser sees it:
+// valid UTF-8 without NUL bytes, no larger than the size cap, and a well-formed document of the
+// plain subset the program writes (an optional XML declaration, elements, quoted attributes,
+// text, comments, CDATA, the five named entities and numeric character references), one root
+// element, nested no deeper than the depth cap. Anything else (document types, processing
+// instructions inside the document, unknown entities, other encodings) is refused: the reader
+// logs one line and returns null, which every caller already handles as "no usable file or
+// state". The check is linear in the size of the text and uses no recursion.
+struct XmlReadLimits
+{
+    std::size_t maxBytes = 32 * 1024 * 1024;
+    int maxDepth = 256;
+};
+
+// Why a text was refused, or ok.
+enum class XmlCheck
+{
+    ok,
+    empty,
+    tooLarge,
+    invalidUtf8,
+    nulByte,
+    tooDeep,
+    malformed,
+    unsupported
+};
+
+const char* describe (XmlCheck) noexcept;
+
+// Checks a text without parsing it. Used by the readers below; exposed for tests.
+XmlCheck checkXmlText (const char* text, std::size_t size, const XmlReadLimits& limits = {}) noexcept;
+
+// Reads a document from raw bytes (UTF-8, an optional byte-order mark). `what` names the source
+// in the log line of a refusal.
+std::unique_ptr<juce::XmlElement> readXmlSafely (const void* data, std::size_t size,
+                                                 juce::StringRef what = "xml",
+                                                 const XmlReadLimits& limits = {});
+
+std::unique_ptr<juce::XmlElement> readXmlSafely (const juce::String& text,
+                                                 juce::StringRef what = "xml",
+                                                 const XmlReadLimits& limits = {});
+
+// Reads a file; a missing file gives null without a log line, a file above the size cap is not
+// loaded at all.
+std::unique_ptr<juce::XmlElement> readXmlFileSafely (const juce::File& file,
+                                                     const XmlReadLimits& limits = {});
+
+// Reads the XML that JUCE's AudioProcessor::copyXmlToBinary wrote (a magic number, the text's
+// length, the UTF-8 text), as hosts hand it back in setStateInformation.
+std::unique_ptr<juce::XmlElement> readXmlFromBinarySafely (const void* data, int sizeInBytes,
+                                                           const XmlReadLimits& limits = {});

@@ -1,0 +1,84 @@
+#include "panels/framework/ImageRoots.h"
+
+#include "core/Constants.h"
+#include "core/Folders.h"
+#include "panels/framework/PanelCatalogue.h"
+
+#include <mutex>
+#include <optional>
+
+namespace
+{
+std::mutex rootsLock;
+std::optional<ImageRoots> testRoots;
+
+juce::Image loadCached (const juce::File& file)
+{
+    if (file == juce::File())
+        return {};
+
+    return juce::ImageCache::getFromFile (file);
+}
+} // namespace
+
+ImageRoots ImageRoots::get()
+{
+    {
+        const std::lock_guard<std::mutex> hold (rootsLock);
+
+        if (testRoots.has_value())
+            return *testRoots;
+    }
+
+    const auto common = Folders::commonDataFolder();
+    return { Folders::childOf (common, equipmentImageFolder), Folders::childOf (common, thumbnailFolder),
+             Folders::childOf (common, serverBackgroundFolder) };
+}
+
+void ImageRoots::setForTests (const ImageRoots& roots)
+{
+    const std::lock_guard<std::mutex> hold (rootsLock);
+    testRoots = roots;
+}
+
+void ImageRoots::clearForTests()
+{
+    const std::lock_guard<std::mutex> hold (rootsLock);
+    testRoots.reset();
+}
+
+namespace images
+{
+juce::File equipmentFile (const juce::String& relativePath)
+{
+    return Folders::childOf (ImageRoots::get().equipment, relativePath);
+}
+
+juce::Image loadEquipmentImage (const juce::String& relativePath)
+{
+    return loadCached (equipmentFile (relativePath));
+}
+
+juce::File thumbnailFile (const juce::String& modelId)
+{
+    if (! panels::isCatalogueModel (modelId))
+        return {};
+
+    return Folders::childOf (ImageRoots::get().thumbnails, modelId + ".jpg");
+}
+
+juce::Image loadThumbnail (const juce::String& modelId)
+{
+    return loadCached (thumbnailFile (modelId));
+}
+
+juce::File rackBackgroundFile (const juce::String& name)
+{
+    return Folders::childOf (ImageRoots::get().rackBackgrounds, name);
+}
+
+juce::Image loadRackBackground (const juce::String& name)
+{
+    return loadCached (rackBackgroundFile (name));
+}
+} // namespace images

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "core/MainProcessor.h"
+#include "core/SafeXml.h"
+#include "tests/core/HostileXml.h"
+#include "tests/support/TestHelpers.h"
+
+using tessivox::test::LogCapture;
+
+namespace
+{
+struct CheckCase
+{
+    const char* name;
+    std::string text;
+    XmlCheck expected;
+};
+
+std::string nested (int depth)
+{
+    std::string text;
+
+    for (int i = 0; i < depth; ++i)
+        text += "<a>";
+
+    for (int i = 0; i < depth; ++i)
+        text += "</a>";
+
+    return text;
+}
+
+std::string withNul()
+{
+    std::string text = "<a>x</a>";
+    text[3] = '\0';
+    return text;
+}
+} // namespace
+
+TEST (SafeXml, ChecksTheTextBeforeTheParserSeesIt)
+{
+    const CheckCase cases[] = {
+        { "declaration, comments, CDATA, entities", "\xef\xbb\xbf<?xml version=\"1.0\"?>\r\n<!-- c -->"
+          "<a x='1' y=\"&amp;&lt;&gt;&quot;&apos;&#13;&#x1F600;\">t &gt; u<b/><![CDATA[<raw>]]><c></c ></a>\n<!-- end -->",
+          XmlCheck::ok },
+        { "empty root", "<root/>", XmlCheck::ok },
+        { "non-ASCII text", "<a n=\"\xc3\xa9\xe2\x82\xac\">\xf0\x9f\x8e\xb8</a>", XmlCheck::ok },
+        { "depth at the cap", nested (256), XmlCheck::ok },
+        { "depth over the cap", nested (257), XmlCheck::tooDeep },
+        { "ends inside a multi-byte sequence", "<a b=\"\xc3", XmlCheck::invalidUtf8 },
+        { "overlong form", "<a>\xc0\xaf</a>", XmlCheck::invalidUtf8 },
+        { "surrogate", "<a>\xed\xa0\x80</a>", XmlCheck::invalidUtf8 },
+        { "NUL byte", withNul(), XmlCheck::nulByte },
+        { "nothing", "", XmlCheck::empty },
+        { "processing instruction inside an element", "<a><?pi x?>text</a>", XmlCheck::unsupported },
+        { "document type", "<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>", XmlCheck::unsupported },
+        { "unknown entity", "<a>&e;</a>", XmlCheck::unsupported },
+        { "character zero", "<a>&#0;</a>", XmlCheck::malformed },
+        { "character beyond Unicode", "<a x=\"&#99999999;\"/>", XmlCheck::malformed },
+        { "mismatched close tag", "<a><b></a></b>", XmlCheck::malformed },
+        { "unclosed element", "<a><b></b>", XmlCheck::malformed },
+        { "two roots", "<a/><b/>", XmlCheck::malformed },
+        { "text before the root", "x<a/>", XmlCheck::malformed },
+        { "unquoted attribute", "<a x=1/>", XmlCheck::malformed },
+        { "attributes run together", "<a x=\"1\"y=\"2\"/>", XmlCheck::malformed },
+        { "less-than inside an attribute", "<a x=\"<\"/>", XmlCheck::malformed },
+        { "unterminated comment", "<a><!-- x</a>", XmlCheck::malformed },
+        { "unterminated CDATA", "<a><![CDATA[x</a>", XmlCheck::malformed },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (checkXmlText (c.text.data(), c.text.size()), c.expected) << c.name;
+
+    const std::string big = "<a>" + std::string (100, 'x') + "</a>";
+    EXPECT_EQ (checkXmlText (big.data(), big.size(), { 64, 256 }), XmlCheck::tooLarge);
+}
+
+TEST (SafeXml, ReadsWhatTheProgramWritesAndLogsARefusal)
+{
+    juce::XmlElement root ("user");
+    auto* settings = root.createNewChildElement ("settings");
+    settings->setAttribute ("email", juce::String (juce::CharPointer_UTF8 ("a&b<c>\"d'\r\n\t\x01 \xc3\xa9")));
+    settings->setAttribute ("logFileName", juce::String (juce::CharPointer_UTF8 ("/home/\xe2\x82\xac/log.txt")));
+    root.createNewChildElement ("serverData")->addTextElement ("line one\nline <two> & three");
+
+    auto read = readXmlSafely (root.toString(), "user.xml");
+    ASSERT_NE (read, nullptr);
+    EXPECT_TRUE (read->isEquivalentTo (&root, false));
+
+    const LogCapture log;
+    EXPECT_EQ (readXmlSafely (juce::String ("<a><?pi x?>text</a>"), "presets.xml"), nullptr);
+    EXPECT_TRUE (log.contains (" xml, refused presets.xml: unsupported construct")) << log.getLines().joinIntoString ("|");
+}
+
+TEST (SafeXml, HostileStatesLeaveTheProcessorAsItWas)
+{
+    MainProcessor processor;
+    auto* parameter = processor.getParameterState().getParameter ("BM_LIM2_1:_Color_M/S_Link");
+    ASSERT_NE (parameter, nullptr);
+    parameter->setValueNotifyingHost (1.0f);
+    const auto before = parameter->getValue();
+
+    for (const auto& hostile : tessivox::test::hostileXmlTexts ("Tessivox"))
+    {
+        // The text as a host hands it back: the state blob that copyXmlToBinary writes.
+        juce::MemoryBlock blob;
+        blob.append ("VC2!", 4);
+        const auto length = (juce::uint32) hostile.text.size() + 1;
+        blob.append (&length, 4);
+        blob.append (hostile.text.data(), hostile.text.size());
+        blob.append ("", 1);
+
+        processor.setStateInformation (blob.getData(), (int) blob.getSize());
+        EXPECT_EQ (parameter->getValue(), before) << hostile.name;
+    }
+
+    // Bytes that are no state blob at all.
+    processor.setStateInformation ("VC2!\xff\xff\xff\x7f<", 9);
+    processor.setStateInformation ("junk", 4);
+    EXPECT_EQ (parameter->getValue(), before);
+}

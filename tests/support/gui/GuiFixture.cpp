@@ -1,0 +1,170 @@
+#include "tests/support/gui/GuiFixture.h"
+
+#include "panels/framework/ImageRoots.h"
+#include "tools/art/FrameMarker.h"
+
+#include <X11/Xlib.h>
+
+namespace
+{
+// A host keeps X errors from ending the process (a bare virtual display has no window manager, so
+// some window properties name atoms that do not exist); the test programs do the same.
+int ignoreXError (Display*, XErrorEvent*) { return 0; }
+const bool xErrorsIgnored = [] { XSetErrorHandler (ignoreXError); return true; }();
+} // namespace
+
+namespace tessivox::test
+{
+juce::File standinArtFolder()
+{
+    return juce::File (TESSIVOX_STANDIN_ART_DIR);
+}
+
+ScopedStandinArt::ScopedStandinArt()
+{
+    const auto root = standinArtFolder();
+    ImageRoots::setForTests ({ root.getChildFile ("Equipment"), root.getChildFile ("Thumbs"),
+                               root.getChildFile ("Backgrounds") });
+}
+
+ScopedStandinArt::~ScopedStandinArt()
+{
+    ImageRoots::clearForTests();
+}
+
+int frameMarkerAt (const juce::Image& image, int x, int y)
+{
+    if (! image.isValid() || ! image.getBounds().contains (x, y))
+        return -1;
+
+    return art::decodeMarker (image.getPixelAt (x, y));
+}
+
+juce::Image snapshot (juce::Component& component)
+{
+    return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+}
+
+//==============================================================================
+class GuiTest::PlayHead : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying (playing);
+        info.setTimeInSamples (position);
+        return info;
+    }
+
+    bool playing = false;
+    juce::int64 position = 0;
+};
+
+GuiTest::GuiTest() = default;
+GuiTest::~GuiTest() = default;
+
+void GuiTest::SetUp()
+{
+    RoadTest::SetUp();
+    lookAndFeel = std::make_unique<MyLookAndFeel>();
+    juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
+}
+
+void GuiTest::TearDown()
+{
+    // Components built by the test are gone by now; the session goes before the look and feel.
+    if (processor != nullptr)
+        processor->setPlayHead (nullptr);
+
+    RoadTest::TearDown();
+    playHead.reset();
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    lookAndFeel.reset();
+}
+
+void GuiTest::makeOfflineProcessor()
+{
+    makeProcessor();
+}
+
+bool GuiTest::connect (std::vector<ClientAudio::equip_info> devices, std::vector<ClientAudio::chain_info> chains)
+{
+    studio.grantConnections (std::move (devices), std::move (chains));
+
+    if (processor == nullptr)
+        makeProcessor();
+
+    if (! RoadTest::connect())
+        return false;
+
+    // Let the start-up traffic of the granted link settle before a test counts messages.
+    drain (session());
+    pump (50);
+    clearSent();
+    return true;
+}
+
+EquipPtr GuiTest::equip (int equipId)
+{
+    return session().getEquip (equipId);
+}
+
+EquipPtr GuiTest::makeEquip (int equipId, const juce::String& instanceId, const juce::String& model, int numMeters,
+                             int channels)
+{
+    return std::make_shared<Equip> (device (equipId, instanceId.toStdString(), model.toStdString(),
+                                            (model + " " + juce::String (equipId)).toStdString(), numMeters, channels),
+                                    false);
+}
+
+void GuiTest::setMeters (const EquipPtr& record, const std::vector<double>& values)
+{
+    for (size_t i = 0; i < values.size(); ++i)
+        record->setMeter ((int) i, values[i]);
+}
+
+void GuiTest::setLinkLevels (int slot, const LinkLevels& levels)
+{
+    session().storeLinkLevels (slot, levels);
+}
+
+void GuiTest::setPlaying (bool playing)
+{
+    if (playHead == nullptr)
+    {
+        playHead = std::make_unique<PlayHead>();
+        processor->setPlayHead (playHead.get());
+        processor->prepareToPlay (48000.0, 512);
+    }
+
+    playHead->playing = playing;
+    juce::AudioBuffer<float> buffer (2, 512);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    processor->processBlock (buffer, midi);
+    playHead->position += 512;
+}
+
+std::vector<std::shared_ptr<const ClientAudio::msg_base>> GuiTest::sent (ClientAudio::msg_type type) const
+{
+    std::vector<std::shared_ptr<const ClientAudio::msg_base>> messages;
+
+    for (const auto& frame : studio.getFrames (type))
+        messages.push_back (frame.message);
+
+    return messages;
+}
+
+std::vector<std::shared_ptr<const ClientAudio::msg_base>> GuiTest::waitForSent (ClientAudio::msg_type type, int count,
+                                                                               int timeoutMs)
+{
+    pumpUntil ([&] { return (int) studio.getFrames (type).size() >= count; }, timeoutMs);
+    return sent (type);
+}
+
+juce::RangedAudioParameter* GuiTest::parameter (const juce::String& parameterID) const
+{
+    return processor->getParameterState().getParameter (parameterID);
+}
+} // namespace tessivox::test
