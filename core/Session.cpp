@@ -197,7 +197,7 @@ UserSettings::TransmitFormat Session::getTransmitFormat() const noexcept
 //==============================================================================
 void Session::post (std::function<void()> handler)
 {
-    boost::asio::post (eventQueue.get_executor(), std::move (handler));
+    boost::asio::post (eventQueue, std::move (handler));
 }
 
 Ping::Listener& Session::getPingListener() noexcept

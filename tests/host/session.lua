@@ -2,6 +2,9 @@
 -- reference), insert the VST3 and the VST2 plug-in on the track, export through them, roll in real
 -- time, export again right after the stop, close.  arg[1]: the folder to work in.
 
+-- Each line goes out at once, so that the log shows how far a session got if the host dies.
+io.stdout:setvbuf ("no")
+
 local work = arg[1]
 local floatPreset = "5e1f0c4a-7d2b-4c1e-9a53-2f6b8d0e4a11"
 
@@ -32,8 +35,10 @@ local function roll (seconds)
   sleep (0.2)
 end
 
-local track = Session:new_audio_track (2, 2, nil, 1, "Audio", ARDOUR.PresentationInfo.max_order,
-                                       ARDOUR.TrackMode.Normal, true):front ()
+-- The list stays referenced: its front is a reference into it, not a copy.
+local tracks = Session:new_audio_track (2, 2, nil, 1, "Audio", ARDOUR.PresentationInfo.max_order,
+                                        ARDOUR.TrackMode.Normal, true)
+local track = tracks:front ()
 track:rec_enable_control ():set_value (1, PBD.GroupControlDisposition.NoGroup)
 Session:maybe_enable_record (false)
 roll (3)
@@ -57,6 +62,7 @@ roll (2)
 export ("afterstop")   -- well within twice the delay of the stop
 
 track = nil
+tracks = nil
 collectgarbage ()
 close_session ()
 quit ()

@@ -61,6 +61,18 @@ TEST_F (DryPathTest, OutputIsTheInputExactlyTheReportedLatencyLater)
     }
 }
 
+// A host that plays from the very first block, at the real-time pace, hears its input exactly the
+// latency later from the start: nothing in the first seconds (the session's own start-up work on
+// other threads included) may cut a hole into it.
+TEST_F (DryPathTest, PlayingFromTheFirstBlockInRealTimeKeepsEverySample)
+{
+    prepare (2, 2, 512);
+    SimulatedHost host (*processor, 2, 2, 512, 48000.0);
+    host.playing = true;
+    host.run ((86400 + 48000) / 512, true);
+    expectDelayed (host, 86400);
+}
+
 TEST_F (DryPathTest, TheMuteAfterAStopSilencesAndTheDelayHolds)
 {
     prepare (2, 2, 512);
