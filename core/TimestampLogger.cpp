@@ -29,11 +29,17 @@ std::unique_ptr<juce::FileOutputStream> openAppending (const juce::File& file)
     return std::make_unique<juce::FileOutputStream> (file, 0);
 }
 
-// The shared logger and the lock under which it is made, installed, uninstalled and freed.
+// The shared logger, the number of its holders and the lock under which it is installed and
+// uninstalled.
+//
+// The logger itself is never freed while the library is loaded: the toolkit reads its current
+// logger without a lock, so a thread may be inside logMessage on it at the very moment the last
+// holder uninstalls it. Such a late line finds a live object (and no open file).
 struct SharedLogger
 {
     std::mutex lock;
-    std::weak_ptr<TimestampLogger> logger;
+    int holders = 0;   // under lock
+    TimestampLogger* const logger = new TimestampLogger();
 };
 
 SharedLogger& sharedLogger()
@@ -48,26 +54,24 @@ std::shared_ptr<TimestampLogger> TimestampLogger::getShared()
     auto& shared = sharedLogger();
     const std::lock_guard<std::mutex> guard (shared.lock);
 
-    if (auto existing = shared.logger.lock())
-        return existing;
+    if (shared.holders++ == 0)
+        juce::Logger::setCurrentLogger (shared.logger);
 
-    // The last holder's release uninstalls it, under the same lock as the install, so a logger
-    // made meanwhile for a new Session is never uninstalled by the old one's release.
-    std::shared_ptr<TimestampLogger> created (new TimestampLogger(), [] (TimestampLogger* logger)
+    // The last holder's release uninstalls the logger and closes its file, under the same lock as
+    // the install, so a holder that arrives meanwhile always finds it installed.
+    return std::shared_ptr<TimestampLogger> (shared.logger, [] (TimestampLogger* logger)
     {
-        {
-            const std::lock_guard<std::mutex> releasing (sharedLogger().lock);
+        auto& released = sharedLogger();
+        const std::lock_guard<std::mutex> releasing (released.lock);
 
-            if (juce::Logger::getCurrentLogger() == logger)
-                juce::Logger::setCurrentLogger (nullptr);
-        }
+        if (--released.holders > 0)
+            return;
 
-        delete logger;
+        if (juce::Logger::getCurrentLogger() == logger)
+            juce::Logger::setCurrentLogger (nullptr);
+
+        logger->closeFile();
     });
-
-    juce::Logger::setCurrentLogger (created.get());
-    shared.logger = created;
-    return created;
 }
 
 TimestampLogger::TimestampLogger (const juce::File& fileToUse)

@@ -9,10 +9,11 @@
 // collect in a 16384-byte buffer that goes to the file when it fills, every 500 ms and when the
 // file is closed.
 //
-// Every Session of the process shares one logger (getShared): the first Session makes it and
-// installs it as the toolkit's process-wide logger, the last one to let go uninstalls and frees
-// it, after all of that Session's threads have ended. So a Session that goes never takes the
-// logger away from the threads of the others, and their lines all reach the one log file the
+// Every Session of the process shares one logger (getShared): the first Session installs it as
+// the toolkit's process-wide logger, the last one to let go uninstalls it and closes its file,
+// after all of that Session's threads have ended. The shared logger is never freed while the
+// library is loaded, so no thread can ever log into freed memory; a Session that goes never takes
+// the logger away from the threads of the others, and their lines all reach the one log file the
 // settings name.
 //
 // Any thread may log, the audio thread included: a line costs one formatted stamp and a
@@ -34,8 +35,8 @@ public:
     ~TimestampLogger() override;
 
     // The logger every Session of the process shares, installed as the toolkit's process-wide
-    // logger while anyone holds it; made (with no file open) when nobody does. Release it only
-    // once no thread of yours logs any more. [any thread]
+    // logger while anyone holds it. Release it only once no thread of yours logs any more.
+    // [any thread]
     static std::shared_ptr<TimestampLogger> getShared();
 
     // Appends all later lines to `file` (created when missing, readable by the user only; an
