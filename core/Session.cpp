@@ -90,6 +90,7 @@ Session::Session (MainProcessor& owner, juce::AudioProcessorValueTreeState& stat
     codecBitRate = format.bitRate;
 
     cfsDir.setSender ({});
+    cfsDir.setServerPlaybackSync (settings.getValue ("syncPlaybackToDaw") == "yes");
 
     cfsDir.addActionListener (this);
     cfsDir.getCFS().addActionListener (this);
@@ -110,7 +111,7 @@ Session::~Session()
     shuttingDown = true;
     masterReference.clear();
 
-    for (int id = queueTimer; id <= userIdleTimer; ++id)
+    for (int id = queueTimer; id <= grantTimer; ++id)
         stopTimer (id);
 
     // The watchdog's callback restarts it: it must not start again once stopping has begun.
@@ -130,6 +131,7 @@ Session::~Session()
     signalThreadShouldExit();
     workGuard.reset();
     eventQueue.stop();
+    sessionWake.signal();
     waitForThreadToExit (-1);
 
     // The loss this reports is posted to a queue that no longer runs.
@@ -164,7 +166,7 @@ void Session::setRateAndBlock (double rate, int samplesPerBlock)
     blockSize = samplesPerBlock;
     sampleRate = rate;
     pPeriodMs = std::ceil ((float) (samplesPerBlock * 1000.0) / (float) rate);
-    cfsDir.getCFS().setHostFormat (rate, numInput.load(), numOutput.load(), playStartSample.load());
+    cfsDir.setHostFormat (rate, numInput.load(), numOutput.load());
 }
 
 void Session::setNumChannels (int inputs, int outputs)
@@ -186,7 +188,7 @@ void Session::setNumChannels (int inputs, int outputs)
 
     numInput = inputs;
     numOutput = outputs;
-    cfsDir.getCFS().setHostFormat (sampleRate.load(), inputs, outputs, playStartSample.load());
+    cfsDir.setHostFormat (sampleRate.load(), inputs, outputs);
 }
 
 UserSettings::TransmitFormat Session::getTransmitFormat() const noexcept
@@ -197,7 +199,20 @@ UserSettings::TransmitFormat Session::getTransmitFormat() const noexcept
 //==============================================================================
 void Session::post (std::function<void()> handler)
 {
-    boost::asio::post (eventQueue, std::move (handler));
+    // What the audio path handed over before this handler was posted runs first.
+    auto job = [this, handler = std::move (handler)]
+    {
+        runAudioCommands();
+        handler();
+    };
+
+    // Asio's overload selection spells a null pointer as 0.
+   #pragma GCC diagnostic push
+   #pragma GCC diagnostic ignored "-Wzero-as-null-pointer-constant"
+    boost::asio::post (eventQueue, std::move (job));
+   #pragma GCC diagnostic pop
+
+    sessionWake.signal();
 }
 
 Ping::Listener& Session::getPingListener() noexcept
@@ -242,11 +257,24 @@ void Session::run()
 
         try
         {
-            eventQueue.run_one();
+            // The audio commands first, then one handler; with nothing to do, sleep until post()
+            // or the audio path wakes the thread.
+            runAudioCommands();
 
-            // A stopped queue returns at once: wait for the restart or the exit.
-            if (eventQueue.stopped() && ! threadShouldExit())
-                eventQueue.restart();
+            if (eventQueue.poll_one() == 0)
+            {
+                // A stopped queue runs nothing: restart it (its handlers stay queued) and look again.
+                if (eventQueue.stopped())
+                {
+                    if (! threadShouldExit())
+                        eventQueue.restart();
+
+                    continue;
+                }
+
+                if (audioCommands.isEmpty())
+                    sessionWake.wait();
+            }
         }
         catch (const std::exception& e)
         {
@@ -307,6 +335,11 @@ void Session::handleTimer (int timerId)
             handleIdleTimeout();
             break;
 
+        case grantTimer:
+            stopTimer (grantTimer);
+            handleGrantTimeout (grantLinkNumber);
+            break;
+
         default:
             break;
     }
@@ -327,7 +360,7 @@ void Session::handleAction (const juce::String& text)
     {
         restartIdleTimers();
     }
-    else if (text == "load failed - count")
+    else if (text == "load failed - count" || text == "load failed - missing")
     {
         restartIdleTimers();
         sendActionMessage ("file load fail");
@@ -342,10 +375,19 @@ void Session::handleAction (const juce::String& text)
         restartIdleTimers();
         sendActionMessage ("invalid channel count");
     }
+    else if (text == "capture dropped samples")
+    {
+        restartIdleTimers();
+        sendActionMessage ("capture samples dropped");
+    }
     else if (text == "local file location unwritable - download"
              || text == "local file location unwritable - process")
     {
         sendActionMessage ("local file location unwritable");
+    }
+    else if (text == "local file write failed - download" || text == "local file write failed - process")
+    {
+        sendActionMessage ("local file write failed");
     }
 }
 

@@ -75,12 +75,8 @@ void Session::handleConnectionMade (std::uint64_t number)
     sendConnReq();
 
     // A server that takes the connection but never answers must not leave the link hanging.
-    grantTimer.expires_after (std::chrono::milliseconds (grantTimeoutMs));
-    grantTimer.async_wait ([this, number] (const boost::system::error_code& error)
-    {
-        if (! error)
-            handleGrantTimeout (number);
-    });
+    grantLinkNumber = number;
+    startTimer (grantTimer, grantTimeoutMs);
 
     auto& cfs = cfsDir.getCFS();
     cfs.handleOfflineProcessEvent (offline_process_event::CONNECT);
@@ -171,7 +167,7 @@ void Session::sendConnReq()
 //==============================================================================
 void Session::onConnRsp (const msg_conn_rsp& response)
 {
-    grantTimer.cancel();
+    stopTimer (grantTimer);
 
     log ("conn rsp, granted: " + juce::String (response.granted() ? 1 : 0)
          + ", num equip: " + juce::String (response.equip_size()));
@@ -292,7 +288,7 @@ void Session::chooseTransmitFormat()
 void Session::handleConnectionLost()
 {
     log ("connection lost start");
-    grantTimer.cancel();
+    stopTimer (grantTimer);
 
     credits = 0.0f;
     creditsPerHour = 0.0f;

@@ -85,18 +85,49 @@ void Session::handlePlaybackStart (juce::int64 position)
     const auto backoff = lastPlayHeadSample - position;
     const auto backoffMs = (float) ((double) backoff * 1000.0 / sampleRate.load());
 
-    post ([this, backoff, backoffMs]
-    {
-        stopTimer (freeDeviceTimer);
-        stopTimer (userIdleTimer);
-        log ("backoff, ms: " + juce::String (backoffMs) + ", samples: " + juce::String (backoff));
-        sendPlaybackStatus (true);
-    });
+    audioCommands.push ({ AudioCommand::Kind::playbackStart, 0, 0, backoff, (double) backoffMs });
 
     playStartSample = position;
 
     if (restartsOnPlayback)
         hostRestart();
+
+    auto& cfs = cfsDir.getCFS();
+
+    // A capture of the host's playback that waits for this start begins with this block.
+    if (cfs.isCaptureArmed())
+    {
+        if (backoffMs > 0.0f && backoffMs < 400.0f && processor.wrapperType != juce::AudioProcessor::wrapperType_AudioUnit)
+        {
+            cfs.setCaptureSkip (backoff);
+            playStartSample += backoff;
+        }
+
+        cfsDir.setHostFormat (sampleRate.load(), numInput.load(), numOutput.load());
+        cfsDir.setCaptureStartSample (playStartSample.load());
+        audioCommands.push ({ AudioCommand::Kind::pause });
+
+        if (cfs.openCaptureGate())
+            postFileStoreCommand ({ filestore::HostCommand::captureStarted, juce::Time::currentTimeMillis() });
+
+        reflowAudio();
+    }
+
+    // Server files as the source: the server starts playing them with the host.
+    if (cfs.isDLModeActive())
+    {
+        juce::int64 start = cfsDir.getPlaybackStartPosition();
+
+        if (cfsDir.isServerPlaybackSynced())
+        {
+            if (bufferState != CLIENT_BUFFERING)
+                reflowAudio();
+
+            start = position - cfsDir.getLeftSamplePos() + getBufferTargetOnAudioThread();
+        }
+
+        postFileStoreCommand ({ filestore::HostCommand::serverPlaybackStart, 0, start });
+    }
 }
 
 void Session::handlePlaybackStop()
@@ -106,7 +137,7 @@ void Session::handlePlaybackStop()
     if (linkState.load() == notConnected)
         return;
 
-    post ([this] { sendPlaybackStatus (false); });
+    audioCommands.push ({ AudioCommand::Kind::playbackStop });
 
     if (queueSamples > 10 && ! cfsDir.getCFS().isDLModeActive())
         rebalanceQueues();
@@ -114,12 +145,33 @@ void Session::handlePlaybackStop()
     serverQueueMs = 0.0f;
     receiveQueueMs = 0.0f;
     queueSamples = 0;
+
+    auto& cfs = cfsDir.getCFS();
+
+    if (cfs.closeCaptureGate())
+    {
+        postFileStoreCommand ({ filestore::HostCommand::captureStopped, juce::Time::currentTimeMillis(), 0,
+                                sampleRate.load() });
+        reflowAudio();
+    }
+
+    if (cfs.isDLModeActive())
+        postFileStoreCommand ({ filestore::HostCommand::serverPlaybackStop });
+}
+
+// The file store's part of a transport change goes to the "Session" thread, in block order: the
+// audio thread neither sends nor waits for it.
+void Session::postFileStoreCommand (const filestore::HostCommand& command)
+{
+    post ([this, command] { cfsDir.handleHostCommand (command); });
 }
 
 void Session::rebalanceQueues()
 {
     const auto serverQ = (float) cts.serverQueueHistory.average();
-    const auto clientQ = (float) receiveChannels.getFirstChannelBufferedMsAverage();
+    // The audio lock is held: the channels stay as they are without the list's lock.
+    const auto* first = receiveChannels.getChannel (0);
+    const auto clientQ = first != nullptr ? (float) first->getBufferedMsHistory().average() : 0.0f;
     const auto delay = (float) delayMs.load();
 
     const float diff = std::min (delay, serverQ) - std::min (delay, clientQ);
@@ -130,47 +182,42 @@ void Session::rebalanceQueues()
     const auto deltaMs = (double) (-shift * 0.5f);
     const auto rtd = filteredRtdMs.load();
 
-    post ([this, sendChannels, deltaMs, rtd]
-    {
-        for (int i = 0; i < sendChannels; ++i)
-            sendModifyQueueSize (i, deltaMs);
-
-        settings.setValue ("rtdDelayMs", rtd);
-        log ("filtered rtd: " + juce::String (rtd) + " ms");
-    });
+    audioCommands.push ({ AudioCommand::Kind::modifyQueues, sendChannels, rtd, 0, deltaMs });
 
     receiveChannels.rebalance ((int) ((double) shift * sampleRate.load() / 1000.0 * 0.5));
 }
 
 // Restarts the send side for hosts that rebuild their audio at playback start. The audio thread
 // reflows at once (it holds the audio lock) and leaves the new send channels to the "Session"
-// thread, which builds them under the audio lock alone: taking the receive lock here, on the
-// audio thread, would take the two locks in the reverse order of a reset.
+// thread, which builds them under the audio lock alone, before it sends the reflow's messages:
+// taking the receive lock here, on the audio thread, would take the two locks in the reverse
+// order of a reset.
 void Session::hostRestart()
 {
-    postLog ("Session::cakewalkReset() start");
+    audioCommands.push ({ AudioCommand::Kind::hostRestart });
     reflowAudio();
+}
 
-    post ([this]
+void Session::rebuildSendChannels()
+{
+    log ("Session::cakewalkReset() start");
+    const auto current = getSender();
+
     {
-        const auto current = getSender();
+        const juce::ScopedLock audio (audioLock);
 
+        try
         {
-            const juce::ScopedLock audio (audioLock);
-
-            try
-            {
-                cts.configure (current, numInput.load(), sampleRate.load(), transmitSampleRate.load(), codecType.load(),
-                               codecBits.load(), codecBitRate.load());
-            }
-            catch (const std::exception& e)
-            {
-                log ("cakewalkReset, channels failed: " + juce::String (e.what()));
-            }
+            cts.configure (current, numInput.load(), sampleRate.load(), transmitSampleRate.load(), codecType.load(),
+                           codecBits.load(), codecBitRate.load());
         }
+        catch (const std::exception& e)
+        {
+            log ("cakewalkReset, channels failed: " + juce::String (e.what()));
+        }
+    }
 
-        log ("Session::cakewalkReset() end");
-    });
+    log ("Session::cakewalkReset() end");
 }
 
 //==============================================================================

@@ -1,9 +1,17 @@
+// The directory's frame: the "Item" tree and its rebuild from every directory the server sends,
+// the lookups and the state dump.
+
 #include "filestore/CFSDir.h"
 
+#include "Common/Envelope.h"
 #include "core/Constants.h"
+#include "core/SafeXml.h"
 #include "core/Sender.h"
 
+#include <unordered_map>
+
 using namespace ClientAudio;
+using namespace filestore;
 
 namespace
 {
@@ -12,38 +20,94 @@ void log (const juce::String& text)
     juce::Logger::writeToLog (" " + text);
 }
 
-juce::ValueTree makeItem (const juce::String& key, const juce::String& name, const juce::String& type,
-                          const juce::String& parentKey)
+const juce::String rootName ("file-store@localhost");
+
+const char* const peakProperties[] = { "right_max", "right_min", "left_max", "left_min" };
+
+juce::String fromUtf8 (const std::string& text)
 {
-    juce::ValueTree item ("Item");
-    item.setProperty ("key", key, nullptr);
-    item.setProperty ("name", name, nullptr);
-    item.setProperty ("type", type, nullptr);
-    item.setProperty ("parent_key", parentKey, nullptr);
-    return item;
+    return juce::String::fromUTF8 (text.data(), (int) text.size());
 }
 
-void removePeaks (juce::ValueTree item)
+juce::ValueTree makeDirectory (const char* name, const char* key)
 {
-    for (auto* peak : { "left_min", "left_max", "right_min", "right_max" })
-        item.removeProperty (peak, nullptr);
+    juce::ValueTree directory ("Item");
+    directory.setProperty ("type", "directory", nullptr);
+    directory.setProperty ("name", name, nullptr);
+    directory.setProperty ("key", key, nullptr);
+    directory.setProperty ("parent_key", rootKey, nullptr);
+    return directory;
+}
 
-    for (auto child : item)
-        removePeaks (child);
+// Every node of the root and the two levels below it by "key", the first of each key.
+std::unordered_map<juce::String, juce::ValueTree> indexByKey (const juce::ValueTree& tree)
+{
+    std::unordered_map<juce::String, juce::ValueTree> index;
+
+    const auto add = [&index] (const juce::ValueTree& node)
+    {
+        if (node.hasProperty ("key"))
+            index.emplace (node["key"].toString(), node);
+    };
+
+    if (! tree.isValid())
+        return index;
+
+    add (tree);
+
+    for (const auto& directory : tree)
+    {
+        add (directory);
+
+        for (const auto& item : directory)
+            add (item);
+    }
+
+    return index;
+}
+
+int intOr (const juce::ValueTree& node, const juce::Identifier& property, int fallback)
+{
+    return node.hasProperty (property) ? (int) node[property] : fallback;
+}
+
+// What a rebuilt Item keeps of the client's own properties.
+void keepItemProperties (const juce::ValueTree& oldItem, juce::ValueTree& newItem, bool withBits)
+{
+    for (auto* property : { "percentage", "left_min", "left_max", "right_min", "right_max" })
+        if (oldItem.hasProperty (property))
+            newItem.setProperty (property, oldItem[property], nullptr);
+
+    if (withBits && oldItem.hasProperty ("bps"))
+        newItem.setProperty ("bps", oldItem["bps"], nullptr);
+
+    newItem.setProperty ("right", intOr (oldItem, "right", -1), nullptr);
+    newItem.setProperty ("left", intOr (oldItem, "left", -1), nullptr);
 }
 } // namespace
 
+//==============================================================================
 CFSDir::CFSDir()
 {
+    random.setSeedRandomly();
+
+    // The weak reference's shared part is made here, before any other thread asks for it.
+    (void) juce::WeakReference<CFSDir> (this);
+
+    directoryText = xmlHeaderText;
     resetTree();
+    currentTree.addListener (this);
+
     addActionListener (this);
     cfs.addActionListener (this);
 }
 
 CFSDir::~CFSDir()
 {
+    masterReference.clear();
     cfs.removeActionListener (this);
     removeActionListener (this);
+    currentTree.removeListener (this);
 }
 
 void CFSDir::setSender (std::shared_ptr<Sender> newSender)
@@ -53,28 +117,187 @@ void CFSDir::setSender (std::shared_ptr<Sender> newSender)
     std::shared_ptr<Sender> previous;
 
     {
-        const juce::ScopedLock sl (lock);
+        const juce::SpinLock::ScopedLockType sl (senderLock);
         previous = std::exchange (sender, std::move (newSender));
     }
 }
 
 std::shared_ptr<Sender> CFSDir::getSender() const
 {
-    const juce::ScopedLock sl (lock);
+    const juce::SpinLock::ScopedLockType sl (senderLock);
     return sender;
 }
 
-void CFSDir::connectionLost()
+void CFSDir::send (std::shared_ptr<msg_base> message)
 {
-    const juce::ScopedLock sl (lock);
+    const auto current = getSender();
 
-    cfs.handleUploadFileEvent (msg_cfs_add_audio_from_file::DISCONNECT, 0);
-    cfs.handleOfflineProcessEvent (offline_process_event::DISCONNECT);
-    clearWaveformQueue();
-    cfs.handleUploadPlaybackEvent (msg_cfs_add_audio_from_playback::DISCONNECT);
+    if (current == nullptr)
+        return;
 
-    directoryText = {};
-    resetTree();
+    try
+    {
+        current->push (std::move (message));
+    }
+    catch (const std::exception& e)
+    {
+        log ("CFS, " + juce::String (e.what()));
+    }
+}
+
+void CFSDir::setHostFormat (double sampleRate, int numInputs, int numOutputs)
+{
+    hostSampleRate = sampleRate;
+    numInputChannels = numInputs;
+    numOutputChannels = numOutputs;
+}
+
+void CFSDir::onMessageThread (std::function<void (CFSDir&)> work)
+{
+    juce::MessageManager::callAsync ([weak = juce::WeakReference<CFSDir> (this), work = std::move (work)]
+    {
+        if (auto* directory = weak.get())
+            work (*directory);
+    });
+}
+
+CFSDir::QueueSizes CFSDir::getQueueSizes() const
+{
+    const juce::ScopedLock sl (cfs.queues.lock);
+    const auto& q = cfs.queues;
+    return { (int) q.upload.size(), (int) q.load.size(), (int) q.waveform.size(),
+             (int) q.download.size(), (int) q.capture.size(), (int) q.process.size() };
+}
+
+//==============================================================================
+juce::ValueTree CFSDir::findIn (const juce::ValueTree& tree, const juce::Identifier& property, const juce::var& value) const
+{
+    if (! tree.isValid())
+        return {};
+
+    const auto matches = [&] (const juce::ValueTree& node)
+    {
+        return node.hasProperty (property) && node[property] == value;
+    };
+
+    if (matches (tree))
+        return tree;
+
+    for (const auto& directory : tree)
+    {
+        if (matches (directory))
+            return directory;
+
+        for (const auto& item : directory)
+            if (matches (item))
+                return item;
+    }
+
+    return {};
+}
+
+juce::ValueTree CFSDir::findItem (const juce::Identifier& property, const juce::var& value, bool current) const
+{
+    if (current)
+        return findIn (currentTree, property, value);
+
+    // Before the first directory the received tree is invalid, and nothing is found in it.
+    return findIn (receivedTree != currentTree ? receivedTree : currentTree, property, value);
+}
+
+juce::ValueTree CFSDir::getSourceDir() const
+{
+    return findItem ("key", sourceDirKey);
+}
+
+juce::ValueTree CFSDir::getRecorderDir() const
+{
+    return findItem ("key", recorderDirKey);
+}
+
+juce::ValueTree CFSDir::getLeftSlotItem() const
+{
+    return findItem ("left", 0);
+}
+
+void CFSDir::addTreeListener (juce::ValueTree::Listener* listener)
+{
+    currentTree.addListener (listener);
+}
+
+void CFSDir::removeTreeListener (juce::ValueTree::Listener* listener)
+{
+    currentTree.removeListener (listener);
+}
+
+bool CFSDir::isQueuedForUpload (const juce::String& key) const
+{
+    const juce::ScopedLock sl (cfs.queues.lock);
+    const auto& q = cfs.queues;
+
+    return std::any_of (q.upload.begin(), q.upload.end(), [&] (const auto& e) { return e.key == key; })
+        || std::any_of (q.capture.begin(), q.capture.end(), [&] (const auto& e) { return e.key == key; })
+        || std::any_of (q.process.begin(), q.process.end(), [&] (const auto& e) { return e.key == key; });
+}
+
+bool CFSDir::isQueuedForCapture (const juce::String& key) const
+{
+    const juce::ScopedLock sl (cfs.queues.lock);
+    const auto& q = cfs.queues;
+    return std::any_of (q.capture.begin(), q.capture.end(), [&] (const auto& e) { return e.key == key; });
+}
+
+// A key for an Item made here before the server knows it: drawn again while the tree or a queue
+// already holds it.
+juce::String CFSDir::drawKey()
+{
+    for (;;)
+    {
+        const auto key = juce::String (random.nextInt (99999999));
+
+        if (! findItemByKey (key).isValid() && ! cfs.queues.holdsKey (key))
+            return key;
+    }
+}
+
+int CFSDir::getLeftLengthMs() const
+{
+    const auto item = getLeftSlotItem();
+
+    if (! item.isValid())
+        return 0;
+
+    const auto samples = (float) (juce::int64) item["samples"];
+    const auto rate = (float) (double) item["sample_rate"];
+
+    if (! (rate > 0.0f))
+        return 0;
+
+    return (int) (samples / rate * 1000.0f);
+}
+
+//==============================================================================
+void CFSDir::setCurrentTree (juce::ValueTree tree)
+{
+    // The listeners of the member follow it to the new tree (a redirect).
+    currentTree = std::move (tree);
+}
+
+void CFSDir::resetTree()
+{
+    juce::ValueTree root ("Item");
+    root.setProperty ("name", rootName, nullptr);
+    root.setProperty ("type", "root", nullptr);
+    root.setProperty ("key", rootKey, nullptr);
+    root.appendChild (makeDirectory ("Source", sourceDirKey), nullptr);
+    root.appendChild (makeDirectory ("Recorder", recorderDirKey), nullptr);
+    setCurrentTree (root);
+}
+
+juce::String CFSDir::getDirectoryText() const
+{
+    const juce::ScopedLock sl (textLock);
+    return directoryText;
 }
 
 void CFSDir::handleDisplayInfo (const msg_cfs_display_info& message)
@@ -82,61 +305,242 @@ void CFSDir::handleDisplayInfo (const msg_cfs_display_info& message)
     log ("CFS, Received Directory Update");
 
     {
-        const juce::ScopedLock sl (lock);
-        directoryText = juce::String::fromUTF8 (message.directory().data(), (int) message.directory().size());
+        // Text that is not UTF-8 is never read as anything.
+        const auto& bytes = message.directory();
+        const juce::ScopedLock sl (textLock);
+        directoryText = juce::CharPointer_UTF8::isValidString (bytes.data(), (int) bytes.size()) ? fromUtf8 (bytes)
+                                                                                               : juce::String();
     }
 
     sendActionMessage ("refresh directory");
 }
 
-juce::String CFSDir::getDirectoryText() const
+void CFSDir::applyDisplayInfo()
 {
-    const juce::ScopedLock sl (lock);
-    return directoryText;
+    log ("Offline, CFS update new DISPLAY_INFO");
+
+    // The server's text goes through the one safe reader: a hostile directory is refused whole,
+    // and the tree stays as it was.
+    const auto xml = readXmlSafely (getDirectoryText(), "file-store directory");
+
+    if (xml == nullptr)
+    {
+        log ("Offline, CFS directory refused: not a readable XML document");
+        return;
+    }
+
+    auto rebuilt = juce::ValueTree::fromXml (*xml);
+
+    // The tree is used only through its root and its two directories: a directory without them
+    // is of no use.
+    if (! findIn (rebuilt, "key", sourceDirKey).isValid() || ! findIn (rebuilt, "key", recorderDirKey).isValid())
+    {
+        log ("Offline, CFS directory refused: no Source or Recorder directory");
+        return;
+    }
+
+    receivedTree = rebuilt;
+    keepLocalProperties (currentTree, rebuilt);
+    setCurrentTree (rebuilt);
+    refreshLeftSlot();
+    remarkQueuedItems();
 }
 
-void CFSDir::handleCurrPeakInfo (const msg_cfs_curr_peak_info&)
+void CFSDir::keepLocalProperties (const juce::ValueTree& oldTree, juce::ValueTree& newTree)
 {
-    // No peak request is ever made yet, so there is no waveform for these peaks.
+    const auto oldIndex = indexByKey (oldTree);
+    const auto newIndex = indexByKey (newTree);
+
+    const auto find = [] (const auto& index, const char* key) -> juce::ValueTree
+    {
+        const auto found = index.find (juce::String (key));
+        return found != index.end() ? found->second : juce::ValueTree();
+    };
+
+    auto newSource = find (newIndex, sourceDirKey);
+    auto newRecorder = find (newIndex, recorderDirKey);
+    const auto oldSource = find (oldIndex, sourceDirKey);
+    const auto oldRecorder = find (oldIndex, recorderDirKey);
+
+    for (auto* property : { "selected_source", "playhead", "playhead_start", "audio_source", "loaded",
+                            "upload_active", "processing_active" })
+        if (oldSource.hasProperty (property))
+            newSource.setProperty (property, oldSource[property], nullptr);
+
+    if (! oldSource.hasProperty ("processing_active"))
+        newSource.setProperty ("processing_active", "no", nullptr);
+
+    const auto keepChildren = [&oldIndex] (juce::ValueTree& directory, bool withBits)
+    {
+        for (auto child : directory)
+        {
+            const auto old = oldIndex.find (child["key"].toString());
+
+            if (old != oldIndex.end() && child["type"].toString() == "file")
+                keepItemProperties (old->second, child, withBits);
+        }
+    };
+
+    keepChildren (newSource, false);
+
+    if (oldRecorder.hasProperty ("selected_bounce"))
+        newRecorder.setProperty ("selected_bounce", oldRecorder["selected_bounce"], nullptr);
+
+    keepChildren (newRecorder, true);
+
+    // Source Items that only the client knows (an upload or a capture under way) stay; a file the
+    // server no longer lists is gone.
+    if (newSource.isValid())
+        for (const auto& child : oldSource)
+            if (newIndex.find (child["key"].toString()) == newIndex.end() && child["type"].toString() == "file"
+                && isQueuedForUpload (child["key"].toString()))
+                newSource.appendChild (child.createCopy(), nullptr);
 }
 
-void CFSDir::updateDownloadProgress (const msg_cfs_download_audio&)
+void CFSDir::remarkQueuedItems()
 {
-    // No download is under way yet.
-}
+    log ("Offline, CFS rebuilding local VT dir");
 
-void CFSDir::handleProcessComplete (const msg_cfs_process_complete&)
-{
-    // No offline process is under way yet.
-}
+    // The queues are copied and the lock let go before the tree changes: its listeners may call
+    // back into the file store.
+    std::deque<UploadEntry> uploads;
+    std::deque<LoadEntry> loads;
+    std::deque<ProcessEntry> processes;
+    std::deque<DownloadEntry> downloads;
+    std::deque<CaptureEntry> captures;
 
-void CFSDir::clearWaveformQueue()
-{
-    // The queue of peak requests is empty: none is ever made yet.
+    {
+        const juce::ScopedLock sl (cfs.queues.lock);
+        uploads = cfs.queues.upload;
+        loads = cfs.queues.load;
+        processes = cfs.queues.process;
+        downloads = cfs.queues.download;
+        captures = cfs.queues.capture;
+    }
+
+    struct
+    {
+        std::deque<UploadEntry>& upload;
+        std::deque<LoadEntry>& load;
+        std::deque<ProcessEntry>& process;
+        std::deque<DownloadEntry>& download;
+        std::deque<CaptureEntry>& capture;
+    } q { uploads, loads, processes, downloads, captures };
+
+    for (size_t i = 0; i < q.upload.size(); ++i)
+    {
+        const auto& entry = q.upload[i];
+
+        if (findItemByKey (entry.key).isValid())
+            continue;
+
+        juce::ValueTree item ("Item");
+        item.setProperty ("type", "file", nullptr);
+        item.setProperty ("state", i == 0 ? "upload" : "upload queued", nullptr);
+        item.setProperty ("name", entry.fileName.length() < 4 ? entry.fileName : entry.fileName.dropLastCharacters (4), nullptr);
+        item.setProperty ("date", entry.date, nullptr);
+        item.setProperty ("samples", entry.samples, nullptr);
+        item.setProperty ("extension", entry.fileName.getLastCharacters (3), nullptr);
+        item.setProperty ("key", entry.key, nullptr);
+        item.setProperty ("channels", entry.channels, nullptr);
+
+        if (auto parent = findItemByKey (entry.parentKey); parent.isValid())
+            parent.appendChild (item, nullptr);
+    }
+
+    for (size_t i = 0; i < q.load.size(); ++i)
+        findItemByKey (q.load[i].key).setProperty ("state", i == 0 ? "loading" : "load queued", nullptr);
+
+    for (size_t i = 0; i < q.process.size(); ++i)
+    {
+        const auto& entry = q.process[i];
+
+        if (findItemByKey (entry.key).isValid())
+            continue;
+
+        juce::ValueTree item ("Item");
+        item.setProperty ("type", "file", nullptr);
+        item.setProperty ("state", i == 0 ? "processing" : "process queue", nullptr);
+        item.setProperty ("name", entry.name, nullptr);
+        item.setProperty ("extension", "wav", nullptr);
+        item.setProperty ("key", entry.key, nullptr);
+        item.setProperty ("channels", entry.channels, nullptr);
+
+        if (auto recorder = getRecorderDir(); recorder.isValid())
+            recorder.appendChild (item, nullptr);
+    }
+
+    for (size_t i = 0; i < q.download.size(); ++i)
+    {
+        auto item = findItemByKey (q.download[i].key);
+        log ("Offline, CFS rebuild dir for download i: " + juce::String ((int) i) + " name " + item["name"].toString());
+
+        if (i == 0)
+            log ("Offline, CFS  Rebuilding the Download VT");
+
+        item.setProperty ("state", i == 0 ? "download" : "download queued", nullptr);
+    }
+
+    if (! q.capture.empty() && ! findItemByKey (q.capture.front().key).isValid())
+    {
+        const auto& entry = q.capture.front();
+
+        juce::ValueTree item ("Item");
+        item.setProperty ("type", "file", nullptr);
+        item.setProperty ("state", "capture", nullptr);
+        item.setProperty ("name", entry.name, nullptr);
+        item.setProperty ("date", entry.date, nullptr);
+        item.setProperty ("samples", 0, nullptr);
+        item.setProperty ("extension", "wav", nullptr);
+        item.setProperty ("key", entry.key, nullptr);
+        item.setProperty ("channels", entry.channels, nullptr);
+
+        if (auto source = getSourceDir(); source.isValid())
+            source.appendChild (item, nullptr);
+    }
 }
 
 juce::String CFSDir::getDirectoryXml() const
 {
-    // The tree belongs to the message thread.
-    const juce::MessageManagerLock mml (juce::Thread::getCurrentThread());
+    juce::ValueTree copy;
 
-    if (! mml.lockWasGained())
+    {
+        // The tree belongs to the message thread: it is only copied while that thread waits.
+        const juce::MessageManagerLock mml (juce::Thread::getCurrentThread());
+
+        if (! mml.lockWasGained())
+            return {};
+
+        copy = currentTree.createCopy();
+    }
+
+    if (! copy.isValid())
         return {};
 
-    auto copy = itemTree.createCopy();
-    removePeaks (copy);
+    for (auto directory : copy)
+    {
+        for (auto* peak : peakProperties)
+            directory.removeProperty (peak, nullptr);
+
+        for (auto item : directory)
+            for (auto* peak : peakProperties)
+                item.removeProperty (peak, nullptr);
+    }
 
     if (auto xml = copy.createXml())
-        return xml->toString();   // lines end in "\r\n"
+        return xml->toString();   // the XML declaration, lines wrapped at 60, "\r\n" line ends
 
     return {};
 }
 
-void CFSDir::actionListenerCallback (const juce::String&) {}
-
-void CFSDir::resetTree()
+//==============================================================================
+void CFSDir::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
 {
-    itemTree = makeItem (rootKey, "root", "root", {});
-    itemTree.appendChild (makeItem (sourceDirKey, "Source", "dir", rootKey), nullptr);
-    itemTree.appendChild (makeItem (recorderDirKey, "Recorder", "dir", rootKey), nullptr);
+    if (property == juce::Identifier ("left") || property == juce::Identifier ("sample_rate")
+        || property == juce::Identifier ("sample_pos") || property == juce::Identifier ("samples"))
+        refreshLeftSlot();
 }
+
+void CFSDir::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) { refreshLeftSlot(); }
+void CFSDir::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) { refreshLeftSlot(); }
+void CFSDir::valueTreeRedirected (juce::ValueTree&) { refreshLeftSlot(); }

@@ -1,3 +1,3 @@
-target_sources(Tessivox PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/CFS.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/CFSDir.cpp)
+# Every source of the file store belongs to the library.
+file(GLOB _tessivox_filestore_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
+target_sources(Tessivox PRIVATE ${_tessivox_filestore_sources})

@@ -285,6 +285,6 @@ TEST (SessionFormat, RecordsRateBlockPeriodAndChannels)
 
     session.setNumChannels (1, 2);
     EXPECT_EQ (session.getNumInputs(), 1);
-    EXPECT_EQ (session.getCFSDir().getCFS().getNumInputs(), 1);
-    EXPECT_EQ (session.getCFSDir().getCFS().getHostRate(), 44100.0);
+    EXPECT_EQ (session.getCFSDir().getNumInputChannels(), 1);
+    EXPECT_EQ (session.getCFSDir().getHostSampleRate(), 44100.0);
 }

@@ -1,0 +1,162 @@
+// Capture Items: the "DAW-" Item that stands for a recording of the host's playback while it is
+// armed, captured and stored, and the announcement that makes the server add the captured file.
+
+#include "filestore/CFSDir.h"
+
+#include "Common/Envelope.h"
+#include "core/Constants.h"
+
+using namespace ClientAudio;
+using namespace filestore;
+
+namespace
+{
+void log (const juce::String& text)
+{
+    juce::Logger::writeToLog (" " + text);
+}
+
+juce::String twoDigits (int value)
+{
+    return juce::String (value).paddedLeft ('0', 2);
+}
+
+// "DAW-25-02-01-09-05-03" for 1 February 2025, 09:05:03 local time.
+juce::String captureNameAt (juce::Time time)
+{
+    return "DAW-" + juce::String (time.getYear()).substring (2) + "-" + twoDigits (time.getMonth() + 1) + "-"
+         + twoDigits (time.getDayOfMonth()) + "-" + twoDigits (time.getHours()) + "-" + twoDigits (time.getMinutes())
+         + "-" + twoDigits (time.getSeconds());
+}
+} // namespace
+
+juce::String CFSDir::addDawCaptureItem()
+{
+    auto source = getSourceDir();
+    const auto key = drawKey();
+    const auto now = juce::Time::getCurrentTime();
+    const auto date = now.toString (true, true, false, false);
+    const auto name = captureNameAt (now);
+    const int channels = numInputChannels.load();
+    const auto rate = hostSampleRate.load();
+
+    juce::ValueTree item ("Item" + key);
+    item.setProperty ("name", name, nullptr);
+    item.setProperty ("extension", "wav", nullptr);
+    item.setProperty ("type", "file", nullptr);
+    item.setProperty ("key", key, nullptr);
+    item.setProperty ("parent_key", sourceDirKey, nullptr);
+    item.setProperty ("channels", channels, nullptr);
+    item.setProperty ("state", "arm", nullptr);
+    item.setProperty ("right", channels == 1 ? -1 : 1, nullptr);
+    item.setProperty ("left", 0, nullptr);
+
+    if (source.isValid())
+        source.appendChild (item, nullptr);
+
+    {
+        const juce::ScopedLock sl (cfs.queues.lock);
+        cfs.queues.capture.push_back ({ name, date, key, channels, (int) rate });
+    }
+
+    setLoaded (false);
+
+    using E = msg_cfs_add_audio_from_playback;
+    cfs.handleUploadPlaybackEvent (E::CANCEL);
+    cfs.offlineReset (channels, channels, rate, true);
+    cfs.handleUploadPlaybackEvent (E::ARM);
+
+    return key;
+}
+
+void CFSDir::updateCaptureItem (bool started, double sampleRate, juce::int64 wallClockMs)
+{
+    CaptureEntry head;
+
+    {
+        const juce::ScopedLock sl (cfs.queues.lock);
+
+        if (cfs.queues.capture.empty())
+            return;
+
+        head = cfs.queues.capture.front();
+    }
+
+    auto item = findItemByKey (head.key);
+
+    if (! item.isValid())
+        return;
+
+    if (started)
+    {
+        captureStartTimeMs = wallClockMs;
+        item.setProperty ("state", "capture", nullptr);
+        return;
+    }
+
+    // An estimate from the wall clock, until the server's directory gives the stored length.
+    const auto perMs = (juce::int64) (sampleRate / 1000.0);
+    item.setProperty ("samples", (wallClockMs - captureStartTimeMs) * perMs, nullptr);
+    item.setProperty ("start_sample", captureStartSample.load(), nullptr);
+    item.setProperty ("sample_rate", sampleRate, nullptr);
+    item.setProperty ("state", "capture calculating", nullptr);
+}
+
+void CFSDir::cancelUploadFromPlayback()
+{
+    CaptureEntry head;
+
+    {
+        const juce::ScopedLock sl (cfs.queues.lock);
+
+        if (cfs.queues.capture.empty())
+            return;
+
+        head = cfs.queues.capture.front();
+        cfs.queues.capture.pop_front();
+    }
+
+    // The capture ends even when its Item is gone already.
+    auto item = findItemByKey (head.key);
+
+    if (item.isValid())
+        item.getParent().removeChild (item, nullptr);
+
+    cfs.handleUploadPlaybackEvent (msg_cfs_add_audio_from_playback::DISARM);
+    log ("Offline, Cancel CFS upload from playback " + head.name);
+}
+
+void CFSDir::captureComplete()
+{
+    log ("Offline, CFS Arm Capture active and complete");
+
+    CaptureEntry head;
+
+    {
+        const juce::ScopedLock sl (cfs.queues.lock);
+
+        if (cfs.queues.capture.empty())
+            return;
+
+        head = cfs.queues.capture.front();
+        cfs.queues.capture.pop_front();
+    }
+
+    sendAddCapturedFile (head.key, sourceDirKey, captureStartSample.load(), head.channels);
+}
+
+void CFSDir::sendAddCapturedFile (const juce::String& itemKey, const juce::String& parentKey, juce::int64 startSample,
+                                  int channels)
+{
+    log ("Offline, CFS Add Captured File to Directory");
+
+    send (makeMessage<CFS_ADD_AUDIO_FROM_PLAYBACK> ([&] (msg_cfs_add_audio_from_playback& m)
+    {
+        m.set_event (msg_cfs_add_audio_from_playback::CAPTURE);
+        m.set_parent_dir (parentKey.toStdString());
+        m.set_sample_rate ((int) hostSampleRate.load());
+        m.set_start_position (startSample);
+        m.set_channels (channels);
+        m.set_item_key (itemKey.toStdString());
+    }));
+}

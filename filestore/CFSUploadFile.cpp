@@ -1,0 +1,390 @@
+// Upload of a local WAV or AIFF file: the upload-from-file machine, which keeps step with the
+// server's handshake, and the file-upload thread, which reads the file in passes and sends each
+// channel as a stream of 24-bit FLAC packets.
+
+#include "filestore/CFS.h"
+
+#include "Common/Envelope.h"
+#include "core/Sender.h"
+
+using namespace ClientAudio;
+
+namespace
+{
+void log (const juce::String& text)
+{
+    juce::Logger::writeToLog (" " + text);
+}
+
+juce::String nameOf (const std::string& name)
+{
+    return juce::String (name);
+}
+
+// WAV by its ending, AIFF for anything else.
+std::unique_ptr<juce::AudioFormatReader> openAudioFile (const juce::File& file)
+{
+    auto stream = std::make_unique<juce::FileInputStream> (file);
+
+    if (! stream->openedOk())
+        return {};
+
+    std::unique_ptr<juce::AudioFormat> format;
+
+    if (file.getFileName().toLowerCase().endsWith (".wav"))
+        format = std::make_unique<juce::WavAudioFormat>();
+    else
+        format = std::make_unique<juce::AiffAudioFormat>();
+
+    // The format takes the stream over: the reader owns it, or it is deleted when no reader is made.
+    return std::unique_ptr<juce::AudioFormatReader> (format->createReaderFor (stream.release(), true));
+}
+
+// The samples sent per channel for a file of `length` frames: the file, then silence up to a
+// whole number of encoder frames plus one sample.
+juce::int64 paddedLength (juce::int64 length)
+{
+    return ((std::max<juce::int64> (0, length) + 96) / CFS::flacFrameSamples) * CFS::flacFrameSamples + 541;
+}
+
+// Reads `count` frames from `start` as floats; frames past the end are silence. Integer files
+// keep their exact codes (at most 24 bits). False when the reader failed.
+bool readPass (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& buffer, std::vector<int>& scratch,
+               juce::int64 start, int count)
+{
+    const int channels = buffer.getNumChannels();
+    buffer.clear (0, count);
+
+    if (reader.usesFloatingPointData)
+        return reader.read (buffer.getArrayOfWritePointers(), channels, start, count);
+
+    // Left-aligned 32-bit codes, turned into floats of the 24-bit grid without rounding.
+    int* codes[2] = {};
+
+    for (int c = 0; c < channels; ++c)
+        codes[c] = scratch.data() + (size_t) c * (size_t) CFS::filePassSamples;
+
+    if (! reader.read (codes, channels, start, count, false))
+        return false;
+
+    for (int c = 0; c < channels; ++c)
+    {
+        auto* samples = buffer.getWritePointer (c);
+
+        for (int i = 0; i < count; ++i)
+            samples[i] = (float) (codes[c][i] >> 8) * (1.0f / 8388608.0f);
+    }
+
+    return true;
+}
+} // namespace
+
+//==============================================================================
+bool CFS::beginFileUpload (const juce::File& file)
+{
+    int channels = 0;
+    double rate = 0.0;
+    juce::int64 length = 0;
+
+    {
+        const auto reader = openAudioFile (file);
+
+        if (reader == nullptr || reader->numChannels < 1 || reader->numChannels > 2 || ! (reader->sampleRate > 0.0))
+        {
+            log ("Offline, CFS upload file does not open: " + file.getFileName());
+            return false;
+        }
+
+        channels = (int) reader->numChannels;
+        rate = reader->sampleRate;
+        length = reader->lengthInSamples;
+    }
+
+    handleUploadFileEvent (msg_cfs_add_audio_from_file::CANCEL, 0);
+    offlineReset (channels, channels, rate, true);
+    handleUploadFileEvent (msg_cfs_add_audio_from_file::START_UL, length);
+    return true;
+}
+
+//==============================================================================
+void CFS::handleUploadFileEvent (file_upload_event event, juce::int64 totalSamples)
+{
+    const juce::ScopedLock machine (fileMachineLock);
+    const auto state = fileUploadState.load();
+
+    log ("Offline, CFS Upload File SM in state " + nameOf (file_upload_state_Name (state))
+         + " received event: " + nameOf (file_upload_event_Name (event)));
+
+    if (event == msg_cfs_add_audio_from_file::DISCONNECT)
+    {
+        fileUploadState = FileUploadState::DISCONNECTED;
+        return;
+    }
+
+    fileUploadTransition (state, event, totalSamples);
+
+    log ("Offline, CFS Upload From File new state: " + nameOf (file_upload_state_Name (fileUploadState.load())));
+}
+
+// [under fileMachineLock]
+void CFS::cancelFileUpload()
+{
+    fileUploadState = FileUploadState::IDLE;
+    sendAddAudioFromFileEvent (msg_cfs_add_audio_from_file::CANCEL, 0);
+    emptyUploadChannels();
+}
+
+// [under fileMachineLock]
+void CFS::fileUploadTransition (FileUploadState state, file_upload_event event, juce::int64 total)
+{
+    using E = msg_cfs_add_audio_from_file;
+
+    switch (state)
+    {
+        case FileUploadState::DISCONNECTED:
+            if (event == E::CONNECT)
+            {
+                fileStopFlag = false;
+                fileUploadState = FileUploadState::IDLE;
+            }
+            else
+            {
+                log ("cfs action but not connected");
+            }
+            return;
+
+        case FileUploadState::IDLE:
+            fileStopFlag = false;
+
+            if (event == E::START_UL)
+            {
+                try
+                {
+                    createUploadChannels (filePassSamples, filePassSamples);
+                }
+                catch (const std::exception& e)
+                {
+                    log ("Offline, CFS upload channels could not be made: " + juce::String (e.what()));
+                    emptyUploadChannels();
+                    sendActionMessage ("cfs upload failed");
+                    return;
+                }
+
+                sendAddAudioFromFileEvent (E::START_UL, total);
+                sendActionMessage ("load start");
+                fileUploadState = FileUploadState::WAITING_TO_SEND;
+            }
+            else if (event == E::CANCEL)
+            {
+                cancelFileUpload();
+            }
+            else if (event != E::CONNECT)
+            {
+                sendActionMessage ("cfs check upload queue");
+            }
+            return;
+
+        case FileUploadState::WAITING_TO_SEND:
+            if (event == E::READY_TO_RECV)
+            {
+                fileUploadState = FileUploadState::UPLOADING;
+                startFileUploadThread();
+                sendActionMessage ("load start");
+            }
+            else if (event == E::CANCEL)
+            {
+                cancelFileUpload();
+            }
+            else if (event != E::CONNECT)
+            {
+                sendActionMessage ("cfs check upload queue");
+            }
+            return;
+
+        case FileUploadState::UPLOADING:
+            sendActionMessage ("upload stop");
+
+            if (event == E::STOP_UL)
+            {
+                sendAddAudioFromFileEvent (E::STOP_UL, 0);
+                fileUploadState = FileUploadState::CAPTURING;
+            }
+            else if (event == E::CANCEL)
+            {
+                log ("Offline, CFS Upload File SM - cancel");
+                fileStopFlag = true;
+                cancelFileUpload();
+            }
+            return;
+
+        case FileUploadState::CAPTURING:
+            if (event == E::ADD_FILE)
+            {
+                log ("Offline, CFS Upload from File - WRITING");
+                fileUploadState = FileUploadState::WRITING;
+            }
+            else if (event == E::CANCEL)
+            {
+                fileStopFlag = true;
+                cancelFileUpload();
+            }
+            return;
+
+        case FileUploadState::WRITING:
+            if (event == E::SAVED_TO_DISK)
+            {
+                log ("Offline, CFS Upload from File - SAVED_TO_DISK");
+                sendActionMessage ("cfs disk write complete - upload");
+                fileUploadState = FileUploadState::UPLOADED;
+            }
+            else if (event == E::CANCEL)
+            {
+                cancelFileUpload();
+            }
+            return;
+
+        case FileUploadState::UPLOADED:
+            emptyUploadChannels();
+
+            if (event == E::CANCEL)
+                sendAddAudioFromFileEvent (E::CANCEL, 0);
+
+            fileUploadState = FileUploadState::IDLE;
+            return;
+
+        default:
+            log ("CFS, Invalid state for file upload: " + juce::String ((int) state));
+            return;
+    }
+}
+
+//==============================================================================
+// [Session thread, under fileMachineLock] The head of the upload queue goes out on a thread of
+// its own. A head that can no longer be read is reported, so that the queue moves on.
+void CFS::startFileUploadThread()
+{
+    filestore::UploadEntry head;
+
+    {
+        const juce::ScopedLock sl (queues.lock);
+
+        if (! queues.upload.empty())
+            head = queues.upload.front();
+    }
+
+    std::shared_ptr<juce::AudioFormatReader> reader;
+
+    if (head.file != nullptr && head.file->existsAsFile())
+        reader = openAudioFile (*head.file);
+
+    if (reader == nullptr || (int) reader->numChannels != (int) getUploadChannels().size())
+    {
+        log ("Offline, CFS upload file can no longer be read: " + head.fileName);
+        sendActionMessage ("cfs upload failed");
+        return;
+    }
+
+    const juce::ScopedLock slots (threadSlotLock);
+    startThread (fileUploadThread, fileStopFlag, "CFS file upload", [this, reader] { uploadFileThread (reader); });
+}
+
+void CFS::sendUploadPackets (const PacketList& packets, int channel)
+{
+    for (const auto& packet : packets)
+        send (makeMessage<CFS_UPLOAD_AUDIO> ([&] (msg_cfs_upload_audio& m)
+        {
+            m.set_channel (channel);
+            m.set_data (packet->data(), packet->size());
+        }), true);
+}
+
+// [file-upload thread]
+void CFS::uploadFileThread (std::shared_ptr<juce::AudioFormatReader> reader)
+{
+    auto* self = juce::Thread::getCurrentThread();
+    const auto channels = getUploadChannels();
+    const int numChannels = (int) channels.size();
+    const auto total = paddedLength (reader->lengthInSamples);
+
+    juce::int64 remaining = total, offset = 0;
+    bool failed = false;
+
+    try
+    {
+        juce::AudioBuffer<float> pass (numChannels, filePassSamples);
+        std::vector<int> codes ((size_t) numChannels * (size_t) filePassSamples);
+
+        for (auto& channel : channels)
+            channel->expectedSamples = total;
+
+        while (! fileStopFlag && remaining > 0 && fileUploadState.load() == FileUploadState::UPLOADING)
+        {
+            const int n = (int) std::min<juce::int64> (remaining, filePassSamples);
+
+            if (! readPass (*reader, pass, codes, offset, n))
+            {
+                log ("CFS upload read failed at sample " + juce::String (offset));
+                failed = true;
+                break;
+            }
+
+            for (int i = 0; i < numChannels; ++i)
+            {
+                auto& channel = *channels[(size_t) i];
+                channel.push (pass.getReadPointer (i), n);
+
+                if (fileStopFlag)
+                    break;
+
+                PacketList packets;
+                channel.encode (channel.popToEncodeBuffer (n), packets);
+                sendUploadPackets (packets, i);
+            }
+
+            if (fileStopFlag)
+                break;
+
+            remaining -= n;
+            offset += n;
+
+            self->wait (filePassPauseMs);
+
+            if (uploadPassCount.fetch_add (1) % 30 == 0)
+                sendActionMessage ("update upload progress");
+        }
+    }
+    catch (const std::exception& e)
+    {
+        log ("CFS upload failed: " + juce::String (e.what()));
+        failed = true;
+    }
+
+    if (fileUploadState.load() == FileUploadState::DISCONNECTED)
+    {
+        log ("CFS server disconnect");
+        return;
+    }
+
+    if (failed)
+    {
+        sendActionMessage ("cfs upload failed");
+        return;
+    }
+
+    if (! fileStopFlag && remaining == 0)
+    {
+        self->wait (stopUploadPauseMs);
+
+        if (! fileStopFlag && fileUploadState.load() == FileUploadState::UPLOADING)
+        {
+            handleUploadFileEvent (msg_cfs_add_audio_from_file::STOP_UL, 0);
+            sendActionMessage ("cfs upload complete");
+            sendActionMessage ("update upload progress");
+            return;
+        }
+    }
+
+    log ("CFS upload cancelled");
+    fileStopFlag = false;
+    sendActionMessage ("cfs upload cancelled");
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+// The records of the file store's six work queues, and the plain commands that the audio thread
+// hands to the "Session" thread at a host transport change.
+//
+// Queue entries are plain copyable values; a copy shares the file reference it holds.
+
+#include <juce_core/juce_core.h>
+
+#include <deque>
+#include <memory>
+
+namespace filestore
+{
+inline constexpr char rootKey[] = "1000";
+
+// The directory text before the server's first directory, and after the link is lost.
+inline constexpr char xmlHeaderText[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+// One queued upload of a local file into the "Source" directory.
+struct UploadEntry
+{
+    std::shared_ptr<juce::File> file;
+    juce::String fileName;       // the local file's own name, with its extension
+    juce::String date;           // its modification time as text (minute resolution)
+    juce::int64 samples = 0;     // length in sample frames
+    juce::String parentKey;      // the directory Item that receives it
+    juce::String key;            // its Item
+    int channels = 0;
+    int sampleRate = 0;
+    juce::int64 hash = 0;        // the signed 32-bit hash of the full path, widened
+    int loadChannel = -1;        // the server channel to load it into afterwards, -1 for none
+};
+
+// One queued load of a server file into a server input channel.
+struct LoadEntry
+{
+    juce::String key;
+    int channel = 0;             // receives the Item's left channel
+};
+
+// One queued download of a server file into a local WAV file.
+struct DownloadEntry
+{
+    std::shared_ptr<juce::File> targetFile;
+    juce::String name;
+    juce::int64 samples = 0;
+    juce::String parentKey;
+    juce::String key;
+    int channels = 0;
+    int sampleRate = 0;
+};
+
+// The armed or running capture of the host's playback.
+struct CaptureEntry
+{
+    juce::String name;           // "DAW-" and the time it was armed, without extension
+    juce::String date;
+    juce::String key;
+    int channels = 0;
+    int sampleRate = 0;          // the host rate when armed, truncated
+};
+
+// One queued bounce and the settings it runs with.
+struct ProcessEntry
+{
+    juce::String name;           // the result's name, without extension
+    juce::String key;            // the result Item
+    juce::String sourceKey;      // loaded into server channel 0 before it runs; empty: what is loaded
+    int sampleRate = 0;
+    int channels = 0;
+    int channelFormat = 1;       // 0 mono, 1 stereo
+    int bitDepth = 24;
+    int tailMs = 0;
+    std::shared_ptr<juce::File> targetFile;   // where the result is written; none keeps it on the server
+    bool started = false;        // its placeholder went out and the server was asked to run it
+};
+
+// The six work queues, all under one recursive lock. The head of each is its active job.
+struct WorkQueues
+{
+    juce::CriticalSection lock;
+    std::deque<UploadEntry> upload;
+    std::deque<LoadEntry> load;
+    std::deque<juce::String> waveform;
+    std::deque<DownloadEntry> download;
+    std::deque<CaptureEntry> capture;
+    std::deque<ProcessEntry> process;
+
+    // Whether any queue holds an entry with this key (the waveform queue included).
+    bool holdsKey (const juce::String& key) const;
+};
+
+// What the audio thread hands to the "Session" thread when the host's transport moves while the
+// file store has work for it. A plain record: it is copied through a ring without allocation.
+struct HostCommand
+{
+    enum Kind : int
+    {
+        captureStarted,         // a capture began with this block; wallClockMs = when
+        captureStopped,         // the host stopped; wallClockMs and sampleRate
+        captureChannelMismatch, // the host's block has another channel count than the capture
+        captureDropped,         // the capture lost samples: ring full or a block missed
+        serverPlaybackStart,    // play the server's files from `position`
+        serverPlaybackStop
+    };
+
+    Kind kind = captureStarted;
+    juce::int64 wallClockMs = 0;
+    juce::int64 position = 0;
+    double sampleRate = 0.0;
+};
+} // namespace filestore

@@ -1,0 +1,72 @@
+#pragma once
+
+// A processor connected to the studio stand-in with its file store, at 48 kHz and 512 samples,
+// and the helpers the file-store tests share: test audio files, the tree's Items, the queues.
+
+#include "tests/session/RoadFixture.h"
+#include "tests/support/studio/FileStore.h"
+
+#include <memory>
+#include <vector>
+
+namespace tessivox::test
+{
+// Test audio: integer codes of the given depth, no two neighbours alike, written as WAV or AIFF.
+struct TestAudio
+{
+    std::vector<std::vector<float>> samples;   // as the server must decode them (the 24-bit grid)
+};
+
+enum class AudioFileType { wav, aiff };
+
+TestAudio writeAudioFile (const juce::File& file, AudioFileType type, int bits, int channels, int length,
+                          double rate, int seed = 1);
+
+// The frames of a WAV file as floats, and its format.
+struct WavContent
+{
+    double sampleRate = 0.0;
+    int channels = 0, bits = 0;
+    std::vector<std::vector<float>> samples;
+};
+
+WavContent readWav (const juce::File& file);
+
+// The files in a folder, hidden ones included.
+juce::StringArray filesIn (const juce::File& folder);
+
+class FileStoreTest : public RoadTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The processor, prepared and connected, with the stand-in's directory in its tree.
+    void start (FileStore::Settings storeSettings = FileStore::Settings());
+
+    CFSDir& dir() { return session().getCFSDir(); }
+    CFS& cfs() { return dir().getCFS(); }
+
+    juce::ValueTree item (const juce::String& key) { return dir().findItem ("key", key); }
+    juce::String stateOf (const juce::String& key) { return item (key)["state"].toString(); }
+
+    // Waits until every queue is empty and the upload machine is back at rest.
+    bool waitForIdleQueues (int timeoutMs = 20000);
+
+    // Waits until the tree was rebuilt from a directory at least `count` times since the start.
+    bool waitForRebuilds (int count, int timeoutMs = 10000);
+    int countRebuilds() const;
+
+    // Waits for the server's file with this key.
+    bool waitForServerFile (const std::string& key, int timeoutMs = 20000);
+
+    // Uploads a file to the server and loads it into channel 0; returns its key.
+    juce::String uploadAndLoad (const juce::File& file);
+
+    // Waits until the processor is connected again after a loss, with its directory.
+    bool reconnect();
+
+    TempFolder files;
+    std::unique_ptr<FileStore> store;
+};
+} // namespace tessivox::test

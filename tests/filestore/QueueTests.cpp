@@ -1,0 +1,217 @@
+// Loads, peaks, server file commands and server-file playback against the stand-in: one request
+// outstanding at a time, the messages as the server sees them, and queue heads that can no longer
+// go.
+
+#include "tests/filestore/FileStoreFixture.h"
+#include "tests/realtime/HostClock.h"
+
+#include <thread>
+
+namespace tessivox::test
+{
+using namespace ClientAudio;
+
+namespace
+{
+std::vector<std::string> loadKeys (StudioStandin& studio, int cmd)
+{
+    std::vector<std::string> keys;
+
+    for (const auto& frame : studio.getFrames (CFS_LOAD_START))
+        if (frame.message->cfs_load_start().cmd() == cmd)
+            keys.push_back (frame.message->cfs_load_start().item_key_to_load());
+
+    return keys;
+}
+} // namespace
+
+TEST_F (FileStoreTest, LoadsAndPeakRequestsGoOneAtATime)
+{
+    start();
+
+    std::vector<juce::String> keys;
+
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto file = files / ("Part" + juce::String (i) + ".wav");
+        writeAudioFile (file, AudioFileType::wav, 24, i == 0 ? 1 : 2, 4000, 48000.0, i + 3);
+        keys.push_back (dir().addFiles (file.getFullPathName(), i, false));
+        ASSERT_TRUE (waitForServerFile (keys.back().toStdString()));
+        ASSERT_TRUE (waitForIdleQueues());
+    }
+
+    // Three loads: the server hears of the next only once the previous is loaded.
+    store->withhold (FileStore::Reply::loadComplete);
+    studio.clearFrames();
+
+    for (int i = 0; i < 3; ++i)
+        dir().loadItemByKey (keys[(size_t) i], 4 + 2 * i, true);
+
+    pumpMessages (200);
+    EXPECT_EQ (loadKeys (studio, msg_cfs_load_start::LOAD), std::vector<std::string> { keys[0].toStdString() });
+    EXPECT_EQ (stateOf (keys[0]), "loading");
+    EXPECT_EQ ((double) item (keys[0])["percentage"], 0.5);
+    EXPECT_EQ ((int) item (keys[0])["right"], -1) << "mono";
+    EXPECT_EQ ((int) item (keys[1])["right"], 7);
+
+    // Cancelling the waiting one sends nothing; cancelling the active one lets it finish.
+    EXPECT_TRUE (dir().cancelLoad (keys[1], true));
+    EXPECT_EQ (loadKeys (studio, msg_cfs_load_start::CANCEL).size(), 0u);
+    EXPECT_TRUE (dir().cancelLoad (keys[0], true));
+    EXPECT_TRUE (pumpUntil ([&] { return loadKeys (studio, msg_cfs_load_start::CANCEL).size() == 1; }));
+    EXPECT_EQ (loadKeys (studio, msg_cfs_load_start::CANCEL), std::vector<std::string> { keys[0].toStdString() });
+    EXPECT_EQ (dir().getQueueSizes().load, 2);
+
+    store->withhold (FileStore::Reply::loadComplete, false);
+    studio.send (*makeMessage<CFS_DISK_LOAD_COMPLETE> ([&] (auto& m) { m.set_item_key (keys[0].toStdString()); }));
+    ASSERT_TRUE (waitForIdleQueues());
+    EXPECT_EQ (loadKeys (studio, msg_cfs_load_start::LOAD),
+               (std::vector<std::string> { keys[0].toStdString(), keys[2].toStdString() }));
+    EXPECT_EQ (dir().getSourceDir()["loaded"].toString(), "yes");
+
+    // Peaks: one request at a time, kept on the Item; a mono file gets no right channel.
+    ASSERT_TRUE (pumpUntil ([&] { return dir().getQueueSizes().waveform == 0; }));
+    studio.clearFrames();
+
+    for (const auto& key : keys)
+        dir().loadWaveform (key);
+
+    EXPECT_EQ (dir().getQueueSizes().waveform, 3);
+    ASSERT_TRUE (pumpUntil ([&] { return dir().getQueueSizes().waveform == 0; }));
+    EXPECT_EQ (studio.getFrames (CFS_REQUEST_PEAK_INFO).size(), 3u);
+    ASSERT_TRUE (item (keys[0])["left_max"].isArray());
+    EXPECT_EQ (item (keys[0])["left_max"].getArray()->size(), 64);
+    EXPECT_FALSE (item (keys[0]).hasProperty ("right_max"));
+    ASSERT_TRUE (item (keys[1])["right_min"].isArray());
+    EXPECT_EQ (item (keys[1])["right_min"].getArray()->size(), 64);
+
+    const auto server = *store->getFile (keys[1].toStdString());
+    const auto column = std::minmax_element (server.audio[1].begin(), server.audio[1].begin() + 4000 / 64);
+    EXPECT_EQ ((double) item (keys[1])["right_min"][0], (double) *column.first);
+    EXPECT_EQ ((double) item (keys[1])["right_max"][0], (double) *column.second);
+
+    // Taking a loaded file out of its channels clears them at the server.
+    studio.clearFrames();
+    dir().removeFileByKey (keys[1], true);
+    ASSERT_TRUE (pumpUntil ([&] { return studio.getFrames (CFS_CLEAR_CTS).size() == 2; }));
+    std::vector<int> cleared;
+
+    for (const auto& frame : studio.getFrames (CFS_CLEAR_CTS))
+        cleared.push_back (frame.message->cfs_clear_cts().channel());
+
+    EXPECT_EQ (cleared, (std::vector<int> { 6, 7 }));
+    EXPECT_EQ ((int) item (keys[1])["left"], -1);
+}
+
+TEST_F (FileStoreTest, ServerFileCommandsReachTheServer)
+{
+    start();
+    writeAudioFile (files / "Kick.wav", AudioFileType::wav, 16, 1, 1000, 48000.0);
+    const auto key = uploadAndLoad (files / "Kick.wav");
+    studio.clearFrames();
+
+    dir().renameEntity (key, "Kick 2");
+    ASSERT_TRUE (pumpUntil ([&] { return item (key)["name"].toString() == "Kick 2"; })) << "the server's directory says so";
+    dir().sendCfsCmd (RETAIN_ALL_SOURCE_FILES_ON_EXIT);
+    dir().setServerFilesAsSource (true);
+    EXPECT_TRUE (cfs().isDLModeActive());
+    dir().setServerFilesAsSource (false);
+    dir().deleteFile (key);
+    dir().deleteFile ("404");
+
+    ASSERT_TRUE (pumpUntil ([&] { return ! item (key).isValid(); }));
+    EXPECT_TRUE (log->contains (" Offline, CFS Delete File: Kick 2 key" + key));
+    EXPECT_EQ (studio.getFrames (CFS_DELETE_ENTITY).size(), 1u);
+    EXPECT_EQ (studio.getFrames (CFS_RENAME_ENTITY).front().message->cfs_rename_entity().new_entity_name(), "Kick 2");
+
+    std::vector<int> commands;
+
+    for (const auto& frame : studio.getFrames (CFS_CMD))
+        commands.push_back (frame.message->cfs_cmd().cmd());
+
+    EXPECT_EQ (commands, (std::vector<int> { RETAIN_ALL_SOURCE_FILES_ON_EXIT, ENABLE_DL_ONLY, DISABLE_DL_ONLY }));
+
+    // Every grant opens the file store again.
+    const auto opens = studio.getFrames (CFS_OPEN).size();
+    studio.closeClient();
+    ASSERT_TRUE (waitForDisconnected());
+    EXPECT_FALSE (cfs().isDLModeActive());
+    ASSERT_TRUE (reconnect());
+    EXPECT_EQ (studio.getFrames (CFS_OPEN).size(), opens + 1);
+}
+
+TEST_F (FileStoreTest, ServerFilesPlayWithTheHostsTransport)
+{
+    start();
+    writeAudioFile (files / "Song.wav", AudioFileType::wav, 24, 2, 96000, 48000.0);
+    const auto key = uploadAndLoad (files / "Song.wav");
+    dir().loadItemByKey (key, 0, false);
+    dir().setServerFilesAsSource (true);
+    dir().setPlayheadFraction (0.25f);
+    EXPECT_EQ (dir().getPlaybackStartPosition(), 24000);
+
+    SimulatedHost host (*processor, 2, 2, 512, 48000.0);
+
+    const auto playAndStop = [&]
+    {
+        studio.clearFrames();
+        std::atomic<bool> done { false };
+        std::thread audio ([&]
+        {
+            host.run (4, false);
+            host.playing = true;
+            host.run (8, false);
+            host.playing = false;
+            host.run (4, false);
+            done = true;
+        });
+
+        pumpUntil ([&] { return done.load(); });
+        audio.join();
+        EXPECT_TRUE (pumpUntil ([&] { return studio.getFrames (CFS_DL_PLAYBACK).size() == 2; }));
+        return studio.getFrames (CFS_DL_PLAYBACK);
+    };
+
+    // Not following the host: from the clicked point; the host's own input is not played.
+    auto commands = playAndStop();
+    ASSERT_EQ (commands.size(), 2u);
+    EXPECT_EQ (commands[0].message->cfs_dl_playback().cmd(), msg_cfs_dl_playback::START);
+    EXPECT_EQ (commands[0].message->cfs_dl_playback().position(), 24000);
+    EXPECT_EQ (commands[1].message->cfs_dl_playback().cmd(), msg_cfs_dl_playback::STOP);
+    EXPECT_EQ (commands[1].message->cfs_dl_playback().position(), 0);
+
+    // Following the host: the host's position in the file, plus the client's pre-buffer.
+    dir().setServerPlaybackSync (true);
+    const auto startAt = host.position + 4 * 512;
+    commands = playAndStop();
+    ASSERT_EQ (commands.size(), 2u);
+    const auto position = commands[0].message->cfs_dl_playback().position();
+    EXPECT_GT (position, startAt);
+    EXPECT_LE (position, startAt + session().getDelaySamples());
+    EXPECT_EQ ((position - startAt) % 512, 0) << "the pre-buffer is whole blocks";
+}
+
+TEST_F (FileStoreTest, AQueueHeadThatCanNoLongerGoIsDroppedAndTheNextRuns)
+{
+    start();
+
+    writeAudioFile (files / "First.wav", AudioFileType::wav, 24, 2, 200000, 48000.0);
+    writeAudioFile (files / "Gone.wav", AudioFileType::wav, 24, 2, 1000, 48000.0);
+    writeAudioFile (files / "Third.wav", AudioFileType::wav, 24, 2, 1000, 48000.0);
+
+    const auto first = dir().addFiles ((files / "First.wav").getFullPathName(), 0, false);
+    const auto gone = dir().addFiles ((files / "Gone.wav").getFullPathName(), 2, false);
+    const auto third = dir().addFiles ((files / "Third.wav").getFullPathName(), 4, false);
+    EXPECT_EQ (stateOf (gone), "upload queued");
+
+    // The second file vanishes while it waits.
+    ASSERT_TRUE ((files / "Gone.wav").deleteFile());
+
+    ASSERT_TRUE (waitForIdleQueues (30000));
+    EXPECT_TRUE (store->getFile (first.toStdString()).has_value());
+    EXPECT_FALSE (store->getFile (gone.toStdString()).has_value());
+    EXPECT_TRUE (store->getFile (third.toStdString()).has_value());
+    EXPECT_EQ (actions.count ("file load fail"), 1);
+    EXPECT_FALSE (item (gone).isValid());
+}
+} // namespace tessivox::test

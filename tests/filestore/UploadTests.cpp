@@ -1,0 +1,136 @@
+// Uploads of local files against the stand-in: what reaches the server, the handshake, the
+// Items on the way, the queue, and files that cannot go.
+
+#include "tests/filestore/FileStoreFixture.h"
+
+namespace tessivox::test
+{
+using namespace ClientAudio;
+
+namespace
+{
+std::vector<msg_cfs_add_audio_from_file> fileEvents (StudioStandin& studio)
+{
+    std::vector<msg_cfs_add_audio_from_file> events;
+
+    for (const auto& frame : studio.getFrames (CFS_ADD_AUDIO_FROM_FILE))
+        events.push_back (frame.message->cfs_add_audio_from_file());
+
+    return events;
+}
+} // namespace
+
+TEST_F (FileStoreTest, UploadsDecodeBitExactAtTheServer)
+{
+    start();
+
+    struct Case
+    {
+        const char* name;
+        AudioFileType type;
+        int bits, channels, length;
+        double rate;
+        const char* extensionSent;
+    };
+
+    const Case cases[] = {
+        { "mono16.wav", AudioFileType::wav, 16, 1, 48000, 48000.0, "wav" },
+        { "stereo24.wav", AudioFileType::wav, 24, 2, 30000, 44100.0, "wav" },
+        { "stereo16.aiff", AudioFileType::aiff, 16, 2, 20000, 48000.0, "iff" },
+        { "Mono24.AIF", AudioFileType::aiff, 24, 1, 17281, 96000.0, "AIF" },
+        { "empty.wav", AudioFileType::wav, 24, 2, 0, 48000.0, "wav" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        studio.clearFrames();
+
+        const auto file = files / c.name;
+        const auto audio = writeAudioFile (file, c.type, c.bits, c.channels, c.length, c.rate);
+
+        const auto key = dir().addFiles (file.getFullPathName(), 2, false);
+        ASSERT_TRUE (key.isNotEmpty());
+        EXPECT_EQ (stateOf (key), "upload");
+        EXPECT_EQ ((int) item (key)["left"], 2);
+        EXPECT_EQ ((int) item (key)["right"], c.channels == 1 ? -1 : 3);
+
+        ASSERT_TRUE (waitForServerFile (key.toStdString()));
+        ASSERT_TRUE (waitForIdleQueues());
+
+        const auto stored = *store->getFile (key.toStdString());
+        ASSERT_EQ ((int) stored.audio.size(), c.channels);
+
+        for (int ch = 0; ch < c.channels; ++ch)
+        {
+            ASSERT_EQ (stored.audio[(size_t) ch].size(), (size_t) c.length);
+            EXPECT_TRUE (stored.audio[(size_t) ch] == audio.samples[(size_t) ch]) << "channel " << ch;
+        }
+
+        // The handshake as the server saw it: START_UL with the length, STOP_UL, the announcement.
+        const auto events = fileEvents (studio);
+        std::vector<int> sequence;
+
+        for (const auto& e : events)
+            sequence.push_back (e.event());
+
+        const std::vector<int> expected { msg_cfs_add_audio_from_file::CANCEL, msg_cfs_add_audio_from_file::START_UL,
+                                          msg_cfs_add_audio_from_file::STOP_UL, msg_cfs_add_audio_from_file::ADD_FILE };
+        EXPECT_EQ (sequence, expected);
+        EXPECT_EQ (events[1].total_samples(), c.length);
+        EXPECT_EQ (events[1].filename(), "filename");
+
+        const auto& announce = events.back();
+        EXPECT_EQ (announce.item_key(), key.toStdString());
+        EXPECT_EQ (announce.parent_dir(), "1001");
+        EXPECT_EQ (announce.filename(), c.name);
+        EXPECT_EQ (announce.extention(), c.extensionSent);
+        EXPECT_EQ (announce.total_samples(), c.length);
+        EXPECT_EQ (announce.sample_rate(), (int) c.rate);
+        EXPECT_EQ (announce.channels(), c.channels);
+        EXPECT_EQ (announce.hash(), file.getFullPathName().hashCode());
+        EXPECT_EQ (announce.assigned_channel(), -1);
+
+        // Every channel sent a whole number of frames: the file padded with silence.
+        const auto sent = ((c.length + 96) / 540) * 540 + 541;
+        int packets = 0;
+
+        for (const auto& frame : studio.getFrames (CFS_UPLOAD_AUDIO))
+            packets += frame.message->cfs_upload_audio().channel() == 0 ? 1 : 0;
+
+        EXPECT_EQ (packets, sent / 540);
+
+        // The server's directory now describes it; the client's own marks are kept.
+        EXPECT_TRUE (pumpUntil ([&] { return item (key)["sample_rate"].toString() == juce::String ((int) c.rate); }));
+        EXPECT_EQ (stateOf (key), "");
+        EXPECT_EQ ((int) item (key)["left"], 2);
+        EXPECT_EQ (dir().getSourceDir()["upload_active"].toString(), "no");
+    }
+}
+} // namespace tessivox::test
+
+namespace tessivox::test
+{
+TEST_F (FileStoreTest, FilesThatCannotGoAreRefusedAndTheUserTold)
+{
+    start();
+
+    writeAudioFile (files / "three.wav", AudioFileType::wav, 16, 3, 100, 48000.0);
+    ASSERT_TRUE ((files / "notes.aif").replaceWithText ("not audio"));
+
+    for (const auto* name : { "three.wav", "notes.aif" })
+    {
+        const auto told = actions.count ("file load fail - format");
+        EXPECT_TRUE (dir().addFiles ((files / name).getFullPathName(), 0, false).isEmpty()) << name;
+        EXPECT_TRUE (pumpUntil ([&] { return actions.count ("file load fail - format") == told + 1; })) << name;
+    }
+
+    // A folder, a missing file and a relative path make nothing and say nothing.
+    for (const auto& path : { files.getFolder().getFullPathName(), (files / "missing.wav").getFullPathName(),
+                              juce::String ("relative.wav") })
+        EXPECT_TRUE (dir().addFiles (path, 0, false).isEmpty()) << path;
+
+    EXPECT_EQ (dir().getSourceDir().getNumChildren(), 0);
+    EXPECT_EQ (dir().getQueueSizes().upload, 0);
+}
+} // namespace tessivox::test
