@@ -272,7 +272,7 @@ void Session::hiResTimerCallback()
         return;
 
     const auto period = pPeriodMs.load();
-    juce::HighResolutionTimer::startTimer ((int) period * 3);
+    startUnlessStopped ((int) period * 3);
 
     if (! codecConfirmed || isResetHoldRunning())
         return;
