@@ -54,13 +54,16 @@ TEST_F (RoadTest, DestroyingWhileTheServerStopsReadingWithAPingDueReturnsAtOnce)
     makeProcessor();
     ASSERT_TRUE (connect());
 
-    Gate reading;
-    std::atomic<bool> stalled { false };
+    // The stand-in's thread keeps reading (and calling the observer) after the test's body: the
+    // observer owns what it uses.
+    auto reading = std::make_shared<Gate>();
+    auto stalled = std::make_shared<std::atomic<bool>> (false);
+    const juce::ScopeGuard openAtTheEnd { [reading] { reading->open(); } };
 
-    studio.setFrameObserver ([&] (const StudioStandin::Frame& frame)
+    studio.setFrameObserver ([reading, stalled] (const StudioStandin::Frame& frame)
     {
-        if (frame.message->type() == ERROR_MESSAGE && ! stalled.exchange (true))
-            reading.wait();
+        if (frame.message->type() == ERROR_MESSAGE && ! stalled->exchange (true))
+            reading->wait();
     });
 
     // Far more than the socket buffers of both sides hold.
@@ -69,7 +72,7 @@ TEST_F (RoadTest, DestroyingWhileTheServerStopsReadingWithAPingDueReturnsAtOnce)
     for (int i = 0; i < 200; ++i)
         session().sendErrorMessage (large);
 
-    ASSERT_TRUE (pumpUntil ([&] { return stalled.load(); }));
+    ASSERT_TRUE (pumpUntil ([&] { return stalled->load(); }));
     juce::Thread::sleep (300);
 
     session().post ([this] { session().handleTimer (Session::pingTimer); });
@@ -77,7 +80,7 @@ TEST_F (RoadTest, DestroyingWhileTheServerStopsReadingWithAPingDueReturnsAtOnce)
 
     session().removeActionListener (&actions);
     const auto took = destroy (processor);
-    reading.open();
+    reading->open();
 
     EXPECT_LT (took, destructionBound);
     EXPECT_FALSE (log->contains (" thread Session did not exit!"));
