@@ -90,6 +90,7 @@ void PresetStore::selectServer (const juce::String& name)
         userServer = user.server;
         userRackPresets = user.rackPresets;
         userEquipment = user.equipment;
+        ++treeGeneration;
     }
 }
 

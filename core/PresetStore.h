@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <memory>
 
 // The two presets files, parsed: the factory copy (installed for all users, never written)
@@ -59,6 +60,10 @@ public:
     // refused with "A preset with that name already exists!").
     static bool isNameTaken (const juce::XmlElement& level, const juce::String& name);
 
+    // Counts the replacements of the trees: every element pointer taken under an older count
+    // belongs to a tree that is gone. [any thread]
+    int getTreeGeneration() const noexcept { return treeGeneration.load(); }
+
 private:
     struct Selection
     {
@@ -82,6 +87,7 @@ private:
     juce::XmlElement* userRackPresets = nullptr;
     juce::XmlElement* userEquipment = nullptr;
     juce::String currentPresetName;
+    std::atomic<int> treeGeneration { 0 };
 
     mutable juce::CriticalSection accessLock;
     juce::CriticalSection selectLock; // one selectServer at a time

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Common/ClientAudioIntf.pb.h"
@@ -165,6 +166,7 @@ public:
 
     // The standalone program's own transport. [message thread]
     void setStandalonePlaying (bool playing) noexcept { standalonePlaying = playing; }
+    bool isStandalonePlaying() const noexcept { return standalonePlaying.load(); }
 
     // Whether the host rebuilds its audio at playback start (Cakewalk, WaveLab), so the send side
     // restarts with it; found from the host at construction. [before the first block]
@@ -319,6 +321,10 @@ public:
     CFSDir& getCFSDir() noexcept { return cfsDir; }
     juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameterState; }
     juce::ValueTree getServerRack() const { return serverRack; }   // [message thread]
+
+    // True once for every configuration the server sent since the last call: "received config"
+    // also follows the idle timers' own edits of the rack, which leave this false. [message thread]
+    bool takeReceivedConfig() noexcept { return std::exchange (receivedConfigPending, false); }
     juce::XmlElement& getUiState() noexcept { return *uiState; }
     TimestampLogger& getLogger() noexcept { return logger; }
 
@@ -434,6 +440,7 @@ private:
     UserSettings settings;
     juce::AudioProcessorValueTreeState& parameterState;
     juce::ValueTree serverRack { "rack" };
+    bool receivedConfigPending = false;   // [message thread]
     std::unique_ptr<juce::XmlElement> uiState;
 
     // Guards the texts, the account data, the splash screen and the server name; held only

@@ -157,6 +157,7 @@ void Session::onConfigure (const msg_configure& configure)
         for (const auto& slot : slots)
             session->serverRack.appendChild (slot, nullptr);
 
+        session->receivedConfigPending = true;
         session->sendActionMessage ("received config");
     });
 }

@@ -402,7 +402,7 @@ std::vector<std::pair<juce::int32, juce::String>> UserSettings::getWatchList (co
     return list;
 }
 
-void UserSettings::addWatch (const juce::String& serverName, juce::int32 equipId, const juce::String& name)
+bool UserSettings::addWatch (const juce::String& serverName, juce::int32 equipId, const juce::String& name)
 {
     const juce::ScopedLock sl (lock);
 
@@ -424,10 +424,10 @@ void UserSettings::addWatch (const juce::String& serverName, juce::int32 equipId
         equip->setAttribute ("name", name);
     }
 
-    save();
+    return save();
 }
 
-void UserSettings::removeWatch (const juce::String& serverName, juce::int32 equipId)
+bool UserSettings::removeWatch (const juce::String& serverName, juce::int32 equipId)
 {
     const juce::ScopedLock sl (lock);
 
@@ -436,7 +436,7 @@ void UserSettings::removeWatch (const juce::String& serverName, juce::int32 equi
             if (auto* equip = watched->getChildByAttribute ("equipId", juce::String (equipId)))
                 watched->removeChildElement (equip, true);
 
-    save();
+    return save();
 }
 
 bool UserSettings::isPartnerServerSelected() const

@@ -77,10 +77,11 @@ public:
     std::vector<ServerInfo> getServerList() const;
     std::optional<ServerInfo> getSelectedServer() const;
 
-    // Favourite devices of a server: {device id, display name} in document order.
+    // Favourite devices of a server: {device id, display name} in document order. Adding and
+    // removing save the file: false when that write failed (the document holds the change).
     std::vector<std::pair<juce::int32, juce::String>> getWatchList (const juce::String& serverName) const;
-    void addWatch (const juce::String& serverName, juce::int32 equipId, const juce::String& name);
-    void removeWatch (const juce::String& serverName, juce::int32 equipId);
+    bool addWatch (const juce::String& serverName, juce::int32 equipId, const juce::String& name);
+    bool removeWatch (const juce::String& serverName, juce::int32 equipId);
 
     // True when the chosen server's name contains the name of either partner rack.
     bool isPartnerServerSelected() const;

@@ -11,6 +11,7 @@ packages=(
     libasound2-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
     libfontconfig1-dev libgtk-3-dev fonts-liberation
     libgtest-dev libgmock-dev libbenchmark-dev
+    libjack-jackd2-dev jackd2
     xvfb xauth x11-utils dbus dbus-x11 gnome-keyring libsecret-tools python3
 )
 

@@ -1,0 +1,278 @@
+// The editor on a processor linked to the studio stand-in, with the stand-in art. The studio has
+// 100 devices, 10 chains and 10 dual-mono pairs; the user has 500 chain presets and 8 favourites;
+// the chain holds 8 slots. All times are the message thread's:
+//
+//   BM_EditorOpen        building the editor (its six pages and the eight slot tiles) and destroying it;
+//   BM_StatusTick        one 250 ms update (status strip, favourites, pages);
+//   BM_SlotRefresh       one 30 ms refresh of the slots and meters;
+//   BM_DeviceMenu        building the device menu with its rows, as "+" opens it;
+//   BM_ChainPresetMenu   building the chain preset menu with its rows.
+
+#include "Common/Envelope.h"
+#include "core/Folders.h"
+#include "core/MainProcessor.h"
+#include "editor/MainEditor.h"
+#include "editor/MenuItems.h"
+#include "panels/framework/ImageRoots.h"
+#include "tests/support/TestHelpers.h"
+#include "tests/support/studio/StudioStandin.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace ClientAudio;
+using tessivox::test::pumpMessages;
+using tessivox::test::pumpUntil;
+
+namespace
+{
+constexpr int numDevices = 100;
+constexpr int numChains = 10;
+constexpr int numPairs = 10;
+constexpr int numPresets = 500;
+constexpr int numSlots = 8;
+
+const char* const models[] = { "SSL_GCOMP", "NEVE_33609N", "UA_1176", "PU_EQP1A", "API_2500P", "MA_VAMU", "WAVES_L2", "AD_HAM2" };
+const char* const categories[] = { "compressor", "equalizer", "limiter", "compressor/limiter", "saturation", "reverb",
+                                   "utility", "multi_function", "switch2", "other" };
+
+std::vector<equip_info> studioDevices()
+{
+    std::vector<equip_info> devices;
+
+    for (int i = 0; i < numDevices; ++i)
+    {
+        const auto* model = models[i % 8];
+        equip_info info;
+        info.set_equip_id (i + 1);
+        info.set_model (model);
+        info.set_short_name (std::string (model) + "_1");
+        info.set_long_name ("Device " + std::to_string (i + 1));
+        info.set_manufacturer ("Maker");
+        info.set_category (i < 20 ? "chain" : categories[i % 10]);
+        info.set_num_meters (16);
+        info.set_channels (i >= 80 ? 1 : 2);
+        info.set_enabled (true);
+        devices.push_back (info);
+    }
+
+    return devices;
+}
+
+std::vector<chain_info> studioChains()
+{
+    std::vector<chain_info> chains;
+
+    for (int c = 0; c < numChains; ++c)
+    {
+        chain_info info;
+        info.set_chain_id (c);
+        info.set_name ("Chain " + std::to_string (c));
+
+        for (int r = 0; r < 2; ++r)
+        {
+            auto& row = *info.add_rows();
+            row.set_left (1 + 2 * c + r);
+            row.set_right (1 + 2 * c + r);
+        }
+
+        chains.push_back (info);
+    }
+
+    return chains;
+}
+
+void writePresets (const juce::File& common, const juce::File& user)
+{
+    juce::XmlElement factory ("Top");
+    auto* server = factory.createNewChildElement ("Server");
+    server->setAttribute ("name", "Standin");
+    server->createNewChildElement ("RackPresets");
+    auto* pairs = server->createNewChildElement ("DualMono");
+
+    for (int p = 0; p < numPairs; ++p)
+    {
+        auto* pair = pairs->createNewChildElement ("Pair");
+        pair->setAttribute ("left", 81 + 2 * p);
+        pair->setAttribute ("right", 82 + 2 * p);
+    }
+
+    juce::XmlElement mine ("Top");
+    auto* own = mine.createNewChildElement ("Server");
+    own->setAttribute ("name", "Standin");
+    auto* level = own->createNewChildElement ("RackPresets");
+
+    for (int p = 0; p < numPresets; ++p)
+    {
+        if (p % 50 == 0)
+        {
+            level = own->getChildByName ("RackPresets")->createNewChildElement ("Category");
+            level->setAttribute ("name", "Category " + juce::String (p / 50));
+        }
+
+        auto* preset = level->createNewChildElement ("Preset");
+        preset->setAttribute ("name", "Preset " + juce::String (p));
+
+        for (int d = 0; d < 3; ++d)
+            preset->createNewChildElement ("Single")->setAttribute ("id", 21 + (p + d) % 60);
+    }
+
+    for (const auto& [file, xml] : { std::pair<juce::File, juce::XmlElement*> { common, &factory }, { user, &mine } })
+    {
+        file.getParentDirectory().createDirectory();
+        xml->writeTo (file);
+    }
+}
+
+struct Rig
+{
+    Rig()
+    {
+        studio.grantConnections (studioDevices(), studioChains(), "Standin");
+        studio.start();
+
+        auto& s = processor.getSession();
+
+        for (int id = 21; id < 21 + numSlots; ++id)
+            s.getSettings().addWatch ("Standin", id, {});
+
+        linked = s.connectToSocket ("127.0.0.1", studio.getPort(), 2000)
+                 && pumpUntil ([&] { return s.getLinkState() == Session::granted; }, 5000);
+        pumpMessages (200);
+
+        auto rack = processor.getParameterState().state.getOrCreateChildWithName ("rack", nullptr);
+        rack.removeAllChildren (nullptr);
+
+        for (int i = 0; i < numSlots; ++i)
+            rack.appendChild (s.createSlot (21 + i, 21 + i), nullptr);
+
+        rack.appendChild (s.createSlot (equips::noDevice, equips::noDevice), nullptr);
+
+        for (int i = 0; i < numSlots; ++i)
+            rack.getChild (i).setProperty ("initialized", true, nullptr);
+    }
+
+    ~Rig()
+    {
+        processor.getSession().disconnect();
+        studio.stop();
+    }
+
+    MainEditor& openEditor()
+    {
+        editor.reset (dynamic_cast<MainEditor*> (processor.createEditor()));
+        return *editor;
+    }
+
+    tessivox::test::StudioStandin studio;
+    MainProcessor processor;
+    std::unique_ptr<MainEditor> editor;
+    bool linked = false;
+};
+
+std::unique_ptr<Rig> theRig;
+
+void BM_EditorOpen (benchmark::State& state)
+{
+    int slots = 0;
+
+    for (auto _ : state)
+    {
+        slots = theRig->openEditor().getEquipTab().getNumSlotPanels();
+        theRig->editor.reset();
+
+        state.PauseTiming();
+        pumpMessages (2);
+        state.ResumeTiming();
+    }
+
+    state.counters["slots"] = slots;
+}
+BENCHMARK (BM_EditorOpen)->Unit (benchmark::kMillisecond);
+
+void BM_StatusTick (benchmark::State& state)
+{
+    auto& editor = theRig->openEditor();
+
+    for (auto _ : state)
+        editor.timerCallback (MainEditor::updateTimer);
+
+    state.counters["favourites"] = editor.getEquipTab().getWatchComp().getNumTiles();
+    theRig->editor.reset();
+}
+BENCHMARK (BM_StatusTick)->Unit (benchmark::kMicrosecond);
+
+void BM_SlotRefresh (benchmark::State& state)
+{
+    auto& editor = theRig->openEditor();
+
+    for (auto _ : state)
+        editor.getEquipTab().refresh (2);
+
+    state.counters["slots"] = editor.getEquipTab().getNumSlotPanels();
+    theRig->editor.reset();
+}
+BENCHMARK (BM_SlotRefresh)->Unit (benchmark::kMicrosecond);
+
+void BM_DeviceMenu (benchmark::State& state)
+{
+    auto& editor = theRig->openEditor();
+    int rows = 0;
+
+    for (auto _ : state)
+    {
+        juce::PopupMenu menu;
+        editor.getEquipTab().showDeviceMenu (menu);
+        rows = menu.getNumItems();
+        benchmark::DoNotOptimize (menu);
+    }
+
+    state.counters["top_rows"] = rows;
+    theRig->editor.reset();
+}
+BENCHMARK (BM_DeviceMenu)->Unit (benchmark::kMicrosecond);
+
+void BM_ChainPresetMenu (benchmark::State& state)
+{
+    auto& editor = theRig->openEditor();
+
+    for (auto _ : state)
+    {
+        juce::PopupMenu menu;
+        editor.getEquipTab().buildChainPresetMenu (menu);
+        benchmark::DoNotOptimize (menu);
+    }
+
+    theRig->editor.reset();
+}
+BENCHMARK (BM_ChainPresetMenu)->Unit (benchmark::kMicrosecond);
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    tessivox::test::TempFolder root;
+
+    for (auto* name : { "user", "common", "desktop", "home" })
+        (root / name).createDirectory();
+
+    Folders::setBasesForTests ({ root / "user", root / "common", root / "desktop", root / "home" });
+    writePresets (Folders::factoryPresetsFile(), Folders::userPresetsFile());
+
+    const juce::File art (TESSIVOX_STANDIN_ART_DIR);
+    ImageRoots::setForTests ({ art.getChildFile ("Equipment"), art.getChildFile ("Thumbs"), art.getChildFile ("Backgrounds") });
+
+    benchmark::Initialize (&argc, argv);
+    theRig = std::make_unique<Rig>();
+
+    if (theRig->linked)
+        benchmark::RunSpecifiedBenchmarks();
+
+    benchmark::Shutdown();
+    const bool linked = theRig->linked;
+    theRig.reset();
+
+    ImageRoots::clearForTests();
+    Folders::clearBasesForTests();
+    return linked ? 0 : 1;
+}

@@ -1,0 +1,57 @@
+#include "editor/PageImages.h"
+
+#include "EditorArt.h"
+#include "core/Session.h"
+#include "panels/framework/ImageRoots.h"
+
+namespace pageimages
+{
+juce::Image editorBackground()
+{
+    return juce::ImageCache::getFromMemory (EditorArt::editor_background_png, EditorArt::editor_background_pngSize);
+}
+
+juce::Image title()
+{
+    return juce::ImageCache::getFromMemory (EditorArt::title_png, EditorArt::title_pngSize);
+}
+
+juce::Image equipmentBackground()
+{
+    return juce::ImageCache::getFromMemory (EditorArt::equipment_background_png, EditorArt::equipment_background_pngSize);
+}
+
+juce::String rackBackgroundFileName (const juce::String& serverName, const Session& session)
+{
+    const auto& deployment = session.getDeployment();
+
+    if (serverName.isEmpty())
+        return {};
+
+    if (serverName == PresetStore::makerServerName)
+        return "qv_bg.png";
+
+    if (serverName == deployment.firstPartnerRack)
+        return "partner1_bg.png";
+
+    if (serverName == deployment.secondPartnerRack)
+        return "partner2_bg.png";
+
+    return {};
+}
+
+juce::Image rackBackground (const Session& session, const UserSettings& settings)
+{
+    const auto server = settings.getSelectedServer();
+
+    if (! server.has_value())
+        return {};
+
+    const auto name = rackBackgroundFileName (server->name, session);
+
+    if (name.isEmpty())
+        return {};
+
+    return images::loadRackBackground (name);
+}
+} // namespace pageimages

@@ -1,0 +1,11 @@
+#include "editor/Settings.h"
+
+#include "core/Session.h"
+
+Settings::Settings (Session& s)
+    : session (s)
+{
+    setSize (1230, 670);
+}
+
+Settings::~Settings() = default;

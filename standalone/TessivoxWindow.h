@@ -1,0 +1,73 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "standalone/TessivoxPluginHolder.h"
+
+#include <memory>
+
+// The standalone program's one top-level window: the processor's editor as its content, the
+// title-bar button "Output Device..." that opens the audio output dialog, and the window's place
+// on the screen kept in app.settings. [message thread]
+class TessivoxWindow : public juce::DocumentWindow,
+                       private juce::Button::Listener
+{
+public:
+    static constexpr const char* windowXKey = "windowX";
+    static constexpr const char* windowYKey = "windowY";
+    static constexpr int notSet = -100;
+    static constexpr int titleBarHeight = 26;
+
+    // `settings` is not owned and may be null; a device manager may be handed in (tests).
+    TessivoxWindow (const juce::String& title, juce::Colour backgroundColour, juce::PropertySet* settings,
+                    const juce::String& preferredDefaultDeviceName,
+                    const juce::Array<TessivoxPluginHolder::PluginInOuts>& channelConfiguration,
+                    std::unique_ptr<juce::AudioDeviceManager> deviceManager = nullptr);
+    ~TessivoxWindow() override;
+
+    void resized() override;
+    void moved() override;
+    void closeButtonPressed() override;
+    TessivoxPluginHolder& getPluginHolder() noexcept { return *pluginHolder; }
+    juce::TextButton& getOptionsButton() noexcept { return optionsButton; }
+
+    // Where a window of size (w, h) goes: the stored top-left pulled into the user area of the
+    // display that holds most of it, or, with nothing stored, centred on the main display.
+    static juce::Point<int> computePosition (int storedX, int storedY, int w, int h, const juce::Displays&);
+
+private:
+    class MainContentComponent;
+    class FixedSizeHints;
+
+    // The window's constrainer: the editor's own, with the window's frame and title bar around it.
+    // The border is taken off the requested bounds, the editor's constrainer checks the rest, the
+    // border is added back; the requested position stays and an edge not being dragged stays put.
+    class DecoratorConstrainer : public juce::ComponentBoundsConstrainer
+    {
+    public:
+        explicit DecoratorConstrainer (TessivoxWindow& windowIn) : window (windowIn) {}
+
+        juce::ComponentBoundsConstrainer* getWrappedConstrainer() const;
+        juce::BorderSize<int> getAdditionalBorder() const;
+
+        void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous,
+                          const juce::Rectangle<int>& limits, bool isStretchingTop, bool isStretchingLeft,
+                          bool isStretchingBottom, bool isStretchingRight) override;
+        void setMainContentComponent (MainContentComponent* content) noexcept { contentComponent = content; }
+
+    private:
+        TessivoxWindow& window;
+        MainContentComponent* contentComponent = nullptr;
+    };
+
+    void buttonClicked (juce::Button*) override;
+    void updateSizeHints();
+
+    juce::PropertySet* settings;
+    juce::TextButton optionsButton { "Output Device..." };
+    DecoratorConstrainer decoratorConstrainer { *this };
+    std::unique_ptr<TessivoxPluginHolder> pluginHolder;
+    std::unique_ptr<FixedSizeHints> sizeHints;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TessivoxWindow)
+};

@@ -1,0 +1,229 @@
+#include "core/MainProcessor.h"
+#include "editor/FileStoreView.h"
+#include "editor/MainEditor.h"
+#include "panels/framework/EquipPanelComp.h"
+#include "tests/editor/EditorSession.h"
+
+using namespace tessivox::test;
+using namespace ClientAudio;
+
+class MainEditorTest : public EditorSessionTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorSessionTest::SetUp();
+        makeProcessor();
+    }
+
+    void TearDown() override
+    {
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        editor.reset();
+        pumpMessages (20);
+        EditorSessionTest::TearDown();
+    }
+
+    void openEditor()
+    {
+        editor.reset (dynamic_cast<MainEditor*> (processor->createEditor()));
+        ASSERT_NE (editor, nullptr);
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        editor->setVisible (true);
+    }
+
+    juce::StringArray enabledTabs()
+    {
+        juce::StringArray names;
+        auto& bar = editor->getTabs().getTabbedButtonBar();
+
+        for (int i = 0; i < bar.getNumTabs(); ++i)
+            if (bar.getTabButton (i)->isEnabled())
+                names.add (bar.getTabButton (i)->getName());
+
+        return names;
+    }
+
+    std::unique_ptr<MainEditor> editor;
+};
+
+TEST_F (MainEditorTest, TabsAndTheirEnablingFollowTheConnection)
+{
+    session().getUiState().setAttribute ("tab", 3);
+    openEditor();
+
+    EXPECT_EQ (editor->getTabs().getTabNames(),
+               juce::StringArray ({ "CONNECTION", "SOURCE", "EQUIPMENT", "BOUNCE", "SCHEDULE", "PREFERENCES" }));
+    EXPECT_EQ (editor->getTabs().getCurrentTabIndex(), 0);
+    EXPECT_EQ (enabledTabs(), juce::StringArray ({ "CONNECTION", "PREFERENCES" }));
+    EXPECT_EQ (editor->getVersionLabel().getText(), "v8.1.12");
+    EXPECT_EQ (editor->getLocalBounds(), juce::Rectangle<int> (1330, 900));
+
+    editor->updateStatus();
+    EXPECT_EQ (editor->getCreditsLabel().getText(), "Credits:  0.00");
+    EXPECT_EQ (editor->getCostLabel().getText(), "Cost:  0.00");
+
+    // A plug-in shows EQUIPMENT once the server grants the link.
+    ASSERT_TRUE (connect());
+    ASSERT_TRUE (pumpUntil ([&] { return editor->getTabs().getCurrentTabIndex() == 2; }));
+    EXPECT_EQ (enabledTabs().size(), 6);
+
+    // Reopened while connected, the editor comes back to the tab it showed.
+    editor->getTabs().setCurrentTabIndex (4);
+    editor.reset();
+    openEditor();
+    EXPECT_EQ (editor->getTabs().getCurrentTabIndex(), 4);
+
+    // The standalone program shows SOURCE instead.
+    editor->setStandaloneForTests (true);
+    session().sendActionMessage ("server connected");
+    ASSERT_TRUE (pumpUntil ([&] { return editor->getTabs().getCurrentTabIndex() == 1; }));
+
+    studio.closeClient();
+    ASSERT_TRUE (waitForDisconnected());
+    ASSERT_TRUE (pumpUntil ([&] { return editor->getTabs().getCurrentTabIndex() == 0; }));
+    EXPECT_EQ (enabledTabs(), juce::StringArray ({ "CONNECTION", "PREFERENCES" }));
+}
+
+TEST_F (MainEditorTest, CreditsTakeTheirColourAtTheBoundaries)
+{
+    ASSERT_TRUE (connect());
+    openEditor();
+
+    struct Case
+    {
+        float credits;
+        juce::uint32 colour;
+        const char* text;
+    };
+
+    for (const auto& c : { Case { 20.01f, 0xffffffff, "Credits:  20.01 cr" }, Case { 20.0f, 0xfffdc714, "Credits:  20.00 cr" },
+                           Case { 5.01f, 0xfffdc714, "Credits:  5.01 cr" }, Case { 5.0f, 0xffff7c7c, "Credits:  5.00 cr" } })
+    {
+        giveCredits (c.credits);
+        editor->updateStatus();
+        EXPECT_EQ (editor->getCreditsLabel().getText(), c.text);
+        EXPECT_EQ (editor->getCreditsLabel().findColour (juce::Label::textColourId).getARGB(), c.colour) << c.text;
+    }
+
+    EXPECT_EQ (editor->getCostLabel().getText(), "Cost:  0.00 cr/hr");
+}
+
+TEST_F (MainEditorTest, AnnouncementsAndTheOfflineCountdown)
+{
+    ASSERT_TRUE (connect());
+    openEditor();
+
+    ASSERT_TRUE (dispatch (session(), makeMessage<SPLASH_SCREEN> ([] (msg_splash_screen& splash)
+    {
+        splash.set_show (true);
+        splash.set_msg ("Maintenance at noon");
+    })));
+    editor->updateStatus();
+    EXPECT_TRUE (editor->getAlertWindow().isCurrentlyModal());
+    EXPECT_TRUE (editor->getAlertWindow().isVisible());
+
+    ASSERT_TRUE (dispatch (session(), makeMessage<SPLASH_SCREEN> ([] (msg_splash_screen& splash) { splash.set_show (false); })));
+    editor->updateStatus();
+    EXPECT_FALSE (editor->getAlertWindow().isCurrentlyModal());
+    EXPECT_FALSE (editor->getAlertWindow().isVisible());
+
+    const auto offlineIn = [&] (juce::int64 seconds)
+    {
+        EXPECT_TRUE (dispatch (session(), makeMessage<SERVER_RESET> ([&] (msg_server_reset& reset)
+        {
+            reset.set_reset_time (juce::Time::currentTimeMillis() / 1000 + seconds);
+        })));
+        editor->updateStatus();
+        return editor->getStatusLabel().getText();
+    };
+
+    EXPECT_EQ (offlineIn (3605), "");
+    EXPECT_TRUE (offlineIn (3599).startsWith ("Server briefly offline: 59:5"));
+    EXPECT_EQ (offlineIn (-30), "Server briefly offline: 00:00");
+}
+
+TEST_F (MainEditorTest, ABounceInProcessLocksTheOtherTabs)
+{
+    ASSERT_TRUE (connect());
+    openEditor();
+    auto recorder = filestoreview::getRecorderDir (session().getCFSDir());
+    ASSERT_TRUE (recorder.isValid());
+
+    juce::ValueTree item ("Item");
+    item.setProperty ("key", "2001", nullptr);
+    item.setProperty ("state", "processing", nullptr);
+
+    // On SCHEDULE the editor moves to BOUNCE; on EQUIPMENT it stays.
+    for (auto [from, to] : { std::pair<int, int> { 4, 3 }, std::pair<int, int> { 2, 2 } })
+    {
+        editor->getTabs().setCurrentTabIndex (from);
+        recorder.appendChild (item, nullptr);
+        editor->updateStatus();
+
+        EXPECT_TRUE (editor->isProcessingLocked());
+        EXPECT_EQ (editor->getTabs().getCurrentTabIndex(), to);
+        EXPECT_EQ (enabledTabs(), juce::StringArray ({ "EQUIPMENT", "BOUNCE" }));
+        EXPECT_FALSE (editor->getTourButton().isEnabled());
+
+        recorder.removeChild (item, nullptr);
+        editor->updateStatus();
+        EXPECT_FALSE (editor->isProcessingLocked());
+        EXPECT_EQ (enabledTabs().size(), 6);
+        EXPECT_TRUE (editor->getTourButton().isEnabled());
+    }
+}
+
+TEST_F (MainEditorTest, TheStandaloneSpaceKeyTogglesPlayAndPlayNeedsASource)
+{
+    ASSERT_TRUE (connect());
+    openEditor();
+
+    const juce::KeyPress space (juce::KeyPress::spaceKey);
+    EXPECT_FALSE (editor->keyPressed (space));   // a plug-in passes the key on
+
+    editor->setStandaloneForTests (true);
+    EXPECT_TRUE (editor->getPlayButton().isVisible());
+    EXPECT_FALSE (editor->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey, juce::ModifierKeys::shiftModifier, 0)));
+
+    // No server file is chosen: play turns itself off and says so for a moment.
+    EXPECT_TRUE (editor->keyPressed (space));
+    EXPECT_FALSE (editor->getPlayButton().getToggleState());
+    EXPECT_EQ (editor->getStatusLabel().getText(), "No source audio");
+    EXPECT_TRUE (pumpUntil ([&] { return editor->getStatusLabel().getText().isEmpty(); }, 3000));
+}
+
+TEST_F (MainEditorTest, ClickingScheduleStoresTheChainsFirst)
+{
+    ASSERT_TRUE (connect());
+    openEditor();
+    editor->getEquipTab().handleMenuCommand (commands::device + stereoFive, 0);
+
+    auto* chainA = session().getUiState().getChildByName ("RackA");
+    ASSERT_NE (chainA, nullptr);
+    EXPECT_EQ (chainA->getNumChildElements(), 0);
+
+    editor->getTabs().getTabbedButtonBar().getTabButton (MainEditor::scheduleTabIndex)->triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return chainA->getNumChildElements() == 3; }));
+    EXPECT_EQ (chainA->getChildElement (0)->getIntAttribute ("id"), stereoFive);
+}
+
+TEST_F (MainEditorTest, BuildingAndDestroyingTheEditorAgainAndAgainLeavesNothingBehind)
+{
+    ASSERT_TRUE (connect());
+    openEditor();
+    editor->getEquipTab().handleMenuCommand (commands::device + stereoFive, 0);
+    editor->getEquipTab().handleMenuCommand (commands::device + waves, 1);
+
+    for (int i = 0; i < 50; ++i)
+    {
+        editor.reset();
+        openEditor();
+        pumpMessages (1);
+    }
+
+    EXPECT_EQ (editor->getEquipTab().getNumSlotPanels(), 2);
+    editor.reset();
+    EXPECT_NE (&juce::LookAndFeel::getDefaultLookAndFeel(), nullptr);
+    EXPECT_EQ (dynamic_cast<MyLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+}

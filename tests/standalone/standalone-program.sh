@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# The standalone program as a user runs it, on the current (virtual) display and with no sound
+# card: it shows one fixed-size window titled "Tessivox", ends in order on SIGTERM writing
+# app.settings with its five keys, reopens where it was left, pulls an off-screen position back,
+# runs twice side by side, and says so plainly when there is no display at all.
+#
+#   standalone-program.sh <program>
+set -u
+program="$1"
+work="$(mktemp -d)"
+trap 'kill -KILL $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+failures=0
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+[ -n "${DISPLAY:-}" ] || { echo "no display: run under xvfb-run"; exit 1; }
+
+# start <home> <name>: starts the program with its own home folder; sets $pid.
+start()
+{
+    mkdir -p "$1"
+    HOME="$1" "$program" > "$1/$2.out" 2>&1 &
+    pid=$!
+}
+
+# window_ids: the ids of the top-level windows named "Tessivox" that have their full size.
+window_ids()
+{
+    xwininfo -root -children 2>/dev/null | grep '"Tessivox"' \
+        | awk '{ split($(NF-1), size, "x"); if (size[1] + 0 > 1000) print $1 }'
+}
+
+# wait_windows <count>: waits until that many windows are shown, then lets them settle.
+wait_windows()
+{
+    for _ in $(seq 1 150); do
+        if [ "$(window_ids | wc -l)" -ge "$1" ]; then
+            sleep 0.5
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# stop <pid>: SIGTERM, then waits for the orderly end; returns its exit status.
+stop()
+{
+    kill -TERM "$1" 2>/dev/null
+    for _ in $(seq 1 100); do
+        kill -0 "$1" 2>/dev/null || { wait "$1"; return $?; }
+        sleep 0.1
+    done
+    kill -KILL "$1" 2>/dev/null
+    return 124
+}
+
+settings_of() { echo "$1/.app/app.settings"; }
+
+# 1. A first start: one window, fixed size; SIGTERM writes the five keys.
+home="$work/first"
+start "$home" program
+if wait_windows 1; then
+    id="$(window_ids | head -1)"
+    hints="$(xprop -id "$id" WM_NORMAL_HINTS 2>/dev/null)"
+    min="$(echo "$hints" | sed -n 's/.*minimum size: \([0-9]* by [0-9]*\).*/\1/p')"
+    max="$(echo "$hints" | sed -n 's/.*maximum size: \([0-9]* by [0-9]*\).*/\1/p')"
+    [ -n "$min" ] && [ "$min" = "$max" ] || fail "the window can be resized (hints: $hints)"
+else
+    fail "no window named Tessivox appeared"; cat "$home/program.out"
+fi
+stop "$pid" || fail "SIGTERM did not end the program in order (status $?)"
+file="$(settings_of "$home")"
+if [ -f "$file" ]; then
+    keys="$(grep -o 'name="[A-Za-z]*"' "$file" | sort | tr '\n' ' ')"
+    [ "$keys" = 'name="audioSetup" name="filterState" name="shouldMuteInput" name="windowX" name="windowY" ' ] \
+        || fail "app.settings holds other keys: $keys"
+else
+    fail "no app.settings written on SIGTERM"
+fi
+
+# 2. A stored position is where the window opens; one that lies off the screen is pulled back.
+screen_width="$(xwininfo -root | sed -n 's/.*Width: //p')"
+place()
+{
+    local home="$1" x="$2" y="$3"
+    mkdir -p "$home/.app"
+    printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="windowX" val="%s"/>\n  <VALUE name="windowY" val="%s"/>\n</PROPERTIES>\n' \
+        "$x" "$y" > "$(settings_of "$home")"
+    start "$home" program
+    wait_windows 1 || { fail "no window at ($x, $y)"; return; }
+    local info; info="$(xwininfo -id "$(window_ids | head -1)")"
+    placed_x="$(echo "$info" | sed -n 's/.*Absolute upper-left X: *//p')"
+    placed_y="$(echo "$info" | sed -n 's/.*Absolute upper-left Y: *//p')"
+    width="$(echo "$info" | sed -n 's/.*Width: *//p')"
+    stop "$pid" > /dev/null
+}
+place "$work/placed" 210 130
+[ "$placed_x,$placed_y" = "210,130" ] || fail "stored (210, 130) opened at ($placed_x, $placed_y)"
+grep -q 'name="windowX" val="210"' "$(settings_of "$work/placed")" || fail "the position was not kept"
+place "$work/offscreen" 5000 40
+[ "$placed_x" = "$((screen_width - width))" ] && [ "$placed_y" = "40" ] \
+    || fail "an off-screen position was not pulled back: ($placed_x, $placed_y), width $width"
+
+# 3. Two instances side by side.
+start "$work/one" one; first=$pid
+start "$work/two" two; second=$pid
+wait_windows 2 || fail "two instances did not both show a window"
+stop "$first" > /dev/null; stop "$second" > /dev/null
+
+# 4. On a real JACK server with its dummy driver: the program's client plays through the server's
+#    ports, and its chosen setup is kept.
+server="tessivox-program-$$"
+export JACK_DEFAULT_SERVER="$server" JACK_NO_AUDIO_RESERVATION=1
+jackd -n "$server" --no-realtime -d dummy -r 48000 -p 512 > "$work/jackd.out" 2>&1 &
+jackd_pid=$!
+for _ in $(seq 1 50); do jack_lsp -s "$server" 2>/dev/null | grep -q system: && break; sleep 0.1; done
+home="$work/jack"
+mkdir -p "$home/.app"
+cat > "$(settings_of "$home")" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<PROPERTIES>
+  <VALUE name="audioSetup">
+    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="system"/>
+  </VALUE>
+</PROPERTIES>
+XML
+start "$home" program
+wait_windows 1 || fail "no window with the JACK device"
+ports=""
+for _ in $(seq 1 50); do
+    ports="$(jack_lsp -s "$server" 2>/dev/null | grep -c '^Tessivox:')"
+    [ "$ports" -ge 2 ] && break
+    sleep 0.1
+done
+[ "${ports:-0}" -ge 2 ] || fail "the program's JACK client has no ports: $(jack_lsp -s "$server" 2>&1 | tr '\n' ' ')"
+stop "$pid" > /dev/null
+grep -q 'deviceType="JACK"' "$(settings_of "$home")" || fail "the JACK setup was not kept"
+kill -TERM "$jackd_pid" 2>/dev/null; wait "$jackd_pid" 2>/dev/null
+unset JACK_DEFAULT_SERVER
+
+# 5. No display at all: one clear line and a non-zero status, never a crash.
+out="$(env -u DISPLAY HOME="$work/nodisplay" "$program" 2>&1)"; status=$?
+[ $status -ne 0 ] && [ $status -lt 128 ] || fail "without a display the status was $status"
+echo "$out" | grep -q "no display" || fail "without a display it said: $out"
+
+[ $failures -eq 0 ] && echo "standalone program: all checks passed"
+exit $failures
