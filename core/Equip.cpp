@@ -295,3 +295,16 @@ EquipPtr find (const EquipMap& map, std::int32_t equipId)
     return found != map.end() ? found->second : EquipPtr {};
 }
 } // namespace equips
+
+//==============================================================================
+void Equip::setInputSourceNames (const juce::StringArray& names)
+{
+    const std::lock_guard<std::mutex> lock (textLock);
+    inputSourceNames = names;
+}
+
+juce::StringArray Equip::getInputSourceNames() const
+{
+    const std::lock_guard<std::mutex> lock (textLock);
+    return inputSourceNames;
+}

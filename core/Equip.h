@@ -119,6 +119,11 @@ public:
 
     std::vector<Reservation> getReservations() const;
     juce::String getLevel() const;
+
+    // [any thread] The names of the sources that feed the device's inputs, one per input channel
+    // (the SOURCE page names them: the host's channels or the server files it plays).
+    void setInputSourceNames (const juce::StringArray& names);
+    juce::StringArray getInputSourceNames() const;
     std::uint64_t getReservationSum() const noexcept { return reservationSum.load(); }
 
     //==============================================================================
@@ -160,8 +165,9 @@ private:
 
     std::atomic<std::uint64_t> reservationSum { 0 };
 
-    mutable std::mutex textLock;                 // guards level, displayTexts and reservations
+    mutable std::mutex textLock;                 // guards level, displayTexts, reservations and source names
     juce::String level;
+    juce::StringArray inputSourceNames;
     juce::String displayTexts[numDisplayTexts];
     std::vector<Reservation> reservations;
 
