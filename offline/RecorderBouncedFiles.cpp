@@ -143,19 +143,23 @@ void BounceFileBox::download()
     const auto key = juce::String (getKey());
     const auto target = getDownloadTarget();
 
+    const auto start = [this, key, target]
+    {
+        if (! fileStore.findItem ("key", key).isValid())
+            return;
+
+        sendActionMessage ("download " + juce::String (index));
+        fileStore.downloadToLocalDisk (std::make_shared<juce::File> (target), key);
+    };
+
     if (target == juce::File() || ! target.exists())
     {
-        fileStore.downloadToLocalDisk (std::make_shared<juce::File> (target), key);
+        start();
         return;
     }
 
     // "Yes" keeps the old file until the new one has fully arrived: the download replaces it then.
-    offlinedialogs::askYes (*this, "Are you sure you want to overwrite \n" + target.getFullPathName(), false,
-                            [this, key, target]
-    {
-        if (fileStore.findItem ("key", key).isValid())
-            fileStore.downloadToLocalDisk (std::make_shared<juce::File> (target), key);
-    });
+    offlinedialogs::askYes (*this, "Are you sure you want to overwrite \n" + target.getFullPathName(), false, start);
 }
 
 void BounceFileBox::buttonClicked (juce::Button* button)
@@ -329,5 +333,10 @@ void RecorderBouncedFiles::handleRowMessage (const juce::String& message)
     else if (message.startsWith ("selected"))
     {
         directory.setProperty ("selected_bounce", rows[(size_t) index]->getKey(), nullptr);
+    }
+    else if (message.startsWith ("download") && onDownloadStarted)
+    {
+        const auto& item = rows[(size_t) index]->getItem();
+        onDownloadStarted (item["name"].toString() + "." + item["extension"].toString());
     }
 }

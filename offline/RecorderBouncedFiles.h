@@ -3,6 +3,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -13,7 +14,8 @@ class WaveformComp;
 // One bounced file of the BOUNCE page: its name, its state while it is bounced, downloaded or
 // queued, and a progress bar. The user selects it (its waveform is shown), renames it on the
 // server, deletes it (or cancels its bounce or download) and downloads it as a WAV file into the
-// download folder. It tells the list by action texts ("selected 2", "remove 2"). [message thread]
+// download folder. It tells the list by action texts ("selected 2", "remove 2", "download 2").
+// [message thread]
 class BounceFileBox : public juce::Component,
                       public juce::ActionBroadcaster,
                       private juce::Label::Listener,
@@ -90,6 +92,9 @@ public:
 
     // Handles a row's action text.
     void handleRowMessage (const juce::String& message);
+
+    // Told the file name of every download a row starts.
+    std::function<void (const juce::String&)> onDownloadStarted;
 
 private:
     void actionListenerCallback (const juce::String& message) override { handleRowMessage (message); }

@@ -59,6 +59,12 @@ RecorderComp::RecorderComp (Session& s, OfflineHost hostFacts)
     auto& settings = session.getSettings();
     session.addActionListener (this);
 
+    bouncedFiles.onDownloadStarted = [this] (const juce::String& fileName)
+    {
+        showNotice ({});
+        downloadingName = fileName;
+    };
+
     background = offlineimages::pageBackground();
     listViewport.setViewedComponent (&bouncedFiles, false);
     listViewport.setScrollBarsShown (true, false);
@@ -429,6 +435,7 @@ void RecorderComp::startBounce()
     const auto begin = [this, rate, mono, summing, tailMs, bits] (std::shared_ptr<juce::File> target)
     {
         showNotice ({});
+        bouncingName = fileStore.makeResultName (summing, true);
         fileStore.startSingleOfflineProcess (rate, mono, summing, tailMs, bits, std::move (target));
     };
 
@@ -491,6 +498,10 @@ void RecorderComp::updateBounceButton()
 
 void RecorderComp::noteRunningWork()
 {
+    // Once the link is going, the tree no longer shows what it broke: keep what ran last.
+    if (session.getLinkState() != Session::granted)
+        return;
+
     bouncingName.clear();
     downloadingName.clear();
 

@@ -274,9 +274,15 @@ void SourceComp::actionListenerCallback (const juce::String& message)
     }
 }
 
+void SourceComp::setPromptMessage (const juce::String& text)
+{
+    promptMessage = text;
+    uploadPrompt.setMessage (text);
+}
+
 void SourceComp::hidePrompt()
 {
-    uploadPrompt.setMessage ({});
+    setPromptMessage ({});
     uploadPrompt.setVisible (false);
     uploadPrompt.toBack();
 }
@@ -319,7 +325,7 @@ void SourceComp::updateUpload()
             }), false);
         }
 
-        uploadPrompt.setMessage (text);
+        setPromptMessage (text);
     }
     else if (uploadPrompt.isCurrentlyModal())
     {

@@ -59,6 +59,7 @@ public:
     WaveformComp& getWaveform() noexcept { return waveform; }
     PlayheadComp& getPlayhead() noexcept { return playhead; }
     juce::AlertWindow& getUploadPrompt() noexcept { return uploadPrompt; }
+    const juce::String& getUploadPromptMessage() const noexcept { return promptMessage; }
     juce::Point<int> getOrigin() const noexcept { return origin; }
 
     void paint (juce::Graphics&) override;
@@ -71,6 +72,7 @@ private:
     void onUploadPromptClosed (int result);
     void sendCacheCommand();
     void hidePrompt();
+    void setPromptMessage (const juce::String& text);
     void showImportMenu();
 
     struct ImportEntry
@@ -100,6 +102,7 @@ private:
     juce::ToggleButton syncOption { " Sync server file playback to DAW" };
     juce::TextButton clearButton { "Clear" };
     juce::AlertWindow uploadPrompt { {}, {}, juce::MessageBoxIconType::InfoIcon, this };
+    juce::String promptMessage;
     std::vector<ImportEntry> importEntries;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SourceComp)
