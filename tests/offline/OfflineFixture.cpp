@@ -1,5 +1,7 @@
 #include "tests/offline/OfflineFixture.h"
 
+#include <cmath>
+
 namespace tessivox::test
 {
 class OfflineTest::PlayHead : public juce::AudioPlayHead
@@ -126,7 +128,15 @@ juce::String OfflineTest::addServerFile (const std::string& name, const std::str
     file.parentKey = parent;
     file.channels = channels;
     file.sampleRate = rate;
-    file.audio.assign ((size_t) channels, std::vector<float> ((size_t) samples, 0.25f));
+    file.audio.assign ((size_t) channels, std::vector<float> ((size_t) samples));
+
+    // A swelling tone on the 24-bit grid, so that its peaks have a shape.
+    for (size_t c = 0; c < file.audio.size(); ++c)
+        for (size_t i = 0; i < file.audio[c].size(); ++i)
+        {
+            const auto value = std::sin ((double) i * 0.05) * (0.2 + 0.7 * std::abs (std::sin ((double) i * 0.0002 + (double) c)));
+            file.audio[c][i] = (float) std::round (value * 8388607.0) / 8388608.0f;
+        }
     const auto key = store->addFile (file);
 
     const auto rebuilds = countRebuilds();

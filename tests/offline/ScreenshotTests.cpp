@@ -78,7 +78,9 @@ protected:
 
 TEST_F (OfflinePictureTest, TheSourceAndBouncePagesMatchTheirBaselines)
 {
-    start();
+    FileStore::Settings wide;
+    wide.peakColumns = 900;
+    start (wide);
     settings().setValue ("recorderWavDir", "/music/bounces");
 
     const auto songKey = addServerFile ("Song", "1001", 48000);
@@ -94,6 +96,8 @@ TEST_F (OfflinePictureTest, TheSourceAndBouncePagesMatchTheirBaselines)
         source->updateUpload();
         return ! source->getWaveform().isEmpty();
     }));
+    source->updateUpload();
+    ASSERT_TRUE (source->getPlayhead().isVisible());
     pumpMessages (100);
     compareWithBaseline (snapshot (*source), "source-page");
 
