@@ -252,6 +252,18 @@ bool Equip::setDisplayText (int index, const juce::String& text)
     return true;
 }
 
+void Equip::setChannelNames (const juce::StringArray& names)
+{
+    const std::lock_guard<std::mutex> guard (textLock);
+    channelNames = names;
+}
+
+juce::StringArray Equip::getChannelNames() const
+{
+    const std::lock_guard<std::mutex> guard (textLock);
+    return channelNames;
+}
+
 juce::String Equip::getDisplayText (int index) const
 {
     if (index < 0 || index >= numDisplayTexts)
@@ -295,16 +307,3 @@ EquipPtr find (const EquipMap& map, std::int32_t equipId)
     return found != map.end() ? found->second : EquipPtr {};
 }
 } // namespace equips
-
-//==============================================================================
-void Equip::setInputSourceNames (const juce::StringArray& names)
-{
-    const std::lock_guard<std::mutex> lock (textLock);
-    inputSourceNames = names;
-}
-
-juce::StringArray Equip::getInputSourceNames() const
-{
-    const std::lock_guard<std::mutex> lock (textLock);
-    return inputSourceNames;
-}

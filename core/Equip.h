@@ -115,15 +115,17 @@ public:
     juce::String getDisplayText (int index) const;
 
     //==============================================================================
+    // The names of the device's input channels (entry i names channel i + 1), set as a whole
+    // by the source page and read by panels that label their channels; empty at first.
+
+    void setChannelNames (const juce::StringArray& names);   // [message thread]
+    juce::StringArray getChannelNames() const;               // [any thread]
+
+    //==============================================================================
     // [any thread] Copies of the members that updateStatus replaces.
 
     std::vector<Reservation> getReservations() const;
     juce::String getLevel() const;
-
-    // [any thread] The names of the sources that feed the device's inputs, one per input channel
-    // (the SOURCE page names them: the host's channels or the server files it plays).
-    void setInputSourceNames (const juce::StringArray& names);
-    juce::StringArray getInputSourceNames() const;
     std::uint64_t getReservationSum() const noexcept { return reservationSum.load(); }
 
     //==============================================================================
@@ -165,9 +167,9 @@ private:
 
     std::atomic<std::uint64_t> reservationSum { 0 };
 
-    mutable std::mutex textLock;                 // guards level, displayTexts, reservations and source names
+    mutable std::mutex textLock;                 // guards level, displayTexts, channelNames and reservations
     juce::String level;
-    juce::StringArray inputSourceNames;
+    juce::StringArray channelNames;
     juce::String displayTexts[numDisplayTexts];
     std::vector<Reservation> reservations;
 

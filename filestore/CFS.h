@@ -11,8 +11,8 @@
 // the upload threads; each machine handles one event at a time. The host's audio thread only
 // flips the capture gate and pushes samples (never a lock, a join, a send or an allocation).
 //
-// Lock order: a machine's lock, then the thread-slot lock, then channelLock, then writerLock (or
-// downloadLock). No event is fed to a machine while channelLock, writerLock or downloadLock is held.
+// Lock order: a machine's lock, then the queues' lock or the thread-slot lock, then channelLock,
+// then writerLock (or downloadLock). No event is fed to a machine while any of the others is held.
 //
 // The code is split by concern: CFS.cpp (construction, reset, channels, commands),
 // CFSUploadFile.cpp, CFSCapture.cpp, CFSProcess.cpp, CFSDownload.cpp.

@@ -15,9 +15,9 @@ CFSChanOut::CFSChanOut (double sampleRate, int ringSamples, int encodeSamples)
     : ringSlots (std::max (1, ringSamples) + 1),
       encodeCapacity (std::max (1, encodeSamples)),
       codec (sampleRate, flacType, flacBits, flacBitRate),
-      // The ring's content is never read before it is written, so it is not cleared: its pages
-      // are only touched as a capture reaches them.
-      ring (new float[(size_t) ringSlots]),
+      // Cleared here, so that every page of the ring is in memory before the audio thread writes
+      // to it: a first touch there would stall the audio thread on the page fault.
+      ring (new float[(size_t) ringSlots]()),
       encodeBuffer (new float[(size_t) encodeCapacity]())
 {
 }

@@ -18,6 +18,24 @@ struct LeftSlot
     int samples = 0;
 };
 
+// The three values as of one moment: read again while the writer is between its two counts.
+LeftSlot readLeftSlot (const std::atomic<juce::uint32>& sequence, const std::atomic<float>& rate,
+                       const std::atomic<int>& position, const std::atomic<int>& samples) noexcept
+{
+    LeftSlot slot;
+
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        const auto before = sequence.load();
+        slot = { rate.load(), position.load(), samples.load() };
+
+        if ((before & 1) == 0 && sequence.load() == before)
+            break;
+    }
+
+    return slot;
+}
+
 } // namespace
 
 void CFSDir::refreshLeftSlot()
@@ -45,17 +63,7 @@ void CFSDir::refreshLeftSlot()
 
 juce::int64 CFSDir::getLeftSamplePos() const noexcept
 {
-    const auto& sequence = leftSlotSequence;
-    LeftSlot slot;
-
-    for (int attempt = 0; attempt < 100; ++attempt)
-    {
-        const auto before = sequence.load();
-        slot = { leftSampleRate.load(), leftSamplePos.load(), leftSamples.load() };
-
-        if ((before & 1) == 0 && sequence.load() == before)
-            break;
-    }
+    const auto slot = readLeftSlot (leftSlotSequence, leftSampleRate, leftSamplePos, leftSamples);
 
     if (! (slot.rate > 0.0f))
         return 0;
@@ -65,17 +73,7 @@ juce::int64 CFSDir::getLeftSamplePos() const noexcept
 
 juce::int64 CFSDir::getLeftLengthHostSamples() const noexcept
 {
-    const auto& sequence = leftSlotSequence;
-    LeftSlot slot;
-
-    for (int attempt = 0; attempt < 100; ++attempt)
-    {
-        const auto before = sequence.load();
-        slot = { leftSampleRate.load(), leftSamplePos.load(), leftSamples.load() };
-
-        if ((before & 1) == 0 && sequence.load() == before)
-            break;
-    }
+    const auto slot = readLeftSlot (leftSlotSequence, leftSampleRate, leftSamplePos, leftSamples);
 
     if (! (slot.rate > 0.0f))
         return 0;

@@ -47,12 +47,8 @@ std::unique_ptr<juce::AudioFormatReader> openForFormat (const juce::File& file)
     else
         format = std::make_unique<juce::AiffAudioFormat>();
 
-    std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.get(), true));
-
-    if (reader != nullptr)
-        stream.release();
-
-    return reader;
+    // The format takes the stream over: the reader owns it, or it is deleted when no reader is made.
+    return std::unique_ptr<juce::AudioFormatReader> (format->createReaderFor (stream.release(), true));
 }
 } // namespace
 

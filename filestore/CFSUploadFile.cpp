@@ -36,12 +36,8 @@ std::unique_ptr<juce::AudioFormatReader> openAudioFile (const juce::File& file)
     else
         format = std::make_unique<juce::AiffAudioFormat>();
 
-    std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.get(), true));
-
-    if (reader != nullptr)
-        stream.release();
-
-    return reader;
+    // The format takes the stream over: the reader owns it, or it is deleted when no reader is made.
+    return std::unique_ptr<juce::AudioFormatReader> (format->createReaderFor (stream.release(), true));
 }
 
 // The samples sent per channel for a file of `length` frames: the file, then silence up to a

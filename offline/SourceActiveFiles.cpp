@@ -230,7 +230,7 @@ void SourceActiveFiles::publishChannelNames()
     const int first = rack.getNumChildren() > 0 ? (int) rack.getChild (0).getProperty ("left", 0) : 0;
 
     if (auto device = session.getEquip (first))
-        device->setInputSourceNames (names);
+        device->setChannelNames (names);
 }
 
 //==============================================================================

@@ -32,6 +32,13 @@ void* allocate (std::size_t size)
 
     return std::malloc (size == 0 ? 1 : size);
 }
+
+// Out of line, so that the compiler does not take an inlined delete for a free() of memory that
+// operator new returned.
+[[gnu::noinline]] void release (void* p) noexcept
+{
+    std::free (p);
+}
 } // namespace
 
 void* operator new (std::size_t size)
@@ -52,10 +59,10 @@ void* operator new[] (std::size_t size)
 
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
 void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete (void* p) noexcept { release (p); }
+void operator delete[] (void* p) noexcept { release (p); }
+void operator delete (void* p, std::size_t) noexcept { release (p); }
+void operator delete[] (void* p, std::size_t) noexcept { release (p); }
 
 namespace
 {

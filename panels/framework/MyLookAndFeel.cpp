@@ -472,6 +472,11 @@ TextLayout MyLookAndFeel::makeTabTextLayout (TabBarButton& button, float width, 
 
 void MyLookAndFeel::drawTabButton (TabBarButton& button, Graphics& g, bool, bool)
 {
+    drawFlatTab (*this, button, g);
+}
+
+void MyLookAndFeel::drawFlatTab (LookAndFeel& lookAndFeel, TabBarButton& button, Graphics& g)
+{
     auto& bar = button.getTabbedButtonBar();
     const auto orientation = bar.getOrientation();
     const auto index = button.getIndex();
@@ -489,8 +494,8 @@ void MyLookAndFeel::drawTabButton (TabBarButton& button, Graphics& g, bool, bool
 
     if (bar.isColourSpecified (textId))
         textColour = bar.findColour (textId);
-    else if (isColourSpecified (textId))
-        textColour = findColour (textId);
+    else if (lookAndFeel.isColourSpecified (textId))
+        textColour = lookAndFeel.findColour (textId);
 
     if (! button.isEnabled())
         textColour = textColour.darker (0.4f);

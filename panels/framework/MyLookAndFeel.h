@@ -57,6 +57,11 @@ public:
     juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
 
     void drawTabButton (juce::TabBarButton&, juce::Graphics&, bool isMouseOver, bool isMouseDown) override;
+
+    // The flat tab: the front tab filled with its tab colour, the caption in the bar's text colour
+    // (else the look and feel's, else one contrasting with the tab). Other looks draw their tabs
+    // with it too.
+    static void drawFlatTab (juce::LookAndFeel& lookAndFeel, juce::TabBarButton&, juce::Graphics&);
     void drawTabAreaBehindFrontButton (juce::TabbedButtonBar&, juce::Graphics&, int, int) override {}
 
     void drawProgressBar (juce::Graphics&, juce::ProgressBar&, int width, int height, double progress,
@@ -68,7 +73,7 @@ public:
 
 private:
     void setThumbSizeFor (juce::Slider::SliderStyle style) noexcept;
-    juce::TextLayout makeTabTextLayout (juce::TabBarButton&, float width, juce::Colour colour);
+    static juce::TextLayout makeTabTextLayout (juce::TabBarButton&, float width, juce::Colour colour);
 
     float thumbWidth = 18.0f;
     float thumbHeight = 38.0f;

@@ -131,6 +131,15 @@ void FileStoreTest::SetUp()
 
 void FileStoreTest::TearDown()
 {
+    // The link goes first: a processor destroyed while connected can wait for ever on its
+    // watchdog timer, which restarts itself while the link is up.
+    if (processor != nullptr && session().isConnected())
+    {
+        const auto lost = actions.count ("server disconnected");
+        session().disconnect();
+        pumpUntil ([&] { return actions.count ("server disconnected") > lost; });
+    }
+
     RoadTest::TearDown();
     store.reset();
 }

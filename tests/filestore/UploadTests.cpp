@@ -108,3 +108,29 @@ TEST_F (FileStoreTest, UploadsDecodeBitExactAtTheServer)
     }
 }
 } // namespace tessivox::test
+
+namespace tessivox::test
+{
+TEST_F (FileStoreTest, FilesThatCannotGoAreRefusedAndTheUserTold)
+{
+    start();
+
+    writeAudioFile (files / "three.wav", AudioFileType::wav, 16, 3, 100, 48000.0);
+    ASSERT_TRUE ((files / "notes.aif").replaceWithText ("not audio"));
+
+    for (const auto* name : { "three.wav", "notes.aif" })
+    {
+        const auto told = actions.count ("file load fail - format");
+        EXPECT_TRUE (dir().addFiles ((files / name).getFullPathName(), 0, false).isEmpty()) << name;
+        EXPECT_TRUE (pumpUntil ([&] { return actions.count ("file load fail - format") == told + 1; })) << name;
+    }
+
+    // A folder, a missing file and a relative path make nothing and say nothing.
+    for (const auto& path : { files.getFolder().getFullPathName(), (files / "missing.wav").getFullPathName(),
+                              juce::String ("relative.wav") })
+        EXPECT_TRUE (dir().addFiles (path, 0, false).isEmpty()) << path;
+
+    EXPECT_EQ (dir().getSourceDir().getNumChildren(), 0);
+    EXPECT_EQ (dir().getQueueSizes().upload, 0);
+}
+} // namespace tessivox::test

@@ -137,6 +137,7 @@ done
 stop "$pid" > /dev/null
 grep -q 'deviceType="JACK"' "$(settings_of "$home")" || fail "the JACK setup was not kept"
 kill -TERM "$jackd_pid" 2>/dev/null; wait "$jackd_pid" 2>/dev/null
+rm -f /dev/shm/*"$server"*
 unset JACK_DEFAULT_SERVER
 
 # 5. No display at all: one clear line and a non-zero status, never a crash.

@@ -206,12 +206,16 @@ struct FileStore::State
             incoming.audio.emplace_back();
         }
 
-        std::vector<float> decoded;
         incoming.decoders[(size_t) channel]->decoder->decode (reinterpret_cast<const uint8_t*> (data.data()),
                                                               (int) data.size(), decoded);
-        auto& audio = incoming.audio[(size_t) channel];
-        audio.insert (audio.end(), decoded.begin(), decoded.end());
+        samplesReceived += (std::int64_t) decoded.size();
         ++incoming.packets;
+
+        if (settings.keepAudio)
+        {
+            auto& audio = incoming.audio[(size_t) channel];
+            audio.insert (audio.end(), decoded.begin(), decoded.end());
+        }
     }
 
     void onAddFromFile (const msg_cfs_add_audio_from_file& m)
@@ -251,8 +255,9 @@ struct FileStore::State
                 file.audio = upload.audio;
                 upload = {};
 
-                for (auto& channel : file.audio)
-                    channel.resize ((size_t) std::max<std::int64_t> (0, m.total_samples()), 0.0f);
+                if (settings.keepAudio)
+                    for (auto& channel : file.audio)
+                        channel.resize ((size_t) std::max<std::int64_t> (0, m.total_samples()), 0.0f);
 
                 if (m.assigned_channel() >= 0)
                     channelLoads[m.assigned_channel()] = file.key;
@@ -687,6 +692,8 @@ struct FileStore::State
     int faultCount = 0, faultCounter = 0;
     int processesStarted = 0;
     int keyCounter = 0;
+    std::int64_t samplesReceived = 0;
+    std::vector<float> decoded;
 
     std::atomic<std::uint64_t> processGeneration { 0 }, downloadGeneration { 0 };
 
@@ -860,6 +867,12 @@ std::vector<std::string> FileStore::getPlaceholderNames() const
 {
     std::lock_guard<std::mutex> guard (state->lock);
     return state->placeholderNames;
+}
+
+std::int64_t FileStore::getSamplesReceived() const
+{
+    std::lock_guard<std::mutex> guard (state->lock);
+    return state->samplesReceived;
 }
 
 std::vector<std::vector<float>> FileStore::getLastCapture() const

@@ -54,6 +54,7 @@ public:
         int peakColumns = 64;
         bool percentBeforeComplete = true;  // CFS_PROCESS_COMPLETE 100 before OFFLINE PROCESS_COMPLETE
         int packetDelayMs = 0;              // between the streamed packets of a process or download
+        bool keepAudio = true;              // false: uploads and captures are decoded, counted, not kept
     };
 
     enum class Fault
@@ -112,6 +113,9 @@ public:
 
     // The samples of the last capture as decoded, before it was stored.
     std::vector<std::vector<float>> getLastCapture() const;
+
+    // Samples decoded from uploads and captures, all channels, since the start.
+    std::int64_t getSamplesReceived() const;
 
 private:
     struct State;
