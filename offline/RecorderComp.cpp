@@ -162,8 +162,8 @@ RecorderComp::~RecorderComp()
 {
     session.removeActionListener (this);
 
-    if (auto* window = batchWindow.getComponent(); window != nullptr && window->isCurrentlyModal())
-        window->exitModalState (0);
+    // The dialog works on the session this page was given: it never outlives the page.
+    delete batchWindow.getComponent();
 
     for (auto* box : { &sampleRateBox, &tailBox, &formatBox, &bitDepthBox })
         box->removeListener (this);
