@@ -297,3 +297,41 @@ TEST_F (SourcePageTest, RowsTakeFilesByTheirChannelsAndRenameAndOfferIdleRecents
     EXPECT_EQ ((int) dir().getSourceDir()["selected_source"], 0);
     EXPECT_EQ ((int) dir().findItem ("name", "take")["left"], -1);
 }
+
+TEST_F (SourcePageTest, ImportOffersTheFirstTenBouncesAndLoadsTheChosenOneIntoTheFirstRows)
+{
+    start();
+    openPage (plugin());
+
+    for (int i = 0; i < 11; ++i)
+        addServerFile ("Bounce" + std::to_string (i), "1002", 4800, 2);
+
+    auto menu = page->buildImportMenu();
+    juce::PopupMenu::MenuItemIterator it (menu);
+    int offered = 0;
+
+    while (it.next())
+        ++offered;
+
+    EXPECT_EQ (offered, SourceComp::importMenuSize);
+
+    // The first bounce in tree order, stereo: rows 0 and 1 are freed and it loads into channel 0.
+    const auto first = dir().getRecorderDir().getChild (0)["key"].toString();
+    studio.clearFrames();
+    page->importChosen (1);
+    ASSERT_TRUE (pumpUntil ([&] { return page->getAudioSourceBox().getSelectedId() == SourceComp::serverFiles; }));
+    const auto loads = waitForSentType (CFS_LOAD_START);
+    ASSERT_FALSE (loads.empty());
+    EXPECT_EQ (loads[0]->cfs_load_start().item_key_to_load(), first.toStdString());
+    EXPECT_EQ (loads[0]->cfs_load_start().channel(), 0);
+    EXPECT_EQ ((int) dir().getSourceDir()["selected_source"], first.getIntValue());
+    EXPECT_EQ ((int) item (first)["right"], 1);
+
+    // A choice whose bounce went meanwhile does nothing.
+    page->buildImportMenu();
+    dir().getRecorderDir().removeAllChildren (nullptr);
+    studio.clearFrames();
+    page->importChosen (2);
+    pumpMessages (100);
+    EXPECT_TRUE (sent (CFS_LOAD_START).empty());
+}
