@@ -336,17 +336,13 @@ void CFS::sendDownlinkPlayback (msg_cfs_dl_playback::playback_cmd cmd, juce::int
 {
     log ("Offline, CFS Send Downlink Playback " + juce::String ((int) cmd));
 
-    const auto current = getSender();
-
-    if (current == nullptr)
-        return;
-
-    // The server must hear of the transport before whatever audio is still queued.
-    current->pushAhead (makeMessage<CFS_DL_PLAYBACK> ([&] (msg_cfs_dl_playback& m)
+    // Written at once, before whatever audio is still queued; one after the other, a start and the
+    // stop that follows it never change places.
+    send (makeMessage<CFS_DL_PLAYBACK> ([&] (msg_cfs_dl_playback& m)
     {
         m.set_cmd (cmd);
         m.set_position (position);
-    }));
+    }), true);
 }
 
 void CFS::setDLModeActive (bool active)

@@ -184,7 +184,7 @@ public:
     void sendAddAudioFromFileEvent (ClientAudio::file_upload_event event, juce::int64 totalSamples);
     void sendAddAudioFromPlaybackEvent (ClientAudio::playback_upload_event event);
 
-    // CFS_DL_PLAYBACK, ahead of everything queued. [Session thread]
+    // CFS_DL_PLAYBACK, written at once. [Session thread]
     void sendDownlinkPlayback (ClientAudio::msg_cfs_dl_playback::playback_cmd cmd, juce::int64 position);
 
     // Whether the server's files play as the audio source. [any thread]

@@ -20,8 +20,8 @@
 // "local file location unwritable - download", "local file location unwritable - process",
 // "local file write failed - download", "local file write failed - process".
 //
-// The code is split by concern: CFSDir.cpp (tree, rebuild, state dump, event hub, link loss),
-// CFSDirUpload.cpp, CFSDirCapture.cpp, CFSDirCommands.cpp, CFSDirLoad.cpp (loads and peaks),
+// The code is split by concern: CFSDir.cpp (tree, rebuild, state dump), CFSDirHub.cpp (event hub,
+// link loss, host transport), CFSDirUpload.cpp, CFSDirCapture.cpp, CFSDirCommands.cpp, CFSDirLoad.cpp (loads and peaks),
 // CFSDirPlayback.cpp, CFSDirProcess.cpp, CFSDirDownload.cpp.
 
 #include "filestore/CFS.h"
@@ -63,7 +63,7 @@ public:
     //==============================================================================
     // The "Item" tree. [message thread]
 
-    juce::ValueTree getTree() const { return currentTree; }
+    juce::ValueTree getItemTree() const { return currentTree; }
     juce::ValueTree getSourceDir() const;
     juce::ValueTree getRecorderDir() const;
 

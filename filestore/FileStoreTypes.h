@@ -14,6 +14,9 @@ namespace filestore
 {
 inline constexpr char rootKey[] = "1000";
 
+// The directory text before the server's first directory, and after the link is lost.
+inline constexpr char xmlHeaderText[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
 // One queued upload of a local file into the "Source" directory.
 struct UploadEntry
 {

@@ -266,7 +266,7 @@ static void BM_Rebuild (benchmark::State& state)
     for (auto _ : state)
     {
         directory.actionListenerCallback ("refresh directory");
-        benchmark::DoNotOptimize (directory.getTree());
+        benchmark::DoNotOptimize (directory.getItemTree());
     }
 
     state.counters["items"] = items;

@@ -115,10 +115,10 @@ struct FakeRig
     FakeRig (int bufferSize, bool muted)
     {
         rig().quiet();
-        auto spec = fakeDevice ("Card");
-        spec.bufferSizes = { 64, 128, 256, 512 };
-        spec.defaultBufferSize = bufferSize;
-        auto manager = makeFakeManager ({ spec });
+        auto info = fakeDevice ("Card");
+        info.bufferSizes = { 64, 128, 256, 512 };
+        info.defaultBufferSize = bufferSize;
+        auto manager = makeFakeManager ({ info });
         fake = manager.get();
         holder = std::make_unique<TessivoxPluginHolder> (nullptr, juce::String(), Rig::channels(), std::move (manager));
         holder->setInputMuted (muted);

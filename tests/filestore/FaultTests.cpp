@@ -122,7 +122,7 @@ TEST_F (FileStoreTest, EveryFaultLeavesNoPartialFileEmptyQueuesAndAWorkingReconn
 
             ASSERT_TRUE (pumpUntil ([&] { return actions.count ("server disconnected") > disconnects; }, 20000));
             ASSERT_TRUE (waitForIdleQueues());
-            EXPECT_TRUE (pumpUntil ([&] { return isThreeNodeTree (dir().getTree()); }));
+            EXPECT_TRUE (pumpUntil ([&] { return isThreeNodeTree (dir().getItemTree()); }));
             EXPECT_EQ (cfs().getFileUploadState(), CFS::FileUploadState::DISCONNECTED);
             EXPECT_EQ (cfs().getOfflineProcessState(), CFS::OfflineProcessState::DISCONNECTED);
             EXPECT_EQ (cfs().getPlaybackUploadState(), CFS::PlaybackUploadState::DISCONNECTED);
@@ -170,7 +170,7 @@ TEST_F (FileStoreTest, ALinkClosedMidCaptureEndsTheCaptureCleanly)
 
     ASSERT_TRUE (waitForDisconnected());
     ASSERT_TRUE (waitForIdleQueues());
-    EXPECT_TRUE (pumpUntil ([&] { return isThreeNodeTree (dir().getTree()); }));
+    EXPECT_TRUE (pumpUntil ([&] { return isThreeNodeTree (dir().getItemTree()); }));
     EXPECT_TRUE (pumpUntil ([&] { return ! cfs().isUploadThreadRunning(); }));
     EXPECT_EQ (cfs().getPlaybackUploadState(), CFS::PlaybackUploadState::DISCONNECTED);
     EXPECT_TRUE (store->getLastCapture().empty()) << "the server never stored it";

@@ -65,7 +65,7 @@ juce::String fileItem (const char* key, const char* name, const juce::String& ex
 TEST_F (TreeTest, ARebuildKeepsWhatOnlyTheClientKnows)
 {
     // Before any directory: the reset root; nothing in the received tree.
-    EXPECT_EQ (directory->getTree()["key"].toString(), "1000");
+    EXPECT_EQ (directory->getItemTree()["key"].toString(), "1000");
     EXPECT_EQ (directory->getSourceDir()["name"].toString(), "Source");
     EXPECT_FALSE (directory->findItem ("key", "1001", false).isValid());
     EXPECT_TRUE (directory->makeResultName (false, true).isEmpty());

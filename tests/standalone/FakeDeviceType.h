@@ -13,7 +13,7 @@
 
 namespace tessivox::test
 {
-struct FakeDeviceSpec
+struct FakeDeviceInfo
 {
     juce::String name;
     juce::Array<double> rates { 44100.0, 48000.0 };
@@ -24,38 +24,38 @@ struct FakeDeviceSpec
     int defaultBufferSize = 512;
 };
 
-inline FakeDeviceSpec fakeDevice (const juce::String& name)
+inline FakeDeviceInfo fakeDevice (const juce::String& name)
 {
-    FakeDeviceSpec spec;
-    spec.name = name;
-    return spec;
+    FakeDeviceInfo info;
+    info.name = name;
+    return info;
 }
 
 class FakeDevice : public juce::AudioIODevice
 {
 public:
-    FakeDevice (const FakeDeviceSpec& specIn, const juce::String& deviceTypeName)
-        : juce::AudioIODevice (specIn.name, deviceTypeName), spec (specIn) {}
+    FakeDevice (const FakeDeviceInfo& infoIn, const juce::String& deviceTypeName)
+        : juce::AudioIODevice (infoIn.name, deviceTypeName), info (infoIn) {}
 
     ~FakeDevice() override { close(); }
 
-    juce::StringArray getOutputChannelNames() override { return spec.outputNames; }
-    juce::StringArray getInputChannelNames() override { return spec.inputNames; }
-    juce::Array<double> getAvailableSampleRates() override { return spec.rates; }
-    juce::Array<int> getAvailableBufferSizes() override { return spec.bufferSizes; }
-    int getDefaultBufferSize() override { return spec.defaultBufferSize; }
+    juce::StringArray getOutputChannelNames() override { return info.outputNames; }
+    juce::StringArray getInputChannelNames() override { return info.inputNames; }
+    juce::Array<double> getAvailableSampleRates() override { return info.rates; }
+    juce::Array<int> getAvailableBufferSizes() override { return info.bufferSizes; }
+    int getDefaultBufferSize() override { return info.defaultBufferSize; }
 
     juce::String open (const juce::BigInteger& inputs, const juce::BigInteger& outputs, double rate, int bufferSize) override
     {
-        if (spec.openError.isNotEmpty())
-            return spec.openError;
+        if (info.openError.isNotEmpty())
+            return info.openError;
 
         activeInputs = inputs;
-        activeInputs.setRange (spec.inputNames.size(), juce::jmax (0, activeInputs.getHighestBit() + 1), false);
+        activeInputs.setRange (info.inputNames.size(), juce::jmax (0, activeInputs.getHighestBit() + 1), false);
         activeOutputs = outputs;
-        activeOutputs.setRange (spec.outputNames.size(), juce::jmax (0, activeOutputs.getHighestBit() + 1), false);
-        currentRate = rate > 0 ? rate : spec.rates.getFirst();
-        currentBufferSize = bufferSize > 0 ? bufferSize : spec.defaultBufferSize;
+        activeOutputs.setRange (info.outputNames.size(), juce::jmax (0, activeOutputs.getHighestBit() + 1), false);
+        currentRate = rate > 0 ? rate : info.rates.getFirst();
+        currentBufferSize = bufferSize > 0 ? bufferSize : info.defaultBufferSize;
         opened = true;
         return {};
     }
@@ -104,7 +104,7 @@ public:
     void setReportedBufferSize (int samples) { currentBufferSize = samples; }
 
 private:
-    FakeDeviceSpec spec;
+    FakeDeviceInfo info;
     juce::BigInteger activeInputs, activeOutputs;
     double currentRate = 48000.0;
     int currentBufferSize = 512;
@@ -115,8 +115,8 @@ private:
 class FakeDeviceType : public juce::AudioIODeviceType
 {
 public:
-    FakeDeviceType (const juce::String& name, std::vector<FakeDeviceSpec> specsIn, bool separateInputsAndOutputs = true)
-        : juce::AudioIODeviceType (name), specs (std::move (specsIn)), separate (separateInputsAndOutputs) {}
+    FakeDeviceType (const juce::String& name, std::vector<FakeDeviceInfo> infosIn, bool separateInputsAndOutputs = true)
+        : juce::AudioIODeviceType (name), infos (std::move (infosIn)), separate (separateInputsAndOutputs) {}
 
     void scanForDevices() override {}
 
@@ -124,9 +124,9 @@ public:
     {
         juce::StringArray names;
 
-        for (const auto& spec : specs)
-            if (! wantInputNames || ! spec.inputNames.isEmpty())
-                names.add (spec.name);
+        for (const auto& info : infos)
+            if (! wantInputNames || ! info.inputNames.isEmpty())
+                names.add (info.name);
 
         return names;
     }
@@ -144,13 +144,13 @@ public:
     {
         const auto name = outputName.isNotEmpty() ? outputName : inputName;
 
-        for (auto spec : specs)
-            if (spec.name == name)
+        for (auto info : infos)
+            if (info.name == name)
             {
                 if (probesFindNoRates)
-                    spec.rates.clear();
+                    info.rates.clear();
 
-                auto* device = new FakeDevice (spec, getTypeName());
+                auto* device = new FakeDevice (info, getTypeName());
                 lastCreated = device;
                 return device;
             }
@@ -162,7 +162,7 @@ public:
     bool probesFindNoRates = false;    // devices made from now on report no rates, as a busy one does
 
 private:
-    std::vector<FakeDeviceSpec> specs;
+    std::vector<FakeDeviceInfo> infos;
     bool separate;
 };
 
@@ -184,10 +184,10 @@ private:
     std::vector<std::unique_ptr<FakeDeviceType>> types;
 };
 
-inline std::unique_ptr<FakeDeviceManager> makeFakeManager (std::vector<FakeDeviceSpec> specs, bool separate = true)
+inline std::unique_ptr<FakeDeviceManager> makeFakeManager (std::vector<FakeDeviceInfo> infos, bool separate = true)
 {
     std::vector<std::unique_ptr<FakeDeviceType>> types;
-    types.push_back (std::make_unique<FakeDeviceType> ("Fake", std::move (specs), separate));
+    types.push_back (std::make_unique<FakeDeviceType> ("Fake", std::move (infos), separate));
     return std::make_unique<FakeDeviceManager> (std::move (types));
 }
 } // namespace tessivox::test

@@ -48,10 +48,10 @@ float playConstant (FakeDevice& device, float level, double seconds, int blockSi
 
 TEST_F (StandaloneTest, DeviceBlocksReachTheInnerCallbackNoLongerThanTheBufferSize)
 {
-    FakeDeviceSpec spec;
-    spec.name = "Card";
-    spec.outputNames = { "Out 1", "Out 2", "Out 3" };
-    FakeDevice device (spec, "Fake");
+    FakeDeviceInfo info;
+    info.name = "Card";
+    info.outputNames = { "Out 1", "Out 2", "Out 3" };
+    FakeDevice device (info, "Fake");
     device.open (juce::BigInteger (3), juce::BigInteger (7), 48000.0, 256);
 
     RecordingCallback inner;
@@ -164,7 +164,7 @@ TEST_F (StandaloneTest, UnusableStoredStateAndSetupFallBackToDefaults)
     EXPECT_EQ (fakeManager->currentFakeDevice()->getName(), "Card A");
 
     // A device that cannot be opened: the program runs without one.
-    FakeDeviceSpec broken;
+    FakeDeviceInfo broken;
     broken.name = "Broken";
     broken.openError = "device busy";
     holder = makeHolder ({ broken });

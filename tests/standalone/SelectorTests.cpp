@@ -5,14 +5,14 @@ using namespace tessivox::test;
 
 namespace
 {
-FakeDeviceSpec device (const juce::String& name, juce::Array<double> rates = { 44100.0, 48000.0 },
+FakeDeviceInfo device (const juce::String& name, juce::Array<double> rates = { 44100.0, 48000.0 },
                        juce::StringArray outputs = { "Out 1", "Out 2" })
 {
-    FakeDeviceSpec spec;
-    spec.name = name;
-    spec.rates = rates;
-    spec.outputNames = outputs;
-    return spec;
+    FakeDeviceInfo info;
+    info.name = name;
+    info.rates = rates;
+    info.outputNames = outputs;
+    return info;
 }
 
 juce::StringArray itemTexts (const juce::ComboBox& box)
@@ -156,8 +156,8 @@ TEST_F (StandaloneTest, EightOutputsGiveFourPairsWithExactlyOneActive)
 TEST_F (StandaloneTest, TheRunningDeviceIsListedFromItsOwnRates)
 {
     // A probe of a device that is busy playing finds no rates.
-    auto spec = device ("Busy");
-    auto holder = makeHolder ({ spec });
+    auto info = device ("Busy");
+    auto holder = makeHolder ({ info });
     ASSERT_NE (fakeManager->currentFakeDevice(), nullptr);
     DeviceSelectorComponent selector (*fakeManager, 2);
 

@@ -33,9 +33,9 @@ protected:
         return c;
     }
 
-    std::unique_ptr<TessivoxPluginHolder> makeHolder (std::vector<FakeDeviceSpec> specs, bool separate = true)
+    std::unique_ptr<TessivoxPluginHolder> makeHolder (std::vector<FakeDeviceInfo> infos, bool separate = true)
     {
-        auto manager = makeFakeManager (std::move (specs), separate);
+        auto manager = makeFakeManager (std::move (infos), separate);
         fakeManager = manager.get();
         return std::make_unique<TessivoxPluginHolder> (settingsFile.get(), juce::String(), channels(), std::move (manager));
     }

@@ -1,0 +1,228 @@
+// The directory's event hub, which moves the work on as the file store's parts report, the loss
+// of the link, and the host's transport changes that the audio thread passed on.
+
+#include "filestore/CFSDir.h"
+
+#include "Common/Envelope.h"
+
+using namespace ClientAudio;
+using namespace filestore;
+
+namespace
+{
+void log (const juce::String& text)
+{
+    juce::Logger::writeToLog (" " + text);
+}
+
+} // namespace
+
+void CFSDir::actionListenerCallback (const juce::String& text)
+{
+    const auto keyAfter = [&text] (const char* words)
+    {
+        const auto marker = juce::String (words) + " ";
+        const int at = text.indexOf (marker);
+        return at < 0 ? juce::String() : text.substring (at + marker.length());
+    };
+
+    if (text == "server connected")
+    {
+        send (makeTypeOnly<CFS_OPEN>());
+    }
+    else if (text == "update upload progress")
+    {
+        updateUploadProgress();
+    }
+    else if (text == "refresh directory")
+    {
+        applyDisplayInfo();
+    }
+    else if (text == "cfs upload complete")
+    {
+        uploadComplete();
+    }
+    else if (text == "cfs disk write complete - upload")
+    {
+        uploadWriteComplete();
+    }
+    else if (text == "cfs upload cancelled" || text == "cfs check upload queue")
+    {
+        log ("Offline, CFS upload cancelled");
+        checkUploadQueue (false);
+    }
+    else if (text == "cfs upload failed")
+    {
+        uploadFailed();
+    }
+    else if (text == "cfs upload from playback complete")
+    {
+        captureComplete();
+    }
+    else if (text == "CFS cancel arm capture - count")
+    {
+        cancelUploadFromPlayback();
+        sendActionMessage ("cancel arm capture - count");
+    }
+    else if (text == "CFS capture dropped samples")
+    {
+        cancelUploadFromPlayback();
+        sendActionMessage ("capture dropped samples");
+    }
+    else if (text == "cfs download complete")
+    {
+        downloadComplete();
+    }
+    else if (text.contains ("CFS download file location unwritable"))
+    {
+        downloadFailed (keyAfter ("CFS download file location unwritable"), "local file location unwritable - download");
+    }
+    else if (text.contains ("CFS download file write failed"))
+    {
+        downloadFailed (keyAfter ("CFS download file write failed"), "local file write failed - download");
+    }
+    else if (text == "cfs disk write complete - playback")
+    {
+        setLoaded (true);
+    }
+    else if (text.contains ("cfs disk load complete - process"))
+    {
+        const auto key = keyAfter ("cfs disk load complete - process");
+        log ("Offline, CFS file load complete for key " + key);
+
+        // A queued bounce waits for its source; any other report belongs to the load queue.
+        bool bounceWaits = false;
+
+        {
+            const juce::ScopedLock sl (cfs.queues.lock);
+            const auto& q = cfs.queues.process;
+            bounceWaits = ! q.empty() && q.front().started && q.front().sourceKey.isNotEmpty()
+                       && q.front().sourceKey == key;
+        }
+
+        if (bounceWaits && cfs.getOfflineProcessState() == CFS::OfflineProcessState::CAPTURED)
+            startProcess (key);
+        else
+            loadComplete (key);
+    }
+    else if (text == "cfs processing complete")
+    {
+        processComplete();
+    }
+    else if (text == "CFS process file location unwritable")
+    {
+        cancelCurrentProcess();
+        sendActionMessage ("local file location unwritable - process");
+    }
+    else if (text == "CFS process file write failed")
+    {
+        // A result that failed while the server still works is stopped; one that failed as it
+        // completed stays complete on the server, only the local copy is missing.
+        if (cfs.getOfflineProcessState() == CFS::OfflineProcessState::PROCESSING)
+            cancelCurrentProcess();
+
+        sendActionMessage ("local file write failed - process");
+    }
+}
+
+//==============================================================================
+void CFSDir::connectionLost()
+{
+    log ("Offline, CFS connection lost");
+
+    bool uploads = false, processes = false, capture = false;
+
+    {
+        const juce::ScopedLock sl (cfs.queues.lock);
+        auto& q = cfs.queues;
+
+        uploads = ! q.upload.empty();
+        processes = ! q.process.empty();
+        capture = ! q.capture.empty();
+
+        q.upload.clear();
+        q.load.clear();
+        q.waveform.clear();
+        q.download.clear();
+        q.capture.clear();
+        q.process.clear();
+    }
+
+    // The machines hear of the cancels their queues would have sent (the server hears nothing:
+    // the link is gone), then of the loss.
+    if (uploads)
+        cfs.handleUploadFileEvent (msg_cfs_add_audio_from_file::CANCEL, 0);
+
+    cfs.handleUploadFileEvent (msg_cfs_add_audio_from_file::DISCONNECT, 0);
+
+    if (processes)
+        cfs.handleOfflineProcessEvent (offline_process_event::CANCEL_EVENT);
+
+    cfs.handleOfflineProcessEvent (offline_process_event::DISCONNECT);
+
+    if (capture)
+        cfs.handleUploadPlaybackEvent (msg_cfs_add_audio_from_playback::DISARM);
+
+    cfs.handleUploadPlaybackEvent (msg_cfs_add_audio_from_playback::DISCONNECT);
+
+    cfs.abandonTransfers();
+
+    {
+        const juce::ScopedLock sl (textLock);
+        directoryText = xmlHeaderText;
+    }
+
+    // The tree is the message thread's: it goes back to its empty directories there.
+    onMessageThread ([] (CFSDir& directory)
+    {
+        directory.resetTree();
+        directory.refreshLeftSlot();
+    });
+}
+
+void CFSDir::handleHostCommand (const HostCommand& command)
+{
+    using E = msg_cfs_add_audio_from_playback;
+
+    switch (command.kind)
+    {
+        case HostCommand::captureStarted:
+        {
+            const auto when = command.wallClockMs;
+            onMessageThread ([when] (CFSDir& d) { d.updateCaptureItem (true, 96000.0, when); });
+            cfs.handleUploadPlaybackEvent (E::START_PB);
+            break;
+        }
+
+        case HostCommand::captureStopped:
+        {
+            const auto when = command.wallClockMs;
+            const auto rate = command.sampleRate;
+            onMessageThread ([when, rate] (CFSDir& d) { d.updateCaptureItem (false, rate, when); });
+            cfs.handleUploadPlaybackEvent (E::STOP_PB);
+            break;
+        }
+
+        case HostCommand::captureChannelMismatch:
+            cfs.handleUploadPlaybackEvent (E::CANCEL);
+            cfs.sendActionMessage ("CFS cancel arm capture - count");
+            break;
+
+        case HostCommand::captureDropped:
+            log ("Offline, CFS capture lost samples: " + juce::String (cfs.getCaptureSamplesDropped()) + " in all");
+            cfs.handleUploadPlaybackEvent (E::CANCEL);
+            cfs.sendActionMessage ("CFS capture dropped samples");
+            break;
+
+        case HostCommand::serverPlaybackStart:
+            cfs.sendDownlinkPlayback (msg_cfs_dl_playback::START, command.position);
+            break;
+
+        case HostCommand::serverPlaybackStop:
+            cfs.sendDownlinkPlayback (msg_cfs_dl_playback::STOP, 0);
+            break;
+
+        default:
+            break;
+    }
+}
