@@ -435,7 +435,14 @@ void BatchComp::actionListenerCallback (const juce::String& message)
         return;
 
     if (message == "server disconnected")
+    {
         failCurrentJob ("the connection to the server was lost");
+    }
+    else if (message == "session reset" && awaitingReset)
+    {
+        awaitingReset = false;
+        submitCurrentJob();
+    }
     else if ((message == "local file write failed" || message == "local file location unwritable")
              && processingStarted == 1 && currentIsValid ("Source"))
         jobs[(size_t) currentIndex]->writeFailed = true;
@@ -466,6 +473,16 @@ void BatchComp::advance()
 {
     if (idle || questionOpen || ! juce::isPositiveAndBelow (currentIndex, (int) jobs.size()))
         return;
+
+    if (awaitingReset)
+    {
+        if (juce::Time::getMillisecondCounter() - awaitingSinceMs < (juce::uint32) resetWaitMs)
+            return;
+
+        awaitingReset = false;
+        submitCurrentJob();
+        return;
+    }
 
     auto& job = *jobs[(size_t) currentIndex];
 
@@ -573,7 +590,9 @@ void BatchComp::finishCurrentJob()
     if (currentIndex + 1 < (int) jobs.size())
     {
         ++currentIndex;
-        submitCurrentJob();
+        processingStarted = 0;
+        awaitingReset = true;
+        awaitingSinceMs = juce::Time::getMillisecondCounter();
         return;
     }
 
@@ -598,6 +617,7 @@ void BatchComp::failCurrentJob (const juce::String& why)
 
     // The batch stops at the failed job; "Bounce" runs it again.
     idle = true;
+    awaitingReset = false;
     processingStarted = 0;
     stopTimer();
     setRunningButtons (false);
@@ -608,6 +628,7 @@ void BatchComp::failCurrentJob (const juce::String& why)
 void BatchComp::stopBatch()
 {
     idle = true;
+    awaitingReset = false;
     stopTimer();
 
     if (processingStarted == 1)

@@ -67,6 +67,7 @@ public:
     static constexpr float longestBatchSeconds = 3600.0f;
     static constexpr float startMarginSeconds = 10.0f;
     static constexpr int pollMs = 200;
+    static constexpr int resetWaitMs = 3000;   // the next job starts anyway after this
 
     BatchComp (Session& session, bool mono, bool summing, int sampleRate, int tailMs, int bitDepth);
     ~BatchComp() override;
@@ -141,6 +142,11 @@ private:
     int processingStarted = 0;
     bool idle = true;
     bool questionOpen = false;
+
+    // After a job the session resets its audio path; the next upload waits for that, as a reset
+    // while an upload starts would cut it off.
+    bool awaitingReset = false;
+    juce::uint32 awaitingSinceMs = 0;
 
     juce::TextButton addButton { "Add Files..." }, clearButton { "Clear" };
     juce::TableListBox table { {}, this };

@@ -176,7 +176,7 @@ TEST_F (OfflineTest, AClickMovesTheStartOnlyWhileTheHostIsStopped)
     const auto click = [&] (int x)
     {
         const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), { (float) x, 50.0f }, {},
-                                  juce::MouseInputSource::invalidPressure, 0.0f, 0.0f, 0.0f, 0.0f,
+                                  juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
                                   &playhead, &playhead, juce::Time::getCurrentTime(), { (float) x, 50.0f },
                                   juce::Time::getCurrentTime(), 1, false);
         playhead.mouseDown (e);
