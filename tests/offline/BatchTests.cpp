@@ -60,7 +60,8 @@ TEST_F (BatchTest, ThreeFilesBecomeThreeWavsOneAfterAnother)
     EXPECT_TRUE (batch->getStopButton().isEnabled());
     EXPECT_FALSE (batch->getDoneButton().isEnabled());
 
-    ASSERT_TRUE (pumpUntil ([&] { return batch->isIdle(); }, 60000)) << statuses().joinIntoString (",");
+    ASSERT_TRUE (pumpUntil ([&] { return batch->isIdle(); }, 60000))
+        << statuses().joinIntoString (",") << "\n" << log->getLines().joinIntoString ("\n").getLastCharacters (5000);
     EXPECT_EQ (statuses(), juce::StringArray ({ "done", "done", "done" }));
     EXPECT_EQ (batch->getCurrentIndex(), 0);
     EXPECT_TRUE (batch->getDoneButton().isEnabled());

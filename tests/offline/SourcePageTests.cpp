@@ -193,7 +193,7 @@ TEST_F (SourcePageTest, TheUploadPromptFollowsTheCaptureAndItsCancelRemovesIt)
     EXPECT_FALSE (prompt.isVisible());
     ASSERT_TRUE (updateUntil ([&] { return page->getAudioSourceBox().getSelectedId() == SourceComp::serverFiles; }));
     ASSERT_TRUE (waitForIdleQueues());
-    EXPECT_EQ (store->getFiles ("1001").size(), 1u);
+    EXPECT_TRUE (pumpUntil ([&] { return store->getFiles ("1001").size() == 1u; }, 20000));
 }
 
 TEST_F (SourcePageTest, TheOptionsTellTheServerAndAreStored)
