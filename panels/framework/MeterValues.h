@@ -14,6 +14,15 @@ namespace meters
 // v when finite, else 0.
 inline double finiteOrZero (double v) noexcept { return std::isfinite (v) ? v : 0.0; }
 
+// v in single precision, as some devices' readings are meant: rounded to the nearest float,
+// clamped to the float range; 0 when not finite.
+inline float toSingle (double v) noexcept
+{
+    constexpr double largest = (double) std::numeric_limits<float>::max();
+    v = finiteOrZero (v);
+    return (float) (v > largest ? largest : (v < -largest ? -largest : v));
+}
+
 // v truncated toward zero and clamped to the 64-bit range; 0 when not finite.
 inline std::int64_t toInt64 (double v) noexcept
 {

@@ -24,7 +24,9 @@ bool feedFits (Feed feed, Kind kind) noexcept
         case Feed::Level:
         case Feed::HighestBit:
         case Feed::HighestBitBar:
-        case Feed::Bit0:          return kind == Kind::Indicator;
+        case Feed::Bit0:
+        case Feed::ThreeStep:
+        case Feed::Frame:         return kind == Kind::Indicator;
         case Feed::Bits:          return kind == Kind::FillBitMapIndicator || kind == Kind::LEDArray;
         case Feed::Opacity:       return kind == Kind::FillLEDIndicator;
         case Feed::RedByte:       return kind == Kind::RGBIndicator;
@@ -73,9 +75,6 @@ std::unique_ptr<juce::TextButton> makeTextButton (const panels::Item& item)
 
     if (item.textColour != 0)
         button->setColour (juce::TextButton::textColourOffId, juce::Colour ((juce::uint32) item.textColour));
-
-    if (*item.tooltip != 0)
-        button->setTooltip (item.tooltip);
 
     return button;
 }
@@ -168,7 +167,13 @@ std::unique_ptr<juce::Component> StandardPanel::createRow (const panels::Item& i
             return std::make_unique<SwitchDiscrete> (state, paramId (item.control), item.image, item.frames);
 
         case Kind::SwitchCustom:
+            if (! item.isBound())
+                return std::make_unique<SwitchCustom>();
+
             return std::make_unique<SwitchCustom> (state, paramId (item.control), item.image);
+
+        case Kind::SliderTextBox:
+            return std::make_unique<SliderTextBox> (state, paramId (item.control));
 
         case Kind::Indicator:
             return std::make_unique<Indicator> (item.meter, item.image, item.frames,
@@ -209,47 +214,47 @@ std::unique_ptr<juce::Component> StandardPanel::createRow (const panels::Item& i
     return std::make_unique<juce::Component>();
 }
 
-const FillBitMapLayout& StandardPanel::layoutFor (const panels::SegmentLayout& spec)
+const FillBitMapLayout& StandardPanel::layoutFor (const panels::SegmentLayout& source)
 {
-    for (size_t i = 0; i < layoutSpecs.size(); ++i)
-        if (layoutSpecs[i] == &spec)
+    for (size_t i = 0; i < layoutSources.size(); ++i)
+        if (layoutSources[i] == &source)
             return *layouts[i];
 
     auto layout = std::make_unique<FillBitMapLayout>();
-    layout->count = spec.count;
-    layout->round = spec.rounded;
-    layout->width = spec.width;
-    layout->height = spec.height;
-    layout->x = spec.x;
-    layout->y = spec.y;
-    layout->step = spec.step;
-    layout->horizontal = spec.horizontal;
-    layout->forward = spec.forward;
-    layout->offColour = spec.unlit;
-    layout->onColours.assign (spec.lit.begin(), spec.lit.end());
+    layout->count = source.count;
+    layout->round = source.rounded;
+    layout->width = source.width;
+    layout->height = source.height;
+    layout->x = source.x;
+    layout->y = source.y;
+    layout->step = source.step;
+    layout->horizontal = source.horizontal;
+    layout->forward = source.forward;
+    layout->offColour = source.unlit;
+    layout->onColours.assign (source.lit.begin(), source.lit.end());
 
     // Every segment has a colour, whatever the table lists.
-    layout->onColours.resize ((size_t) juce::jmax (0, spec.count), spec.lit.empty() ? 0u : spec.lit[spec.lit.size - 1]);
+    layout->onColours.resize ((size_t) juce::jmax (0, source.count), source.lit.empty() ? 0u : source.lit[source.lit.size - 1]);
 
     layouts.push_back (std::move (layout));
-    layoutSpecs.push_back (&spec);
+    layoutSources.push_back (&source);
     return *layouts.back();
 }
 
-const FillLEDStyle& StandardPanel::styleFor (const panels::LampStyle& spec)
+const FillLEDStyle& StandardPanel::styleFor (const panels::LampStyle& source)
 {
-    for (size_t i = 0; i < styleSpecs.size(); ++i)
-        if (styleSpecs[i] == &spec)
+    for (size_t i = 0; i < styleSources.size(); ++i)
+        if (styleSources[i] == &source)
             return *styles[i];
 
     auto style = std::make_unique<FillLEDStyle>();
-    style->round = spec.rounded;
-    style->width = spec.width;
-    style->height = spec.height;
-    style->colour = spec.colour;
+    style->round = source.rounded;
+    style->width = source.width;
+    style->height = source.height;
+    style->colour = source.colour;
 
     styles.push_back (std::move (style));
-    styleSpecs.push_back (&spec);
+    styleSources.push_back (&source);
     return *styles.back();
 }
 
@@ -265,6 +270,10 @@ void StandardPanel::addRows()
 
         if (item.opacity != 1.0f)
             component.setAlpha (item.opacity);
+
+        if (*item.tooltip != 0)
+            if (auto* client = dynamic_cast<juce::SettableTooltipClient*> (&component))
+                client->setTooltip (juce::String::fromUTF8 (item.tooltip));
     }
 
     const auto add = [this] (size_t row) { addAndMakeVisible (*rows.components[row]); };
@@ -516,6 +525,7 @@ void StandardPanel::resized()
             case Kind::LEDArray:
             case Kind::RGBIndicator:
             case Kind::TextButton:
+            case Kind::SliderTextBox:
                 break;
         }
 
@@ -582,11 +592,24 @@ void StandardPanel::feed (const FedRow& row)
 
         case Feed::RedByte:
         {
-            const auto red = (meters::toMask ((double) (float) meters::finiteOrZero (value)) >> 16) & 0xFFu;
+            const auto red = (meters::toMask ((double) meters::toSingle (value)) >> 16) & 0xFFu;
             static_cast<RGBIndicator*> (row.component)->setLampColour (0xFF000000u | (juce::jmax (red, 128u) << 16));
             row.component->repaint();
             break;
         }
+
+        case Feed::ThreeStep:
+        {
+            // Compared in double precision after the reading was taken as a float: 0.95 itself
+            // lies just below 0.95 then and shows the middle step.
+            const auto level = (double) meters::toSingle (value);
+            static_cast<Indicator*> (row.component)->setFrame (level >= 0.95 ? 2 : (level > 0.48 ? 1 : 0));
+            break;
+        }
+
+        case Feed::Frame:
+            static_cast<Indicator*> (row.component)->setFrame (meters::toInt ((double) meters::toSingle (value)));
+            break;
 
         case Feed::None:
             break;

@@ -131,8 +131,8 @@ private:
     };
 
     std::unique_ptr<juce::Component> createRow (const panels::Item& item, const ParameterList& entries);
-    const FillBitMapLayout& layoutFor (const panels::SegmentLayout& spec);
-    const FillLEDStyle& styleFor (const panels::LampStyle& spec);
+    const FillBitMapLayout& layoutFor (const panels::SegmentLayout& source);
+    const FillLEDStyle& styleFor (const panels::LampStyle& source);
     void addRows();
     void indexRows();
     void showPresentState();
@@ -145,9 +145,9 @@ private:
 
     const panels::Table& table;
     std::vector<std::unique_ptr<FillBitMapLayout>> layouts;   // before the rows that draw from them
-    std::vector<const panels::SegmentLayout*> layoutSpecs;
+    std::vector<const panels::SegmentLayout*> layoutSources;
     std::vector<std::unique_ptr<FillLEDStyle>> styles;
-    std::vector<const panels::LampStyle*> styleSpecs;
+    std::vector<const panels::LampStyle*> styleSources;
     Rows rows;
     std::vector<juce::Component*> controlWidgets;   // by control number, first widget bound to it
     std::vector<FedRow> fedRows;

@@ -44,7 +44,9 @@ enum class Kind : std::uint8_t
     SliderContinuous,     // N-frame knob
     SliderDiscrete,       // N-frame stepped knob, frame = the whole value
     SwitchDiscrete,       // N-position switch stepped by left clicks
-    SwitchCustom,         // two-state switch, off picture above, on picture below
+    SwitchCustom,         // two-state switch, off picture above, on picture below; a row
+                          // bound to no control is the program's own left/right selector
+    SliderTextBox,        // number box with step buttons, sized by its row
 
     // Meters and lamps.
     Indicator,            // N-frame meter or lamp
@@ -74,7 +76,10 @@ enum class Feed : std::uint8_t
     Bit0,            // two-frame Indicator: lit while bit 0 of the whole number of v is set
     Bits,            // FillBitMapIndicator, LEDArray: the whole number of v as a mask
     Opacity,         // FillLEDIndicator: v x 255 as the opacity (a level above 1 stays lit)
-    RedByte          // RGBIndicator: opaque red of at least 128 from bits 16..23 of v
+    RedByte,         // RGBIndicator: opaque red of at least 128 from bits 16..23 of v
+    ThreeStep,       // Indicator: frame 2 from 0.95, 1 above 0.48, else 0 (v in single
+                     // precision), at most the last frame
+    Frame            // Indicator: v in single precision, truncated, is the frame (clamped)
 };
 
 // The segments of a FillBitMapIndicator; shared by every bar that names it.
@@ -140,6 +145,16 @@ struct Item
     constexpr Item inRadioGroup (int id) const noexcept   { Item i = *this; i.radioGroup = id; return i; }
     constexpr Item steppingWhile (int c) const noexcept   { Item i = *this; i.stepsWhile = c; return i; }
     constexpr Item withTooltip (const char* t) const noexcept { Item i = *this; i.tooltip = t; return i; }
+    constexpr Item withOpacity (float o) const noexcept   { Item i = *this; i.opacity = o; return i; }
+
+    // An explicit size in place of the image's.
+    constexpr Item sized (int w, int h) const noexcept
+    {
+        Item i = *this;
+        i.width = w;
+        i.height = h;
+        return i;
+    }
 
     constexpr Item lampOfSwitch (int c, bool whenOn) const noexcept
     {
@@ -200,6 +215,17 @@ constexpr Item switchDiscrete (int control, const char* name, const char* image,
 constexpr Item switchCustom (int control, const char* name, const char* image, int x, int y) noexcept
 {
     return boundItem (Kind::SwitchCustom, control, name, image, 2, x, y);
+}
+
+// The program's own left/right selector, bound to nothing: a panel-side choice of what it shows.
+constexpr Item sideSelector (int x, int y, int width, int height) noexcept
+{
+    return boundItem (Kind::SwitchCustom, -1, "", "", 2, x, y).sized (width, height);
+}
+
+constexpr Item sliderTextBox (int control, const char* name, int x, int y, int width, int height) noexcept
+{
+    return boundItem (Kind::SliderTextBox, control, name, "", 0, x, y).sized (width, height);
 }
 
 // A meter fed from meter index `meter` (a level unless `feed` says otherwise).

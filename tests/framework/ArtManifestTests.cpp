@@ -23,6 +23,14 @@ TEST (ArtManifest, FrameCountsInNamesMatchTheManifest)
     {
         const auto stated = art::framesInName (entry.path);
 
+        // The one picture whose device shows fewer frames than its name states: the lamp ladders
+        // of RND_MBT use 17 of a "_90f" picture.
+        if (entry.path == "RND_MBT/meter_lights_90f.png")
+        {
+            EXPECT_EQ (entry.frames, 17) << entry.source;
+            continue;
+        }
+
         if (stated > 0)
         {
             EXPECT_EQ (stated, entry.frames) << entry.source << " " << entry.path;

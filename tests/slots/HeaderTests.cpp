@@ -146,9 +146,11 @@ TEST_F (HeaderTest, WhichSlotControlsShow)
     EXPECT_EQ (chain->getInputStrip()->getLinkIndex(), 0);
     EXPECT_EQ (chain->getOutputStrip()->getLinkIndex(), 3);   // four entries in the rack
 
-    // A device the catalogue has no panel for, or none at all: a header without panel.
+    // A device no panel is made for, or none at all: a header without panel.
+    const TitleComp::PanelMaker noPanel = [] (Session&, EquipPtr, const PanelHeaderControls&) -> std::unique_ptr<EquipComp>
+    { return nullptr; };
     std::vector<std::unique_ptr<SingleTitleComp>> bareHeaders;
-    bareHeaders.push_back (header (0, stereoDevice));
+    bareHeaders.push_back (header (0, stereoDevice, noPanel));
     bareHeaders.push_back (placed (std::make_unique<SingleTitleComp> (0, session(), nullptr, false)));
 
     for (auto& bare : bareHeaders)

@@ -25,8 +25,12 @@ int numberOrNone (const juce::String& token)
 std::vector<ExpectedPanel> readLayouts()
 {
     std::vector<ExpectedPanel> panels;
+    juce::StringArray lines;
 
-    for (const auto& line : linesOf (sourceFile ("tests/standard/FirstSetLayouts.txt")))
+    for (const auto* listing : { "tests/standard/FirstSetLayouts.txt", "tests/standard/SecondSetLayouts.txt" })
+        lines.addArray (linesOf (sourceFile (listing)));
+
+    for (const auto& line : lines)
     {
         auto tokens = juce::StringArray::fromTokens (line, " ", "");
         tokens.removeEmptyStrings();

@@ -1,7 +1,7 @@
 #pragma once
 
-// The transcribed layouts of the first forty panels (FirstSetLayouts.txt) and the stand-in art
-// manifests, read as the sweep test compares them with the built panels.
+// The transcribed layouts of the standard panels (FirstSetLayouts.txt, SecondSetLayouts.txt) and
+// the stand-in art manifests, read as the sweep test compares them with the built panels.
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -12,7 +12,7 @@ namespace tessivox::test
 {
 struct ExpectedChild
 {
-    juce::String kind;        // the framework class
+    juce::String kind;        // the framework class (or Label: a child of the model's own)
     int control = -1;         // bound control, -1 for none
     juce::String image;       // "" for none
     int x = 0, y = 0;

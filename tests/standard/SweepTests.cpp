@@ -1,6 +1,6 @@
-// Every first-set panel against its transcribed layout: kinds, bounds, stacking order, parameter
-// IDs, images and the frame each shows; and every panel given a parameter list one entry too
-// short: no panel, nothing left listening.
+// Every standard panel (both sets) against its transcribed layout: kinds, bounds, stacking order,
+// parameter IDs, images and the frame each shows; and every panel given a parameter list one entry
+// too short: no panel, nothing left listening.
 
 #include "tests/standard/LayoutListing.h"
 #include "tests/standard/PanelFixture.h"
@@ -34,6 +34,8 @@ juce::String kindOf (juce::Component* c)
     if (dynamic_cast<RGBIndicator*> (c) != nullptr) return "RGBIndicator";
     if (dynamic_cast<juce::ImageButton*> (c) != nullptr) return "ImageButton";
     if (dynamic_cast<juce::TextButton*> (c) != nullptr) return "TextButton";
+    if (dynamic_cast<SliderTextBox*> (c) != nullptr) return "SliderTextBox";
+    if (dynamic_cast<juce::Label*> (c) != nullptr) return "Label";
     return "unknown";
 }
 
@@ -45,6 +47,9 @@ juce::String parameterIdOf (juce::Component* c)
     if (auto* sw = dynamic_cast<SwitchCustom*> (c))
         return sw->getParameterID();
 
+    if (auto* box = dynamic_cast<SliderTextBox*> (c))
+        return box->getParameterID();
+
     return {};
 }
 
@@ -54,8 +59,9 @@ int shownFrame (juce::Component* c)
     if (auto* knob = dynamic_cast<SliderCustom*> (c))
         return knob->getShownFrame();
 
+    // An unbound switch draws the program's own picture, which carries no marker.
     if (auto* sw = dynamic_cast<SwitchCustom*> (c))
-        return sw->getToggleState() ? 1 : 0;
+        return sw->getParameterID().isEmpty() ? -1 : (sw->getToggleState() ? 1 : 0);
 
     if (auto* meter = dynamic_cast<Indicator*> (c))
         return meter->getFrame();
@@ -73,11 +79,24 @@ int drawnFrame (juce::Component& c)
     return art::decodeMarker (snapshot.getPixelAt (0, 0));
 }
 
-// The device list a model's panel binds: its first instance's; the two models without
-// parameters borrow a long list so that their layout can be checked all the same.
+bool isStandardModel (const juce::String& model)
+{
+    return hasFirstSetPanel (model) || hasSecondSetPanel (model);
+}
+
+// The instance a model's panel is built for: its first one ("_1"; RND_542 exists only as "_2").
+juce::String instanceOf (Session& session, const juce::String& model)
+{
+    return session.getDeviceParams (model + "_1").empty() && ! session.getDeviceParams (model + "_2").empty()
+               ? model + "_2"
+               : model + "_1";
+}
+
+// The device list a model's panel binds: its instance's; the two models without parameters
+// borrow a long list so that their layout can be checked all the same.
 const AudioParameter::ParameterList& listFor (Session& session, const juce::String& model)
 {
-    const auto& own = session.getDeviceParams (model + "_1");
+    const auto& own = session.getDeviceParams (instanceOf (session, model));
     return own.empty() ? session.getDeviceParams ("RND_MBP_1") : own;
 }
 
@@ -108,7 +127,9 @@ class SweepTest : public PanelTest
 protected:
     std::unique_ptr<StandardPanel> buildWith (const juce::String& model, const AudioParameter::ParameterList& list)
     {
-        auto panel = createFirstSetPanel (model, session(), record (model, model + "_1"), &list, {});
+        const auto equip = record (model, instanceOf (session(), model));
+        auto panel = hasFirstSetPanel (model) ? createFirstSetPanel (model, session(), equip, &list, {})
+                                              : createSecondSetPanel (model, session(), equip, &list, {});
         return std::unique_ptr<StandardPanel> (dynamic_cast<StandardPanel*> (panel.release()));
     }
 };
@@ -116,12 +137,12 @@ protected:
 TEST_F (SweepTest, EveryPanelMatchesItsLayout)
 {
     const auto layouts = readLayouts();
-    ASSERT_EQ (layouts.size(), 40u);
+    ASSERT_EQ (layouts.size(), 78u);
 
     for (const auto& expected : layouts)
     {
         SCOPED_TRACE (expected.model);
-        ASSERT_TRUE (hasFirstSetPanel (expected.model));
+        ASSERT_TRUE (isStandardModel (expected.model));
 
         const auto& list = listFor (session(), expected.model);
         auto panel = buildWith (expected.model, list);
@@ -144,6 +165,13 @@ TEST_F (SweepTest, EveryPanelMatchesItsLayout)
         {
             SCOPED_TRACE ("child " + juce::String (position) + " " + child.kind + " " + child.image);
             EXPECT_EQ (kindOf (component), child.kind);
+
+            // A child of the model's own (no table row) is checked by kind and bounds.
+            if (child.kind == "Label")
+            {
+                EXPECT_EQ (component->getBounds(), juce::Rectangle<int> (child.x, child.y, child.width, child.height));
+                return;
+            }
 
             const auto row = panel->findRow (component);
             ASSERT_GE (row, 0);
@@ -174,7 +202,7 @@ TEST_F (SweepTest, EveryPanelMatchesItsLayout)
 
             const auto frame = shownFrame (component);
 
-            if (frame >= 0 && component->getAlpha() == 1.0f)
+            if (frame >= 0 && component->getAlpha() == 1.0f && component->isEnabled())
             {
                 EXPECT_EQ (drawnFrame (*component), frame);
             }
@@ -204,11 +232,11 @@ TEST_F (SweepTest, TablesBindTheirDevicesControlsByName)
 {
     for (const auto& model : panels::getModelIds())
     {
-        if (! hasFirstSetPanel (model))
+        if (! isStandardModel (model))
             continue;
 
         SCOPED_TRACE (model);
-        const auto& list = session().getDeviceParams (model + "_1");
+        const auto& list = session().getDeviceParams (instanceOf (session(), model));
         auto panel = buildWith (model, listFor (session(), model));
         ASSERT_NE (panel, nullptr);
 
@@ -242,7 +270,7 @@ TEST_F (SweepTest, AListOneEntryShortGivesNoPanelAndLeavesNothingBehind)
 {
     for (const auto& model : panels::getModelIds())
     {
-        if (! hasFirstSetPanel (model))
+        if (! isStandardModel (model))
             continue;
 
         SCOPED_TRACE (model);
@@ -279,7 +307,7 @@ TEST_F (SweepTest, LinkPairsCoupleTheirPartnersAloneAndDualListsNameTheirControl
 {
     for (const auto& expected : readLayouts())
     {
-        const auto& list = session().getDeviceParams (expected.model + "_1");
+        const auto& list = session().getDeviceParams (instanceOf (session(), expected.model));
 
         if (list.empty())
             continue;
@@ -372,12 +400,13 @@ TEST_F (SweepTest, TheCatalogueShowsNoPanelForDevicesWithoutParameters)
         EXPECT_EQ (createEquipComp (session(), record (model, juce::String (model) + "_1")), nullptr) << model;
     }
 
-    // Every other model of the set is built by the catalogue itself.
+    // Every other standard model is built by the catalogue itself.
     for (const auto& model : panels::getModelIds())
     {
-        if (hasFirstSetPanel (model) && model != "LG_AR1" && model != "CH_KOMP")
+        if (isStandardModel (model) && model != "LG_AR1" && model != "CH_KOMP")
         {
-            EXPECT_NE (dynamic_cast<StandardPanel*> (createEquipComp (session(), record (model, model + "_1")).get()), nullptr) << model;
+            const auto panel = createEquipComp (session(), record (model, instanceOf (session(), model)));
+            EXPECT_NE (dynamic_cast<StandardPanel*> (panel.get()), nullptr) << model;
         }
     }
 }

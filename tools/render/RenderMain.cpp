@@ -157,7 +157,13 @@ int run (const juce::StringArray& args)
 
         for (const auto& model : panels::getModelIds())
         {
-            if (auto panel = buildPanel (session, model, model + "_1", {}))
+            // The model's first instance that has parameters (RND_542 exists only as "_2").
+            const auto second = model + "_2";
+            const auto instance = session.getDeviceParams (model + "_1").empty() && ! session.getDeviceParams (second).empty()
+                                      ? second
+                                      : model + "_1";
+
+            if (auto panel = buildPanel (session, model, instance, {}))
             {
                 built += writePng (*panel, folder.getChildFile (model + ".png")) ? 1 : 0;
                 std::cout << model << " " << panel->getBounds().toString() << "\n";
