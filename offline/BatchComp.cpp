@@ -319,9 +319,20 @@ void BatchComp::submitCurrentJob()
     job.processed = job.writeFailed = false;
 
     log ("BatchComp, job " + juce::String (currentIndex + 1) + ": " + job.file.getFileName());
-    const auto key = fileStore.addFiles (job.file.getFullPathName(), 0, true);
+    auto key = fileStore.addFiles (job.file.getFullPathName(), 0, true);
 
-    if (key.isNotEmpty())
+    if (key.isEmpty())
+    {
+        // The same file, unchanged, is on the server already: the file store loads that Item.
+        const auto existing = fileStore.findItem ("hash", job.file.getFullPathName().hashCode());
+
+        if (existing.isValid() && existing.getParent() == sourceDirectory)
+            key = existing["key"].toString();
+    }
+
+    if (key.isEmpty())
+        failCurrentJob ("its file could not be uploaded");
+    else
         job.key = key.getIntValue();
 }
 
@@ -437,6 +448,12 @@ void BatchComp::actionListenerCallback (const juce::String& message)
     if (message == "server disconnected")
     {
         failCurrentJob ("the connection to the server was lost");
+    }
+    else if (message.startsWith ("load failed") && processingStarted == 0 && ! awaitingReset)
+    {
+        // The upload of the current job's file could not go (the file changed or went since it
+        // was added): the batch stops there rather than wait for an Item that never comes.
+        failCurrentJob ("its file could not be uploaded");
     }
     else if (message == "session reset" && awaitingReset)
     {

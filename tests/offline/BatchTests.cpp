@@ -170,6 +170,35 @@ TEST_F (BatchTest, ALostLinkFailsTheRunningJobVisiblyAndKeepsTheOldFile)
     EXPECT_EQ (filesIn (out).size(), 2);
 }
 
+TEST_F (BatchTest, AFileThatCanNoLongerBeUploadedFailsItsJobAndStopsTheBatch)
+{
+    start();
+    ASSERT_TRUE (out.createDirectory());
+    settings().setValue ("recorderWavDir", out.getFullPathName());
+
+    writeAudioFile (files / "Kick.wav", AudioFileType::wav, 24, 2, 24000, 48000.0, 1);
+    writeAudioFile (files / "Snare.wav", AudioFileType::wav, 24, 2, 24000, 48000.0, 2);
+    writeAudioFile (files / "Hats.wav", AudioFileType::wav, 24, 2, 24000, 48000.0, 3);
+
+    openBatch();
+    batch->addFiles ({ files / "Kick.wav", files / "Snare.wav", files / "Hats.wav" });
+    ASSERT_EQ (batch->getNumJobs(), 3);
+
+    // Changed into something that is no audio after it was added.
+    ASSERT_TRUE ((files / "Snare.wav").replaceWithText ("no longer a recording"));
+
+    batch->getBounceButton().triggerClick();
+    pumpMessages (50);
+    ASSERT_FALSE (batch->isIdle());
+    ASSERT_TRUE (pumpUntil ([&] { return batch->isIdle(); }, 60000))
+        << statuses().joinIntoString (",") << "\n" << log->getLines().joinIntoString ("\n").getLastCharacters (5000);
+    EXPECT_EQ (statuses(), juce::StringArray ({ "done", "failed", "queued" }));
+    EXPECT_EQ (batch->getCurrentIndex(), 1);
+    EXPECT_TRUE (batch->getBounceButton().isEnabled());
+    EXPECT_FALSE (batch->getStopButton().isEnabled());
+    EXPECT_EQ (filesIn (out), juce::StringArray ({ "Kick_B1.wav" }));
+}
+
 TEST_F (BatchTest, TheBrowserHandsTheChosenFilesAndRemembersTheirFolder)
 {
     makeProcessor();
