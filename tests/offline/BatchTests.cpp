@@ -220,6 +220,7 @@ TEST_F (BatchTest, TheBrowserHandsTheChosenFilesAndRemembersTheirFolder)
     auto* list = dynamic_cast<juce::ListBox*> (panel.getBrowser().getDisplayComponent());
     ASSERT_NE (list, nullptr);
     ASSERT_TRUE (pumpUntil ([&] { return list->getModel()->getNumRows() == 3; }));
+    list->updateContent();   // the list box learns of the scan's files on a later message
 
     // "Open" with nothing chosen: an empty list, the folder setting untouched.
     settings().setValue ("batchWavDir", "elsewhere");

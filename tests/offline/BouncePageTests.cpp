@@ -72,6 +72,18 @@ protected:
         session().getEquip (id)->updateStatus (status);
     }
 
+    // The list's row of this Item now, or null: rows are made again whenever the list rebuilds.
+    BounceFileBox* rowOf (const juce::String& key)
+    {
+        auto& list = page->getBouncedFiles();
+
+        for (int i = 0; i < list.getNumRows(); ++i)
+            if (list.getRow (i).getKey() == key.getIntValue())
+                return &list.getRow (i);
+
+        return nullptr;
+    }
+
     juce::File out { files / "bounces" };
     std::unique_ptr<RecorderComp> page;
 };
@@ -117,7 +129,10 @@ TEST_F (BouncePageTest, ChoicesAreStoredAsItemIdsAndAStoredValueThatMatchesNothi
 
 TEST_F (BouncePageTest, ABounceWritesTheChosenWavAndEveryTailGoesOnTheWire)
 {
-    start();
+    // Paced, so that the page sees the bounce running however busy the machine is.
+    FileStore::Settings paced;
+    paced.packetDelayMs = 2;
+    start (paced);
     openPage (liveHost());
     prepareSource();
 
@@ -248,8 +263,8 @@ TEST_F (BouncePageTest, TheListDownloadsAsksBeforeItReplacesDeletesAndCancels)
 
     const auto key = addServerFile ("Mix", "1002", 24000);
     ASSERT_TRUE (updateUntil ([&] { return page->getBouncedFiles().getNumRows() == 1; }));
-    auto* row = &page->getBouncedFiles().getRow (0);
-    EXPECT_EQ (row->getNameLabel().getText(), "Mix.wav");
+    ASSERT_NE (rowOf (key), nullptr);
+    EXPECT_EQ (rowOf (key)->getNameLabel().getText(), "Mix.wav");
 
     // Selecting asks for the peaks once; the waveform shows when they come.
     studio.clearFrames();
@@ -258,21 +273,20 @@ TEST_F (BouncePageTest, TheListDownloadsAsksBeforeItReplacesDeletesAndCancels)
     EXPECT_EQ (sent (CFS_REQUEST_PEAK_INFO).size(), 1u);
 
     // A download into the folder.
-    row->getDownloadButton().triggerClick();
+    rowOf (key)->getDownloadButton().triggerClick();
     pumpMessages (50);
     ASSERT_TRUE (updateUntil ([&] { return out.getChildFile ("Mix.wav").existsAsFile() && dir().getQueueSizes().download == 0; }));
     EXPECT_EQ (readWav (out.getChildFile ("Mix.wav")).samples[0].size(), 24000u);
 
     // Again: the question first; "Cancel" keeps the file, "Yes" downloads again.
-    row = &page->getBouncedFiles().getRow (0);
     const auto downloads = sent (CFS_DOWNLOAD_FILE).size();
-    row->getDownloadButton().triggerClick();
+    rowOf (key)->getDownloadButton().triggerClick();
     pumpMessages (50);
     ASSERT_TRUE (waitForAlert());
     EXPECT_EQ (alertText(), "Alert|Are you sure you want to overwrite \n" + out.getChildFile ("Mix.wav").getFullPathName());
     ASSERT_TRUE (press ("Cancel"));
     EXPECT_EQ (sent (CFS_DOWNLOAD_FILE).size(), downloads);
-    row->getDownloadButton().triggerClick();
+    rowOf (key)->getDownloadButton().triggerClick();
     pumpMessages (50);
     ASSERT_TRUE (waitForAlert());
     ASSERT_TRUE (press ("Yes"));
@@ -283,12 +297,11 @@ TEST_F (BouncePageTest, TheListDownloadsAsksBeforeItReplacesDeletesAndCancels)
     // The delete button of a downloading row cancels the download.
     const auto longKey = addServerFile ("Long", "1002", 480000);
     ASSERT_TRUE (updateUntil ([&] { return page->getBouncedFiles().getNumRows() == 2; }));
-    auto& longRow = page->getBouncedFiles().getRow (page->getBouncedFiles().getRow (0).getKey() == longKey.getIntValue() ? 0 : 1);
     studio.clearFrames();
-    longRow.getDownloadButton().triggerClick();
+    rowOf (longKey)->getDownloadButton().triggerClick();
     pumpMessages (50);
-    ASSERT_TRUE (updateUntil ([&] { return longRow.getStateLabel().getText() == "downloading"; }));
-    longRow.getDeleteButton().triggerClick();
+    ASSERT_TRUE (updateUntil ([&] { return rowOf (longKey) != nullptr && rowOf (longKey)->getStateLabel().getText() == "downloading"; }));
+    rowOf (longKey)->getDeleteButton().triggerClick();
     pumpMessages (50);
     const auto commands = waitForSentType (CFS_DOWNLOAD_FILE, 2);
     ASSERT_EQ (commands.size(), 2u);
@@ -298,8 +311,8 @@ TEST_F (BouncePageTest, TheListDownloadsAsksBeforeItReplacesDeletesAndCancels)
 
     // Delete: asked, and only "Yes" removes it on the server; the selection goes.
     studio.clearFrames();
-    auto& mixRow = page->getBouncedFiles().getRow (page->getBouncedFiles().getRow (0).getKey() == key.getIntValue() ? 0 : 1);
-    mixRow.getDeleteButton().triggerClick();
+    ASSERT_TRUE (updateUntil ([&] { return rowOf (key) != nullptr; }));
+    rowOf (key)->getDeleteButton().triggerClick();
     pumpMessages (50);
     ASSERT_TRUE (waitForAlert());
     EXPECT_EQ (alertText(), "Alert|Are you sure you want to permanently delete \"Mix.wav\" on the server?");
@@ -348,14 +361,10 @@ TEST_F (BouncePageTest, ALostLinkMidBounceOrMidDownloadKeepsTheOldFileAndSaysSo)
     // Mid-download.
     const auto key = addServerFile ("Mix", "1002", 480000);
     ASSERT_TRUE (out.getChildFile ("Mix.wav").replaceWithText (oldContent));
-    ASSERT_TRUE (updateUntil ([&] { return page->getBouncedFiles().getNumRows() >= 1; }));
-    int index = 0;
-
-    while (page->getBouncedFiles().getRow (index).getKey() != key.getIntValue())
-        ++index;
+    ASSERT_TRUE (updateUntil ([&] { return rowOf (key) != nullptr; }));
 
     store->setFault (FileStore::Fault::closeMidDownload, 5);
-    page->getBouncedFiles().getRow (index).getDownloadButton().triggerClick();
+    rowOf (key)->getDownloadButton().triggerClick();
     pumpMessages (50);
     ASSERT_TRUE (waitForAlert());
     ASSERT_TRUE (press ("Yes"));
