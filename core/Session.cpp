@@ -107,7 +107,12 @@ Session::Session (MainProcessor& owner, juce::AudioProcessorValueTreeState& stat
 Session::~Session()
 {
     log ("~session started");
-    shuttingDown = true;
+
+    {
+        const juce::ScopedLock sl (watchdogStartLock);
+        shuttingDown = true;
+    }
+
     masterReference.clear();
 
     for (int id = queueTimer; id <= userIdleTimer; ++id)

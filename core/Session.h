@@ -352,6 +352,7 @@ private:
     void timerCallback (int timerId) override;
     void actionListenerCallback (const juce::String& message) override;
     void hiResTimerCallback() override;
+    void startWatchdog (int periodMs);
 
     bool isSessionThread() const noexcept;
     Ping::Listener& getPingListener() noexcept;
@@ -487,6 +488,7 @@ private:
     std::atomic<double> delayMs { 1200.0 };
     std::atomic<int> connDelayTermMs { 6 }, filteredRtdMs { 40 };
     std::atomic<bool> shuttingDown { false };
+    juce::CriticalSection watchdogStartLock;   // orders a watchdog (re)start against its final stop
     std::atomic<int> delaySamples { 0 }, samplesBuffered { 0 }, samplesToBuffer { 0 };
     std::atomic<juce::uint32> firstAudioTimeMs { 0 };
     std::atomic<bool> firstAudioSeen { false };

@@ -125,7 +125,7 @@ void Session::reset (bool clearQueuedAudio)
 
         const auto period = std::ceil ((float) (blockSize.load() * 1000.0) / (float) rate);
         pPeriodMs = period;
-        juce::HighResolutionTimer::startTimer ((int) period * 3);
+        startWatchdog ((int) period * 3);
 
         missedSamples = 0;
         queueFullPosted = false;
