@@ -154,6 +154,11 @@ public:
     int getSamplesToBuffer() const noexcept { return samplesToBuffer.load(); }
     float getPlayPositionMs() const noexcept { return playPositionMs.load(); }
     juce::int64 getHostPositionSamples() const noexcept { return hostPositionSamples.load(); }   // the last block's
+
+    // The connection page's buffer figures: the server's queue time of its last QUEUE_SIZE, and
+    // the time buffered in the first receive channel (0 without one).
+    double getServerQueueTimeMs() const noexcept { return cts.serverQueueHistory.getLast(); }
+    double getReceiveBufferedMs() const { return getFirstChannelBufferedMs(); }
     juce::int64 getStallMs() const noexcept { return stallMs.load(); }
     LinkLevels getLinkLevels (int slot) const noexcept { return markers.linkLevels.get (slot); }
     const LinkLevelMap& getLinkLevelMap() const noexcept { return markers.linkLevels; }

@@ -17,3 +17,15 @@ target_link_libraries(Tessivox PRIVATE TessivoxEditorArt)
 if(TARGET TessivoxFrameworkImages)
     set_target_properties(TessivoxFrameworkImages PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endif()
+
+# The pictures of the preferences and schedule pages and of the guided tour (drawn by
+# editor/art/make_page_art.py).
+juce_add_binary_data(TessivoxPageArt
+    HEADER_NAME PageArt.h
+    NAMESPACE PageArt
+    SOURCES
+        ${CMAKE_CURRENT_LIST_DIR}/art/settings_picture.png
+        ${CMAKE_CURRENT_LIST_DIR}/art/cancel_cross.png
+        ${CMAKE_CURRENT_LIST_DIR}/art/tour_close.png)
+set_target_properties(TessivoxPageArt PROPERTIES POSITION_INDEPENDENT_CODE ON)
+target_link_libraries(Tessivox PRIVATE TessivoxPageArt)

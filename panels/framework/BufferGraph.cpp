@@ -86,10 +86,15 @@ void BufferGraph::rebuildPath()
     repaint();
 }
 
-void BufferGraph::mouseDown (const juce::MouseEvent&)
+void BufferGraph::clearUnderflow()
 {
     underflow = false;
     repaint();
+}
+
+void BufferGraph::mouseDown (const juce::MouseEvent&)
+{
+    clearUnderflow();
 }
 
 void BufferGraph::paint (juce::Graphics& g)

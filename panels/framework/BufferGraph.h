@@ -29,6 +29,9 @@ public:
     // Raises the underflow marker until the graph is clicked or reset.
     void setUnderflow();
 
+    // Lowers the underflow marker, as a click on the graph does.
+    void clearUnderflow();
+
     bool isUnderflow() const noexcept { return underflow; }
     int getNumValues() const;
     juce::Rectangle<int> getGraphArea() const noexcept { return graphArea; }

@@ -5,7 +5,7 @@
 #include "panels/framework/ImageRoots.h"
 #include "panels/framework/Lamps.h"
 #include "panels/framework/MeterValues.h"
-#include "panels/standard/WebPages.h"
+#include "core/WebPages.h"
 
 #include <algorithm>
 #include <stdexcept>

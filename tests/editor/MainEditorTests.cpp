@@ -48,6 +48,8 @@ protected:
 
 TEST_F (MainEditorTest, TabsAndTheirEnablingFollowTheConnection)
 {
+    // The tour, while shown, starts on CONNECTION: these tabs are the editor's own.
+    settings().setValue ("showWizard", "no");
     session().getUiState().setAttribute ("tab", 3);
     openEditor();
 

@@ -132,12 +132,31 @@ void FileStoreTest::SetUp()
 void FileStoreTest::TearDown()
 {
     // The link goes first: a processor destroyed while connected can wait for ever on its
-    // watchdog timer, which restarts itself while the link is up.
-    if (processor != nullptr && session().isConnected())
+    // watchdog timer, which restarts itself while the link is up. A loss is over once its
+    // sender's thread has ended, which logs until it does: only then may the log capture go.
+    if (processor != nullptr && log != nullptr)
     {
-        const auto lost = actions.count ("server disconnected");
-        session().disconnect();
-        pumpUntil ([&] { return actions.count ("server disconnected") > lost; });
+        if (session().isConnected())
+        {
+            const auto lost = actions.count ("server disconnected");
+            session().disconnect();
+            pumpUntil ([&] { return actions.count ("server disconnected") > lost; });
+        }
+
+        pumpUntil ([this]
+        {
+            int completed = 0;
+
+            for (const auto& line : log->getLines())
+                completed += line.contains ("connection lost complete") ? 1 : 0;
+
+            return completed >= actions.count ("server disconnected");
+        });
+
+        // What the loss told the session (the machines' last action texts, delivered on the
+        // message thread and handled on the "Session" thread) runs before the session goes.
+        pumpUntil ([] { return false; }, 100);
+        drain (session());
     }
 
     RoadTest::TearDown();

@@ -5,7 +5,7 @@
 
 #include "core/SafeXml.h"
 #include "panels/framework/PanelSets.h"
-#include "panels/standard/WebPages.h"
+#include "core/WebPages.h"
 
 namespace tessivox::test
 {
@@ -16,6 +16,8 @@ TEST (WebPages, OnlyAbsoluteHttpsAddressesWithAHostAreOpened)
     const std::pair<const char*, bool> cases[] = {
         { "https://maker.test.invalid/ar1", true },
         { "HTTPS://Maker.test.invalid/x?y=1", true },
+        { "https://video.example.com/watch?v=a&b=2", true },
+        { "HTTPS://Example.com:8443/x", true },
         { "http://maker.test.invalid/", false },
         { "file:///etc/passwd", false },
         { "javascript:alert(1)", false },
@@ -24,6 +26,8 @@ TEST (WebPages, OnlyAbsoluteHttpsAddressesWithAHostAreOpened)
         { "https://maker.test.invalid/a b", false },
         { "https://maker.test.invalid/\n", false },
         { "https://user@maker.test.invalid/", false },
+        { "https://user:pw@example.com/", false },
+        { "example.com", false },
         { "/usr/bin/xterm", false },
         { "", false },
     };

@@ -6,8 +6,8 @@
 
 struct DeploymentSettings;
 
-// The web pages a panel opens in the system's browser ("Buy" and help buttons). Their addresses
-// are deployment settings; only an absolute https address with a host is ever opened, so a bad
+// The web pages the program opens in the system's browser (a panel's "Buy" and help buttons, the
+// guided tour's support page and videos). Their addresses are deployment settings; only an absolute https address with a host is ever opened, so a bad
 // or hostile setting can never launch a local file, a program or another scheme.
 namespace webpages
 {

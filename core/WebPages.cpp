@@ -1,4 +1,4 @@
-#include "panels/standard/WebPages.h"
+#include "core/WebPages.h"
 
 #include "core/DeploymentSettings.h"
 

@@ -1,0 +1,145 @@
+#include "tests/pages/PagesFixture.h"
+
+#include "core/SafeXml.h"
+#include "core/WebPages.h"
+
+namespace tessivox::test
+{
+namespace
+{
+void mouseEvent (juce::Component& component, juce::Point<int> at, juce::ModifierKeys mods)
+{
+    auto* peer = component.getPeer();
+    ASSERT_NE (peer, nullptr) << "the component is not on the screen";
+
+    const auto position = peer->getComponent().getLocalPoint (&component, at).toFloat();
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, mods,
+                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                            juce::Time::currentTimeMillis());
+}
+
+const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+} // namespace
+
+void PageTest::SetUp()
+{
+    GuiTest::SetUp();
+
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    lookAndFeel = std::make_unique<RecordingLookAndFeel>();
+    juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
+
+    webpages::setLauncherForTests ([this] (const juce::URL& url)
+    {
+        openedPages.add (url.toString (true));
+        return true;
+    });
+}
+
+void PageTest::TearDown()
+{
+    dismissModals();
+    webpages::setLauncherForTests ({});
+    GuiTest::TearDown();
+}
+
+void PageTest::dismissModals()
+{
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    pump (30);
+}
+
+void PageTest::changeDeployment (const std::function<void (juce::XmlElement&)>& change)
+{
+    const auto file = folders.commonProductFolder().getChildFile ("deployment.xml");
+    auto deployment = readXmlFileSafely (file);
+    ASSERT_NE (deployment, nullptr);
+    change (*deployment);
+    ASSERT_TRUE (deployment->writeTo (file));
+}
+
+void PageTest::putOnScreen (juce::Component& component, juce::Rectangle<int> bounds)
+{
+    component.setBounds (bounds);
+    component.addToDesktop (0);
+    component.setVisible (true);
+    pump (20);
+}
+
+void PageTest::mouseMove (juce::Component& component, juce::Point<int> at)
+{
+    mouseEvent (component, at, {});
+}
+
+void PageTest::mouseDown (juce::Component& component, juce::Point<int> at)
+{
+    mouseEvent (component, at, left);
+}
+
+void PageTest::mouseDrag (juce::Component& component, juce::Point<int> to)
+{
+    mouseEvent (component, to, left);
+}
+
+void PageTest::mouseUp (juce::Component& component, juce::Point<int> at)
+{
+    mouseEvent (component, at, {});
+}
+
+void PageTest::click (juce::Component& component, juce::Point<int> at)
+{
+    mouseMove (component, at);
+    mouseDown (component, at);
+    mouseUp (component, at);
+    pump (5);
+}
+
+void PageTest::pressKey (juce::Component& anyOnScreen, const juce::KeyPress& key)
+{
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
+    {
+        if (auto* peer = focused->getPeer())
+        {
+            peer->handleKeyPress (key);
+            pump (5);
+            return;
+        }
+    }
+
+    auto* peer = anyOnScreen.getPeer();
+    ASSERT_NE (peer, nullptr);
+    peer->handleKeyPress (key);
+    pump (5);
+}
+
+void PageTest::typeInto (juce::Label& field, const juce::String& text)
+{
+    // A window that has only just appeared may still be settling on a loaded machine: a click
+    // that opened nothing is tried again, as a user would.
+    for (int attempt = 0; attempt < 3 && field.getCurrentTextEditor() == nullptr; ++attempt)
+    {
+        if (attempt > 0)
+            pump (100);
+
+        click (field);
+    }
+
+    auto* editor = field.getCurrentTextEditor();
+    ASSERT_NE (editor, nullptr) << "the field did not open for editing";
+
+    // Whatever the field held is selected when it opens: typing replaces it.
+    for (auto c : text)
+        editor->keyPressed (juce::KeyPress (0, 0, c));
+
+    editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    pumpUntil ([&] { return field.getCurrentTextEditor() == nullptr; }, 2000);
+}
+
+void PageTest::visitField (juce::Label& field, juce::Component& elsewhere)
+{
+    click (field);
+    ASSERT_NE (field.getCurrentTextEditor(), nullptr);
+    click (elsewhere);
+    pumpUntil ([&] { return field.getCurrentTextEditor() == nullptr; }, 2000);
+}
+} // namespace tessivox::test
