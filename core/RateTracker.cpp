@@ -1,11 +1,57 @@
 #include "core/RateTracker.h"
 
+void RateTracker::beginWrite() noexcept
+{
+    sequence.store (sequence.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence (std::memory_order_release);
+}
+
+void RateTracker::endWrite() noexcept
+{
+    sequence.store (sequence.load (std::memory_order_relaxed) + 1, std::memory_order_release);
+}
+
+RateTracker::Snapshot RateTracker::read() const noexcept
+{
+    Snapshot s;
+
+    for (int attempt = 0;; ++attempt)
+    {
+        const auto before = sequence.load (std::memory_order_acquire);
+
+        if ((before & 1u) == 0)
+        {
+            for (size_t i = 0; i < (size_t) numEntries; ++i)
+            {
+                s.times[i] = times[i].load (std::memory_order_relaxed);
+                s.counts[i] = counts[i].load (std::memory_order_relaxed);
+            }
+
+            s.index = index.load (std::memory_order_relaxed);
+            std::atomic_thread_fence (std::memory_order_acquire);
+
+            if (sequence.load (std::memory_order_relaxed) == before)
+                return s;
+        }
+
+        // The writer is in the middle of one entry: a few instructions, unless it was preempted.
+        if (attempt > 100)
+            juce::Thread::yield();
+    }
+}
+
 void RateTracker::reset() noexcept
 {
-    const juce::SpinLock::ScopedLockType sl (lock);
-    times.fill (0);
-    counts.fill (0);
-    index = 0;
+    beginWrite();
+
+    for (size_t i = 0; i < (size_t) numEntries; ++i)
+    {
+        times[i].store (0, std::memory_order_relaxed);
+        counts[i].store (0, std::memory_order_relaxed);
+    }
+
+    index.store (0, std::memory_order_relaxed);
+    endWrite();
 }
 
 void RateTracker::add (int samples) noexcept
@@ -15,33 +61,33 @@ void RateTracker::add (int samples) noexcept
 
 void RateTracker::addAt (int samples, juce::int64 timeMs) noexcept
 {
-    const juce::SpinLock::ScopedLockType sl (lock);
-    index = (index + 1) % numEntries;
-    times[(size_t) index] = timeMs;
-    counts[(size_t) index] = samples;
+    beginWrite();
+    const auto next = (index.load (std::memory_order_relaxed) + 1) % numEntries;
+    index.store (next, std::memory_order_relaxed);
+    times[(size_t) next].store (timeMs, std::memory_order_relaxed);
+    counts[(size_t) next].store (samples, std::memory_order_relaxed);
+    endWrite();
 }
 
 bool RateTracker::checkFasterThanRealTime (double sampleRate)
 {
+    const auto s = read();
+
     std::int32_t sum = 0;
-    double span = 0.0;
 
-    {
-        const juce::SpinLock::ScopedLockType sl (lock);
+    for (auto count : s.counts)
+        sum = (std::int32_t) ((std::uint32_t) sum + (std::uint32_t) count);
 
-        for (auto count : counts)
-            sum = (std::int32_t) ((std::uint32_t) sum + (std::uint32_t) count);
+    // Newest minus oldest, on the low 32 bits of the stamps.
+    const auto newest = (std::uint32_t) s.times[(size_t) s.index];
+    const auto oldest = (std::uint32_t) s.times[(size_t) ((s.index + 1) % numEntries)];
+    const double span = (double) (std::int32_t) (newest - oldest) / 1000.0;
 
-        // Newest minus oldest, on the low 32 bits of the stamps.
-        const auto newest = (std::uint32_t) times[(size_t) index];
-        const auto oldest = (std::uint32_t) times[(size_t) ((index + 1) % numEntries)];
-        span = (double) (std::int32_t) (newest - oldest) / 1000.0;
+    if (! (span > 0.0 && span < 10.0 && (double) sum > sampleRate * 0.25))
+        return false;
 
-        if (! (span > 0.0 && span < 10.0 && (double) sum > sampleRate * 0.25))
-            return false;
-
-        ratePercent = (double) sum / span / sampleRate * 100.0;
-    }
+    const double percent = (double) sum / span / sampleRate * 100.0;
+    ratePercent.store (percent, std::memory_order_relaxed);
 
     const double samplesPerSecond = (double) sum / span;
 
@@ -50,12 +96,6 @@ bool RateTracker::checkFasterThanRealTime (double sampleRate)
 
     juce::Logger::writeToLog (" FTRT - Accum: " + juce::String (sum) + " Time: " + juce::String (span));
     juce::Logger::writeToLog (" FTRT- Samp/Sec: " + juce::String (samplesPerSecond) + " SR: " + juce::String (sampleRate));
-    juce::Logger::writeToLog (" FTRT! SampleRate % " + juce::String (getRatePercent()));
+    juce::Logger::writeToLog (" FTRT! SampleRate % " + juce::String (percent));
     return true;
-}
-
-double RateTracker::getRatePercent() const
-{
-    const juce::SpinLock::ScopedLockType sl (lock);
-    return ratePercent;
 }

@@ -132,6 +132,7 @@ Session::~Session()
     signalThreadShouldExit();
     workGuard.reset();
     eventQueue.stop();
+    sessionWake.signal();
 
     for (int waited = 0; isThreadRunning() && waited < 1000; waited += 2)
         juce::Thread::sleep (2);
@@ -205,7 +206,20 @@ UserSettings::TransmitFormat Session::getTransmitFormat() const noexcept
 //==============================================================================
 void Session::post (std::function<void()> handler)
 {
-    boost::asio::post (eventQueue, std::move (handler));
+    // What the audio path handed over before this handler was posted runs first.
+    auto job = [this, handler = std::move (handler)]
+    {
+        runAudioCommands();
+        handler();
+    };
+
+    // Asio's overload selection spells a null pointer as 0.
+   #pragma GCC diagnostic push
+   #pragma GCC diagnostic ignored "-Wzero-as-null-pointer-constant"
+    boost::asio::post (eventQueue, std::move (job));
+   #pragma GCC diagnostic pop
+
+    sessionWake.signal();
 }
 
 Ping::Listener& Session::getPingListener() noexcept
@@ -250,11 +264,24 @@ void Session::run()
 
         try
         {
-            eventQueue.run_one();
+            // The audio commands first, then one handler; with nothing to do, sleep until post()
+            // or the audio path wakes the thread.
+            runAudioCommands();
 
-            // A stopped queue returns at once: wait for the restart or the exit.
-            if (eventQueue.stopped() && ! threadShouldExit())
-                eventQueue.restart();
+            if (eventQueue.poll_one() == 0)
+            {
+                // A stopped queue runs nothing: restart it (its handlers stay queued) and look again.
+                if (eventQueue.stopped())
+                {
+                    if (! threadShouldExit())
+                        eventQueue.restart();
+
+                    continue;
+                }
+
+                if (audioCommands.isEmpty())
+                    sessionWake.wait();
+            }
         }
         catch (const std::exception& e)
         {

@@ -26,6 +26,7 @@
 #include "core/Sender.h"
 #include "core/TimestampLogger.h"
 #include "core/UserSettings.h"
+#include "core/audio/AudioCommandQueue.h"
 #include "core/audio/ClientToServer.h"
 #include "core/audio/ReceiveChannelList.h"
 #include "core/link/StudioLink.h"
@@ -178,6 +179,11 @@ public:
     // restarts with it; found from the host at construction. [before the first block]
     void setHostRestartsOnPlayback (bool restarts) noexcept { restartsOnPlayback = restarts; }
 
+    // Whether the host hears of a new latency only after the next audio block rather than from
+    // the reset itself (the Cubase family); found from the host at construction. [before the
+    // first block]
+    void setReportsLatencyAfterBlock (bool afterBlock) noexcept { isCubaseHost = afterBlock; }
+
     // The last splash screen the server sent. [any thread]
     ClientAudio::msg_splash_screen getSplashScreen() const;
 
@@ -198,7 +204,8 @@ public:
     //==============================================================================
     // The event queue.
 
-    // Queues a handler for the "Session" thread. [any thread]
+    // Queues a handler for the "Session" thread; it runs after every audio command pushed before
+    // it. Not for the audio thread, which hands its work over as audio commands. [any thread]
     void post (std::function<void()> handler);
 
     // Timer and file-store events. [Session thread]
@@ -410,6 +417,11 @@ private:
 
     static constexpr int scratchBlockSize = 4096;
 
+    // Carries out what the audio path handed over, in order. Never throws: a command that fails
+    // is logged and closes the link, as a failing handler does. [Session thread]
+    void runAudioCommands() noexcept;
+    void runAudioCommand (const AudioCommand& command);
+
     void catchUp (int samples);                                                    // [audio thread]
     void runBlock (juce::AudioBuffer<float>&, bool bypass, bool hostBlock);        // [audio thread]
     void runConnectedBlock (juce::AudioBuffer<float>&, bool bypass, bool hostBlock); // [audio thread]
@@ -423,10 +435,9 @@ private:
     void hostRestart();                                                            // [audio thread]
     int getBufferTargetOnAudioThread() noexcept;                                   // [audio thread]
     void audioPauseJob();                                                          // [Session thread]
-    void postFileStoreCommand (const filestore::HostCommand& command);            // [audio thread, or any]
+    void postFileStoreCommand (const filestore::HostCommand& command) noexcept;   // as rebalanceQueues
     void sendQueueFullJob();                                                       // [Session thread]
-    void postLog (juce::String text);                                              // [any thread]
-    void postAudioCommand (int command, const juce::String& logText);              // [any thread]
+    void rebuildSendChannels();                                                    // [Session thread]
     bool isMuteRunning() const noexcept;
     void startMute() noexcept;
     void stopMute() noexcept;
@@ -471,6 +482,9 @@ private:
     PresetStore presets;
     MainProcessor& processor;
 
+    // The "Session" thread sleeps on sessionWake; post() and the audio commands wake it.
+    WakeSignal sessionWake;
+    AudioCommandQueue audioCommands { sessionWake };
     boost::asio::io_context eventQueue;
     std::shared_ptr<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> workGuard;
 
@@ -483,7 +497,7 @@ private:
 
     std::atomic<bool> paused { false }, codecConfirmed { false }, latencyPending { false };
     std::atomic<bool> hostPlaying { false };
-    const bool isCubaseHost;
+    std::atomic<bool> isCubaseHost;
 
     std::atomic<double> sampleRate { 48000.0 };
     std::atomic<int> blockSize { 512 };
@@ -527,7 +541,11 @@ private:
     juce::int64 lastPlayHeadSample = 0;
     juce::uint32 goTimeMs = 0;
     std::atomic<int> missedSamples { 0 };
-    std::atomic<bool> reflowPending { false }, reflowMessagesQueued { false }, queueFullPosted { false };
+    std::atomic<bool> reflowPending { false }, queueFullPosted { false };
+
+    // Each reflow has a number; the input goes to the server only once the "Session" thread has
+    // queued that reflow's ARM, CLIENT_INFO and SET_CODEC.
+    std::atomic<std::uint32_t> reflowNumber { 0 }, reflowMessagesQueuedFor { 0 };
     std::atomic<bool> standalonePlaying { false }, restartsOnPlayback { false };
     std::atomic<juce::int64> lastBlockTimeMs { 0 }, stallMs { 0 }, muteUntilMs { 0 }, resetHoldUntilMs { 0 };
     std::atomic<float> playPositionMs { 0.0f };

@@ -13,7 +13,9 @@
 // everything anyway.
 //
 // Work the audio thread must not do itself (log lines, which may reach the disk; messages to the
-// server; settings; timers) is posted to the "Session" thread, in the order of the blocks.
+// server; settings; timers; telling the host of a new latency) goes to the "Session" thread as
+// audio commands: plain records in a ring made in advance, carried out in the order of the
+// blocks (runAudioCommand). Handing one over never allocates, locks or waits.
 
 #include "core/Session.h"
 
@@ -100,6 +102,7 @@ void Session::reset (bool clearQueuedAudio)
         resetHoldUntilMs = juce::Time::currentTimeMillis() + 1000;
         delaySamples = newDelaySamples;
 
+        // The Cubase family hears of it after the next block, from the "Session" thread.
         if (isCubaseHost)
             latencyPending = true;
 
@@ -190,6 +193,10 @@ void Session::catchUp (int samples)
 
 void Session::runBlock (juce::AudioBuffer<float>& buffer, bool bypass, bool hostBlock)
 {
+    // Connected or not: the dry path's delay changes with the reset too, so the host must hear of it.
+    if (latencyPending.exchange (false))
+        audioCommands.push ({ AudioCommand::Kind::reportLatency, delaySamples.load() });
+
     if (linkState.load() == notConnected)
     {
         if (hostBlock)
@@ -217,7 +224,7 @@ void Session::runConnectedBlock (juce::AudioBuffer<float>& buffer, bool bypass, 
     const int n = buffer.getNumSamples();
 
     if (paused.exchange (false))
-        postAudioCommand (msg_audio_cmd::RESUME, "audio resume");
+        audioCommands.push ({ AudioCommand::Kind::resume });
 
     if (reflowPending)
         reflowAudio();
@@ -234,9 +241,6 @@ void Session::runConnectedBlock (juce::AudioBuffer<float>& buffer, bool bypass, 
     if (cfs.isDLModeActive() && ! cfsDir.isServerPlaybackSynced())
         buffer.clear();
 
-    if (latencyPending.exchange (false))
-        processor.setLatencySamples (delaySamples.load());
-
     DelayLine::write (dryDelayLines, buffer);
 
     // The capture takes the input before the buffering can silence the block; a block the host
@@ -251,7 +255,7 @@ void Session::runConnectedBlock (juce::AudioBuffer<float>& buffer, bool bypass, 
     if (sending && bufferState != CLIENT_BUFFERING)
     {
         if (! cts.pushAudio (buffer) && ! queueFullPosted.exchange (true))
-            post ([this] { sendQueueFullJob(); });
+            audioCommands.push ({ AudioCommand::Kind::sendQueueFull });
     }
     else
     {
@@ -288,18 +292,15 @@ void Session::advanceBufferState (juce::AudioBuffer<float>& buffer, bool sending
         case CLIENT_BUFFERING:
         {
             // The server's part of the buffer starts only once the reflow's ARM is on its way.
-            if (sending && reflowMessagesQueued && samplesBuffered >= getBufferTargetOnAudioThread())
+            if (sending && reflowMessagesQueuedFor.load() == reflowNumber.load()
+                && samplesBuffered >= getBufferTargetOnAudioThread())
             {
                 bufferState = SERVER_BUFFERING;
             }
             else if (samplesBuffered > samplesToBuffer)
             {
                 if (sending)
-                    post ([this]
-                    {
-                        sendErrorMessage ("ERROR, skipping SERVER_BUFFERING state ");
-                        logModifyState();
-                    });
+                    audioCommands.push ({ AudioCommand::Kind::skippedServerBuffering });
 
                 // The block still holds the undelayed input: it must not be heard.
                 buffer.clear();
@@ -318,7 +319,7 @@ void Session::advanceBufferState (juce::AudioBuffer<float>& buffer, bool sending
                 firstAudioTimeMs = 0;
                 firstAudioSeen = false;
                 goTimeMs = juce::Time::getMillisecondCounter();
-                postAudioCommand (msg_audio_cmd::GO, {});
+                audioCommands.push ({ AudioCommand::Kind::go });
                 dawRate.reset();
                 serverRate.reset();
             }
@@ -333,7 +334,7 @@ void Session::advanceBufferState (juce::AudioBuffer<float>& buffer, bool sending
                 if (audioPing != nullptr)
                     filteredRtdMs = audioPing->addRtd (rtd);
 
-                postLog ("measured rtd: " + juce::String (rtd) + " ms");
+                audioCommands.push ({ AudioCommand::Kind::measuredRoundTrip, rtd });
             }
 
             dawRate.add (n);
@@ -360,12 +361,7 @@ bool Session::playReceived (juce::AudioBuffer<float>& buffer, int n)
     const int blockChannels = buffer.getNumChannels();
 
     if (blockChannels < receiving && ! channelSanityReported.exchange (true))
-        post ([this, receiving, blockChannels]
-        {
-            sendErrorMessage ("ERROR, buffer channels sanity check fails, STC  chans: " + juce::String (receiving)
-                              + " buffer chans:  " + juce::String (blockChannels));
-            logModifyState();
-        });
+        audioCommands.push ({ AudioCommand::Kind::channelMismatch, receiving, blockChannels });
 
     bool underrun = false;
     const int played = std::min (receiving, blockChannels);
@@ -398,17 +394,9 @@ void Session::reflowAudio()
 
     // ARM, CLIENT_INFO and SET_CODEC go out from the "Session" thread; the input goes to the
     // server only after they are queued.
-    reflowMessagesQueued = false;
-    const auto toBuffer = samplesToBuffer.load();
-
-    post ([this, toBuffer]
-    {
-        sendAudioCmd (msg_audio_cmd::ARM, 0);
-        sendClientInfo();
-        sendSetCodec();
-        reflowMessagesQueued = true;
-        log ("reflowAudio, samplesToBuffer: " + juce::String (toBuffer) + ", bufferState: CLIENT_BUFFERING");
-    });
+    const auto number = reflowNumber.load() + 1;
+    reflowNumber = number;
+    audioCommands.push ({ AudioCommand::Kind::reflow, samplesToBuffer.load(), (std::int32_t) number });
 
     stopMute();
     receiveChannels.clear();
@@ -416,20 +404,111 @@ void Session::reflowAudio()
 }
 
 //==============================================================================
-void Session::postLog (juce::String text)
+void Session::runAudioCommands() noexcept
 {
-    post ([text = std::move (text)] { log (text); });
+    AudioCommand command;
+
+    while (audioCommands.pop (command))
+    {
+        try
+        {
+            runAudioCommand (command);
+        }
+        catch (const std::exception& e)
+        {
+            log ("session - exception: " + juce::String (e.what()));
+            disconnect();
+        }
+        catch (...)
+        {
+            log ("session - exception: unknown");
+            disconnect();
+        }
+    }
+
+    if (const auto dropped = audioCommands.takeNumDropped(); dropped > 0)
+        log ("audio commands dropped, ring full: " + juce::String ((int) dropped));
 }
 
-void Session::postAudioCommand (int command, const juce::String& logText)
+void Session::runAudioCommand (const AudioCommand& command)
 {
-    post ([this, command, logText]
-    {
-        if (logText.isNotEmpty())
-            log (logText);
+    using Kind = AudioCommand::Kind;
 
-        sendAudioCmd (command, 0);
-    });
+    switch (command.kind)
+    {
+        case Kind::resume:
+            log ("audio resume");
+            sendAudioCmd (msg_audio_cmd::RESUME, 0);
+            break;
+
+        case Kind::go:
+            sendAudioCmd (msg_audio_cmd::GO, 0);
+            break;
+
+        case Kind::reflow:
+            sendAudioCmd (msg_audio_cmd::ARM, 0);
+            sendClientInfo();
+            sendSetCodec();
+            reflowMessagesQueuedFor = (std::uint32_t) command.b;
+            log ("reflowAudio, samplesToBuffer: " + juce::String (command.a) + ", bufferState: CLIENT_BUFFERING");
+            break;
+
+        case Kind::playbackStart:
+            stopTimer (freeDeviceTimer);
+            stopTimer (userIdleTimer);
+            log ("backoff, ms: " + juce::String ((float) command.value) + ", samples: " + juce::String (command.position));
+            sendPlaybackStatus (true);
+            break;
+
+        case Kind::playbackStop:
+            sendPlaybackStatus (false);
+            break;
+
+        case Kind::modifyQueues:
+            for (int i = 0; i < command.a; ++i)
+                sendModifyQueueSize (i, command.value);
+
+            settings.setValue ("rtdDelayMs", command.b);
+            log ("filtered rtd: " + juce::String (command.b) + " ms");
+            break;
+
+        case Kind::measuredRoundTrip:
+            log ("measured rtd: " + juce::String (command.a) + " ms");
+            break;
+
+        case Kind::sendQueueFull:
+            sendQueueFullJob();
+            break;
+
+        case Kind::skippedServerBuffering:
+            sendErrorMessage ("ERROR, skipping SERVER_BUFFERING state ");
+            logModifyState();
+            break;
+
+        case Kind::channelMismatch:
+            sendErrorMessage ("ERROR, buffer channels sanity check fails, STC  chans: " + juce::String (command.a)
+                              + " buffer chans:  " + juce::String (command.b));
+            logModifyState();
+            break;
+
+        case Kind::hostRestart:
+            rebuildSendChannels();
+            break;
+
+        case Kind::reportLatency:
+            if (processor.getLatencySamples() != command.a)
+                processor.setLatencySamples (command.a);
+            break;
+
+        case Kind::pause:
+            sendAudioCmd (msg_audio_cmd::PAUSE, 0);
+            break;
+
+        case Kind::fileStore:
+            cfsDir.handleHostCommand ({ (filestore::HostCommand::Kind) command.a, command.wallClockMs, command.position,
+                                        command.value });
+            break;
+    }
 }
 
 void Session::sendQueueFullJob()

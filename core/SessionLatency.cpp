@@ -86,13 +86,7 @@ void Session::handlePlaybackStart (juce::int64 position)
     const auto backoff = lastPlayHeadSample - position;
     const auto backoffMs = (float) ((double) backoff * 1000.0 / sampleRate.load());
 
-    post ([this, backoff, backoffMs]
-    {
-        stopTimer (freeDeviceTimer);
-        stopTimer (userIdleTimer);
-        log ("backoff, ms: " + juce::String (backoffMs) + ", samples: " + juce::String (backoff));
-        sendPlaybackStatus (true);
-    });
+    audioCommands.push ({ AudioCommand::Kind::playbackStart, 0, 0, backoff, (double) backoffMs });
 
     playStartSample = position;
 
@@ -112,7 +106,7 @@ void Session::handlePlaybackStart (juce::int64 position)
 
         cfsDir.setHostFormat (sampleRate.load(), numInput.load(), numOutput.load());
         cfsDir.setCaptureStartSample (playStartSample.load());
-        postAudioCommand (msg_audio_cmd::PAUSE, {});
+        audioCommands.push ({ AudioCommand::Kind::pause });
 
         if (cfs.openCaptureGate())
             postFileStoreCommand ({ filestore::HostCommand::captureStarted, juce::Time::currentTimeMillis() });
@@ -144,7 +138,7 @@ void Session::handlePlaybackStop()
     if (linkState.load() == notConnected)
         return;
 
-    post ([this] { sendPlaybackStatus (false); });
+    audioCommands.push ({ AudioCommand::Kind::playbackStop });
 
     if (queueSamples > 10 && ! cfsDir.getCFS().isDLModeActive())
         rebalanceQueues();
@@ -166,17 +160,20 @@ void Session::handlePlaybackStop()
         postFileStoreCommand ({ filestore::HostCommand::serverPlaybackStop });
 }
 
-// The file store's part of a transport change goes to the "Session" thread, in block order: the
-// audio thread neither sends nor waits for it.
-void Session::postFileStoreCommand (const filestore::HostCommand& command)
+// The file store's part of a block goes to the "Session" thread through the command ring, in
+// block order with the rest: the audio thread neither sends, allocates nor waits for it.
+void Session::postFileStoreCommand (const filestore::HostCommand& command) noexcept
 {
-    post ([this, command] { cfsDir.handleHostCommand (command); });
+    audioCommands.push ({ AudioCommand::Kind::fileStore, (std::int32_t) command.kind, 0, command.position,
+                          command.sampleRate, command.wallClockMs });
 }
 
 void Session::rebalanceQueues()
 {
     const auto serverQ = (float) cts.serverQueueHistory.average();
-    const auto clientQ = (float) receiveChannels.getFirstChannelBufferedMsAverage();
+    // The audio lock is held: the channels stay as they are without the list's lock.
+    const auto* first = receiveChannels.getChannel (0);
+    const auto clientQ = first != nullptr ? (float) first->getBufferedMsHistory().average() : 0.0f;
     const auto delay = (float) delayMs.load();
 
     const float diff = std::min (delay, serverQ) - std::min (delay, clientQ);
@@ -187,47 +184,42 @@ void Session::rebalanceQueues()
     const auto deltaMs = (double) (-shift * 0.5f);
     const auto rtd = filteredRtdMs.load();
 
-    post ([this, sendChannels, deltaMs, rtd]
-    {
-        for (int i = 0; i < sendChannels; ++i)
-            sendModifyQueueSize (i, deltaMs);
-
-        settings.setValue ("rtdDelayMs", rtd);
-        log ("filtered rtd: " + juce::String (rtd) + " ms");
-    });
+    audioCommands.push ({ AudioCommand::Kind::modifyQueues, sendChannels, rtd, 0, deltaMs });
 
     receiveChannels.rebalance ((int) ((double) shift * sampleRate.load() / 1000.0 * 0.5));
 }
 
 // Restarts the send side for hosts that rebuild their audio at playback start. The audio thread
 // reflows at once (it holds the audio lock) and leaves the new send channels to the "Session"
-// thread, which builds them under the audio lock alone: taking the receive lock here, on the
-// audio thread, would take the two locks in the reverse order of a reset.
+// thread, which builds them under the audio lock alone, before it sends the reflow's messages:
+// taking the receive lock here, on the audio thread, would take the two locks in the reverse
+// order of a reset.
 void Session::hostRestart()
 {
-    postLog ("Session::cakewalkReset() start");
+    audioCommands.push ({ AudioCommand::Kind::hostRestart });
     reflowAudio();
+}
 
-    post ([this]
+void Session::rebuildSendChannels()
+{
+    log ("Session::cakewalkReset() start");
+    const auto current = getSender();
+
     {
-        const auto current = getSender();
+        const juce::ScopedLock audio (audioLock);
 
+        try
         {
-            const juce::ScopedLock audio (audioLock);
-
-            try
-            {
-                cts.configure (current, numInput.load(), sampleRate.load(), transmitSampleRate.load(), codecType.load(),
-                               codecBits.load(), codecBitRate.load());
-            }
-            catch (const std::exception& e)
-            {
-                log ("cakewalkReset, channels failed: " + juce::String (e.what()));
-            }
+            cts.configure (current, numInput.load(), sampleRate.load(), transmitSampleRate.load(), codecType.load(),
+                           codecBits.load(), codecBitRate.load());
         }
+        catch (const std::exception& e)
+        {
+            log ("cakewalkReset, channels failed: " + juce::String (e.what()));
+        }
+    }
 
-        log ("Session::cakewalkReset() end");
-    });
+    log ("Session::cakewalkReset() end");
 }
 
 //==============================================================================

@@ -10,5 +10,8 @@ launcher=()
 if command -v ccache > /dev/null; then
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
+# Off a terminal (a log, CI) the build prints only what the compiler has to say, not a line per file.
+quiet=()
+[ -t 1 ] || quiet=(-- --quiet)
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" > /dev/null
-cmake --build "$build" --parallel "$jobs"
+cmake --build "$build" --parallel "$jobs" "${quiet[@]}"

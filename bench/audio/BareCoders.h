@@ -44,7 +44,8 @@ struct BareFlacEncoder
     std::vector<uint8_t> bytes;
 };
 
-// A bare libFLAC decoder fed one packet per process call.
+// A bare libFLAC decoder fed one packet per process call and flushed after it, as the pipe's
+// decoder is (so that one damaged packet never silences the next).
 struct BareFlacDecoder
 {
     BareFlacDecoder()
@@ -63,6 +64,7 @@ struct BareFlacDecoder
         data = &packet;
         offset = 0;
         FLAC__stream_decoder_process_single (decoder);
+        FLAC__stream_decoder_flush (decoder);
     }
     static FLAC__StreamDecoderReadStatus read (const FLAC__StreamDecoder*, FLAC__byte b[], size_t* n, void* self)
     {

@@ -88,8 +88,8 @@ static void SendChannel (benchmark::State& state)
 }
 
 // One packet of a receive channel: decoded (FLAC-24), converted to the host rate, queued in the
-// ring and played out again. The bare side decodes the same packet with libFLAC and converts as
-// many samples with zita.
+// ring and played out again. The bare side decodes the same packet with libFLAC, makes floats of
+// the decoded samples (the host takes nothing else) and converts them with zita.
 static void ReceiveChannel (benchmark::State& state)
 {
     const double host = (double) state.range (0), tx = (double) state.range (1);
@@ -122,11 +122,9 @@ static void ReceiveChannel (benchmark::State& state)
         [&]
         {
             flac.decode (*packets[j]);
+            flac24ToFloat (flac.samples.data(), (int) std::min (flac.samples.size(), floats.size()), floats.data());
             if (host != tx)
-            {
-                std::copy (source.begin() + (long) (j * 540), source.begin() + (long) (j * 540 + 540), floats.begin());
                 runZita (zita, floats.data(), 540, converted);
-            }
             j = (j + 1) % packets.size();
         });
 }

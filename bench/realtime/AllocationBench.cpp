@@ -1,157 +1,51 @@
-// Heap allocations made on the audio thread in steady streaming: the global allocation functions
-// of this executable are replaced by counting ones that count only while the calling thread is
-// inside the processor's block. A processor streams through the echoing stand-in (the host
-// playing), is brought to steady streaming, and then 100,000 blocks are counted, paced faster
-// than real time so that the run stays short while the stand-in still keeps the receive rings fed.
+// What the audio thread allocates, frees and waits for while a session streams, transitions
+// included. This executable replaces the C library's and the C++ runtime's allocation, lock,
+// wait, sleep and I/O functions with counting ones (tests/support/probe), which count on the
+// host's thread only while it is inside the processor's block.
 //
-// Counters: "new_calls" (operator new in every form), "malloc_calls" (malloc, calloc and realloc,
-// those behind operator new included), "blocks", "underflow_blocks" (blocks that found the
-// receive rings short: the counted path was not the steady one when this is not 0),
-// "resume_blocks" (blocks that followed a pause of the audio watchdog: the benchmark's thread was
-// late by three block periods, so the block resumes the stream and starts playback anew) and
-// "steady_new_calls" (operator new calls outside those blocks).
+// A processor streams through the echoing stand-in, paced faster than real time on a thread of
+// its own while the message thread runs the session's timers. After the stream settles, 100,000
+// blocks of 64 samples (20,000 of 512) are counted; on the way the transport starts and stops
+// twelve times, the host stops calling five times for long enough that the watchdog pauses the
+// stream (the next block resumes it; the watchdog takes no pause in the second after a reset),
+// and the message thread resets the session four times (the next block reflows).
+//
+// Counters, each the calls counted in blocks of one kind ("allocs": allocations and frees;
+// "waits": locks, waits, sleeps, joins and I/O): steady_* (blocks with no transition), start_*,
+// stop_*, resume_* and reflow_* (the blocks that met the transition), and the number of blocks
+// of each kind. "streaming" is the share of counted blocks that played streamed audio.
 
 #include "bench/realtime/EchoRig.h"
 #include "tests/support/TestHelpers.h"
+#include "tests/support/probe/AudioThreadProbe.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <new>
-
-namespace
-{
-thread_local bool countingThread = false;
-std::atomic<long> newCalls { 0 }, mallocCalls { 0 };
-
-void* allocate (std::size_t size)
-{
-    if (countingThread)
-        newCalls.fetch_add (1, std::memory_order_relaxed);
-
-    return std::malloc (size == 0 ? 1 : size);
-}
-
-void* allocateAligned (std::size_t size, std::align_val_t alignment)
-{
-    if (countingThread)
-        newCalls.fetch_add (1, std::memory_order_relaxed);
-
-    const auto align = std::max ((std::size_t) alignment, sizeof (void*));
-    return std::aligned_alloc (align, (size + align - 1) / align * align);
-}
-
-// What every replaced operator delete calls; out of line, so that the compiler does not take an
-// inlined delete for a free() of memory that operator new returned.
-[[gnu::noinline]] void release (void* p) noexcept
-{
-    std::free (p);
-}
-
-// Counts what the processor's blocks allocate on the calling thread while it lives.
-struct CountOnThisThread
-{
-    CountOnThisThread() { countingThread = true; }
-    ~CountOnThisThread() { countingThread = false; }
-};
-} // namespace
-
-void* operator new (std::size_t size)
-{
-    if (auto* p = allocate (size))
-        return p;
-
-    throw std::bad_alloc();
-}
-
-void* operator new[] (std::size_t size)
-{
-    if (auto* p = allocate (size))
-        return p;
-
-    throw std::bad_alloc();
-}
-
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
-
-void* operator new (std::size_t size, std::align_val_t alignment)
-{
-    if (auto* p = allocateAligned (size, alignment))
-        return p;
-
-    throw std::bad_alloc();
-}
-
-void* operator new[] (std::size_t size, std::align_val_t alignment)
-{
-    if (auto* p = allocateAligned (size, alignment))
-        return p;
-
-    throw std::bad_alloc();
-}
-
-void* operator new (std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept { return allocateAligned (size, alignment); }
-void* operator new[] (std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept { return allocateAligned (size, alignment); }
-
-void operator delete (void* p) noexcept { release (p); }
-void operator delete[] (void* p) noexcept { release (p); }
-void operator delete (void* p, std::size_t) noexcept { release (p); }
-void operator delete[] (void* p, std::size_t) noexcept { release (p); }
-void operator delete (void* p, const std::nothrow_t&) noexcept { release (p); }
-void operator delete[] (void* p, const std::nothrow_t&) noexcept { release (p); }
-void operator delete (void* p, std::align_val_t) noexcept { release (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { release (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
-
-#if defined (__GLIBC__)
-// The C allocator too (the toolkit's heap blocks use it): counted, then handed to the C library's own.
-extern "C"
-{
-void* __libc_malloc (std::size_t);
-void* __libc_calloc (std::size_t, std::size_t);
-void* __libc_realloc (void*, std::size_t);
-
-void* malloc (std::size_t size)
-{
-    if (countingThread)
-        mallocCalls.fetch_add (1, std::memory_order_relaxed);
-
-    return __libc_malloc (size);
-}
-
-void* calloc (std::size_t count, std::size_t size)
-{
-    if (countingThread)
-        mallocCalls.fetch_add (1, std::memory_order_relaxed);
-
-    return __libc_calloc (count, size);
-}
-
-void* realloc (void* p, std::size_t size)
-{
-    if (countingThread)
-        mallocCalls.fetch_add (1, std::memory_order_relaxed);
-
-    return __libc_realloc (p, size);
-}
-}
-#endif
+#include <array>
+#include <thread>
 
 using namespace tessivox::bench;
+using tessivox::test::getAudioThreadCounts;
+using tessivox::test::ScopedAudioThreadProbe;
 using Clock = std::chrono::steady_clock;
 
 namespace
 {
 constexpr double rate = 48000.0;
-constexpr int countedBlocks = 100000;
 
-void BM_SteadyStreamingAllocations (benchmark::State& state, int format, int blockSize, double pace)
+enum BlockKind { steadyBlock, startBlock, stopBlock, resumeBlock, reflowBlock, numBlockKinds };
+const char* const kindNames[] = { "steady", "start", "stop", "resume", "reflow" };
+
+struct Tally
+{
+    std::array<std::uint64_t, numBlockKinds> allocs {}, waits {}, blocks {};
+};
+
+void BM_StreamingAllocations (benchmark::State& state, int format, int blockSize, double pace, int countedBlocks)
 {
     RigSettings settings;
     settings.format = format;
-    settings.delaySize = 6;
+    settings.delaySize = 3;
     settings.blockSize = blockSize;
     EchoRig rig (settings);
 
@@ -162,63 +56,110 @@ void BM_SteadyStreamingAllocations (benchmark::State& state, int format, int blo
     }
 
     auto& session = rig.getSession();
-    juce::AudioBuffer<float> block (2, blockSize);
-    const auto start = Clock::now();
-    juce::int64 index = 0;
-
-    // To steady streaming: through the buffering, then twice the delay more.
-    const auto settleBlocks = (juce::int64) (2.0 * session.getDelayMs() / 1000.0 * rate / blockSize);
-
-    for (juce::int64 streamingBlocks = 0; streamingBlocks < settleBlocks;)
-    {
-        waitForBlock (start, index, blockSize, rate, pace);
-        fillBlock (block, index * blockSize, rate);
-        rig.process (block);
-        streamingBlocks += session.getBufferState() == Session::STREAMING ? 1 : 0;
-        ++index;
-    }
-
-    long underflows = 0, resumeBlocks = 0, resumeNewCalls = 0;
-    newCalls = 0;
-    mallocCalls = 0;
+    auto& playHead = rig.getPlayHead();
+    playHead.playing = false;
 
     for (auto _ : state)
     {
+        Tally tally;
+        std::atomic<bool> resetDue { false }, finished { false };
+        int streamingBlocks = 0;
         double seconds = 0.0;
 
-        for (int b = 0; b < countedBlocks; ++b, ++index)
+        std::thread host ([&]
         {
-            waitForBlock (start, index, blockSize, rate, pace);
-            fillBlock (block, index * blockSize, rate);
+            juce::AudioBuffer<float> block (2, blockSize);
+            const auto start = Clock::now();
+            juce::int64 index = 0;
 
-            const bool resuming = session.isPaused();
-            const auto callsBefore = newCalls.load();
-            const auto t0 = Clock::now();
+            // To steady streaming: through the buffering, then twice the delay more.
+            const auto settleBlocks = (juce::int64) (2.0 * session.getDelayMs() / 1000.0 * rate / blockSize);
+
+            for (juce::int64 streamed = 0; streamed < settleBlocks; ++index)
             {
-                const CountOnThisThread counting;
+                waitForBlock (start, index, blockSize, rate, pace);
+                fillBlock (block, index * blockSize, rate);
                 rig.process (block);
+                streamed += session.getBufferState() == Session::STREAMING ? 1 : 0;
             }
-            seconds += std::chrono::duration<double> (Clock::now() - t0).count();
 
-            if (resuming)
+            bool reflowDue = false;
+
+            for (int n = 1; n <= countedBlocks; ++n, ++index)
             {
-                ++resumeBlocks;
-                resumeNewCalls += newCalls.load() - callsBefore;
+                auto kind = steadyBlock;
+
+                if (n % (countedBlocks / 12) == 0)
+                {
+                    playHead.playing = ! playHead.playing;
+                    kind = playHead.playing ? startBlock : stopBlock;
+                }
+
+                if (n % (countedBlocks / 5) == countedBlocks / 10)
+                    std::this_thread::sleep_for (std::chrono::milliseconds (std::max (40, (int) (6000.0 * blockSize / rate))));
+
+                if (n % (countedBlocks / 4) == countedBlocks / 8)
+                {
+                    resetDue = true;
+
+                    while (resetDue)
+                        std::this_thread::yield();
+
+                    reflowDue = true;
+                }
+
+                if (session.isPaused())
+                    kind = resumeBlock;
+                else if (reflowDue)
+                    kind = reflowBlock;
+
+                reflowDue = false;
+                waitForBlock (start, index, blockSize, rate, pace);
+                fillBlock (block, index * blockSize, rate);
+
+                const auto before = getAudioThreadCounts();
+                const auto t0 = Clock::now();
+                {
+                    const ScopedAudioThreadProbe probe;
+                    rig.process (block);
+                }
+                seconds += std::chrono::duration<double> (Clock::now() - t0).count();
+                const auto after = getAudioThreadCounts();
+
+                tally.allocs[kind] += after.allocations() - before.allocations();
+                tally.waits[kind] += after.waits() - before.waits();
+                ++tally.blocks[kind];
+                streamingBlocks += session.getBufferState() == Session::STREAMING ? 1 : 0;
             }
 
-            underflows += session.isClientUnderflow() ? 1 : 0;
+            finished = true;
+        });
+
+        while (! finished)
+        {
+            tessivox::test::pumpMessages (5);
+
+            if (resetDue)
+            {
+                session.reset (true);
+                resetDue = false;
+            }
+
+            rig.getStudio().clearFrames();
         }
 
+        host.join();
         state.SetIterationTime (seconds);
-    }
 
-    state.counters["new_calls"] = (double) newCalls.load();
-    state.counters["malloc_calls"] = (double) mallocCalls.load();
-    state.counters["blocks"] = countedBlocks;
-    state.counters["underflow_blocks"] = (double) underflows;
-    state.counters["resume_blocks"] = (double) resumeBlocks;
-    state.counters["steady_new_calls"] = (double) (newCalls.load() - resumeNewCalls);
-    state.counters["streaming"] = session.getBufferState() == Session::STREAMING ? 1 : 0;
+        for (int k = 0; k < numBlockKinds; ++k)
+        {
+            state.counters[std::string (kindNames[k]) + "_allocs"] = (double) tally.allocs[(size_t) k];
+            state.counters[std::string (kindNames[k]) + "_waits"] = (double) tally.waits[(size_t) k];
+            state.counters[std::string (kindNames[k]) + "_blocks"] = (double) tally.blocks[(size_t) k];
+        }
+
+        state.counters["streaming"] = (double) streamingBlocks / countedBlocks;
+    }
 }
 } // namespace
 
@@ -227,11 +168,11 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juce;
     tessivox::test::ScopedTestFolders folders;
 
-    struct Case { const char* name; int format, blockSize; double pace; };
-    for (const auto& c : { Case { "BM_SteadyStreamingAllocations/flac24/64", 2, 64, 16.0 },
-                           Case { "BM_SteadyStreamingAllocations/opus256/64", 10, 64, 16.0 },
-                           Case { "BM_SteadyStreamingAllocations/flac24/512", 2, 512, 6.0 } })
-        benchmark::RegisterBenchmark (c.name, BM_SteadyStreamingAllocations, c.format, c.blockSize, c.pace)
+    struct Case { const char* name; int format, blockSize; double pace; int blocks; };
+    for (const auto& c : { Case { "BM_StreamingAllocations/flac24/64", 2, 64, 10.0, 100000 },
+                           Case { "BM_StreamingAllocations/opus256/64", 10, 64, 10.0, 100000 },
+                           Case { "BM_StreamingAllocations/flac24/512", 2, 512, 8.0, 20000 } })
+        benchmark::RegisterBenchmark (c.name, BM_StreamingAllocations, c.format, c.blockSize, c.pace, c.blocks)
             ->Iterations (1)
             ->UseManualTime()
             ->Unit (benchmark::kMillisecond);

@@ -1,7 +1,7 @@
 // What one audio block costs the host's audio thread, in each state of the audio path, and what
 // a reset of the path costs.
 //
-// BM_ProcessBlock/<state>/<samples>: stereo blocks at 48 kHz. Each iteration times one block
+// BM_ProcessBlock/<state>/<samples>: stereo blocks of 64, 128, 256, 512 and 4096 samples at 48 kHz. Each iteration times one block
 // that starts and ends in the state (the block that reflows after a reset, and the block that
 // changes state, are run but not timed). The counters give the median, 99th percentile and
 // maximum of the block's time as a fraction of its real-time duration ("*_frac"), and in
@@ -216,11 +216,11 @@ void BM_Reset (benchmark::State& state, bool connected, double sampleRate)
 void registerAll()
 {
     for (auto phase : { Phase::notConnected, Phase::clientBuffering, Phase::serverBuffering, Phase::streaming })
-        for (int size : { 64, 512, 4096 })
+        for (int size : { 64, 128, 256, 512, 4096 })
         {
-            // Streaming runs at the real-time pace: fewer blocks for the longer ones.
-            const int iterations = phase == Phase::streaming ? (size == 64 ? 4000 : size == 512 ? 800 : 120)
-                                                             : (size == 64 ? 20000 : size == 512 ? 5000 : 1000);
+            // Streaming runs at the real-time pace: some five seconds of blocks at each size.
+            const int iterations = phase == Phase::streaming ? std::max (120, 4000 * 64 / size)
+                                                             : std::max (1000, 20000 * 64 / size);
             const auto name = std::string ("BM_ProcessBlock/") + phaseName (phase) + "/" + std::to_string (size);
             benchmark::RegisterBenchmark (name.c_str(), BM_ProcessBlock, phase, size)
                 ->Iterations (iterations)

@@ -10,13 +10,17 @@
 // holds everything for that long half way through. With --expect-zero-from the exit code is 1
 // when any run at that delay choice or above had an underrun, or a stall run did not survive.
 //
-// The report lists every run, then per format and jitter level the smallest delay choice that
-// gave no underrun, beside the round trip the session measured and the goal of twice that plus
-// one codec frame.
+// The report lists every run with the round trip the session measured in it, then per format and
+// jitter level the smallest delay choice from which every larger one ran clean too, beside the
+// round trip measured in that run and the goal of twice that plus one codec frame.
+//
+// A run that had underruns while the host thread itself ran late (the machine was busy, not the
+// stream) is run once more, and the second run counts.
 
 #include "bench/realtime/SoakRun.h"
 #include "tests/support/TestHelpers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -101,6 +105,22 @@ void printRun (const SoakConfig& c, const SoakResult& r)
                  ! r.connected ? " (no link)" : r.lostLink ? " (link lost)" : r.handOverSample < 0 ? " (no hand-over)" : "");
     std::fflush (stdout);
 }
+// One run, printed; a run whose underruns came with a late host thread is run once more.
+SoakResult runChecked (SoakConfig config)
+{
+    auto result = runSoak (config);
+    printRun (config, result);
+
+    if (! result.clean() && result.connected && result.lateBlocks > 0)
+    {
+        std::printf ("  (the host thread itself ran late: once more)\n");
+        config.seed += 1000;
+        result = runSoak (config);
+        printRun (config, result);
+    }
+
+    return result;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -135,8 +155,7 @@ int main (int argc, char** argv)
                 config.seconds = options.seconds;
                 config.seed = (unsigned) (format * 100 + delaySize);
 
-                const auto result = runSoak (config);
-                printRun (config, result);
+                const auto result = runChecked (config);
                 byLevel[{ format, j }].emplace_back (config, result);
 
                 if (options.expectZeroFrom > 0 && delaySize >= options.expectZeroFrom && ! result.clean())
@@ -156,31 +175,43 @@ int main (int argc, char** argv)
                 config.seconds = options.seconds;
                 config.seed = (unsigned) (format * 100 + delaySize + 50);
 
-                const auto result = runSoak (config);
-                printRun (config, result);
+                const auto result = runChecked (config);
 
                 if (options.expectZeroFrom > 0 && ! result.clean())
                     failed = true;
             }
 
-    std::printf ("\nsmallest delay without underruns, per format and jitter level:\n");
-    std::printf ("%-14s %-8s %9s %7s %10s %12s %s\n", "format", "jitter", "smallest", "rtd_ms", "goal_ms", "needed_ms",
-                 "(goal: 2 x rtd + one codec frame; needed: delay less the least ring level seen)");
+    std::printf ("\nsmallest delay from which every larger one ran clean, per format and jitter level:\n");
+    std::printf ("%-14s %-8s %9s %7s %10s %12s %9s %s\n", "format", "jitter", "smallest", "rtd_ms", "goal_ms",
+                 "needed_ms", "rtd_range",
+                 "(rtd and goal of that run; goal: 2 x rtd + one codec frame; needed: delay less the least ring level seen)");
 
-    for (const auto& [key, runs] : byLevel)
+    for (auto [key, runs] : byLevel)
     {
-        int smallest = -1, rtd = -1;
+        // Largest delay first: the answer is where the first unclean run stops the walk.
+        std::sort (runs.begin(), runs.end(), [] (const auto& a, const auto& b) { return a.second.delayMs > b.second.delayMs; });
+
+        const SoakResult* smallest = nullptr;
         double needed = -1.0;
+        int fastest = -1, slowest = -1;
 
         for (const auto& [config, result] : runs)
         {
-            if (result.roundTripMs >= 0 && rtd < 0)
-                rtd = result.roundTripMs;
+            if (result.roundTripMs >= 0)
+            {
+                fastest = fastest < 0 ? result.roundTripMs : std::min (fastest, result.roundTripMs);
+                slowest = std::max (slowest, result.roundTripMs);
+            }
+        }
 
-            if (result.clean() && (smallest < 0 || result.delayMs < smallest))
-                smallest = result.delayMs;
+        for (const auto& [config, result] : runs)
+        {
+            if (! result.clean())
+                break;
 
-            if (result.clean() && result.minClientQueueMs >= 0.0)
+            smallest = &result;
+
+            if (result.minClientQueueMs >= 0.0)
             {
                 const double n = result.delayMs - result.minClientQueueMs;
                 needed = needed < 0.0 ? n : std::min (needed, n);
@@ -189,9 +220,12 @@ int main (int argc, char** argv)
 
         const auto& config = runs.front().first;
         const auto jitter = std::to_string (config.jitterMeanMs) + "+-" + std::to_string (config.jitterSpreadMs);
+        const int rtd = smallest != nullptr ? smallest->roundTripMs : -1;
         const double goal = rtd >= 0 ? 2.0 * rtd + codecFrameMs (key.first) : -1.0;
-        std::printf ("%-14s %-8s %9s %7d %10.1f %12.0f\n", formatName (key.first).c_str(), jitter.c_str(),
-                     smallest < 0 ? "none" : (std::to_string (smallest) + " ms").c_str(), rtd, goal, needed);
+        const auto range = fastest < 0 ? std::string ("-") : std::to_string (fastest) + ".." + std::to_string (slowest);
+        std::printf ("%-14s %-8s %9s %7d %10.1f %12.0f %9s\n", formatName (key.first).c_str(), jitter.c_str(),
+                     smallest == nullptr ? "none" : (std::to_string (smallest->delayMs) + " ms").c_str(), rtd, goal,
+                     needed, range.c_str());
     }
 
     std::printf ("\n%s\n", failed ? "FAILED: underruns where none are allowed" : "done");

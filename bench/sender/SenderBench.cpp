@@ -79,10 +79,21 @@ struct Loopback
         receiver.disconnect();
     }
 
-    void waitFor (std::int64_t total) const
+    // Waits until the peer has `total` envelopes; false when they have not all come within
+    // `timeout` (a lost link, a stuck writer), so that a benchmark fails instead of waiting forever.
+    bool waitFor (std::int64_t total, std::chrono::milliseconds timeout = std::chrono::seconds (10)) const
     {
+        const auto deadline = Clock::now() + timeout;
+
         while (receiver.count.load (std::memory_order_acquire) < total)
+        {
+            if (Clock::now() > deadline)
+                return false;
+
             std::this_thread::yield();
+        }
+
+        return true;
     }
 
     juce::StreamingSocket listener;
@@ -137,7 +148,12 @@ void BM_SenderThroughput (benchmark::State& state)
             loop.sender->push (m);
 
         total += batch;
-        loop.waitFor (total);
+
+        if (! loop.waitFor (total))
+        {
+            state.SkipWithError ("the peer stopped receiving");
+            break;
+        }
     }
 
     state.SetItemsProcessed (total);
@@ -158,10 +174,19 @@ void BM_PushToReceipt (benchmark::State& state)
         if (seq >= Receiver::maxStamped)
             seq = 0;
 
+        // The count to wait for is read before the push: the envelope may arrive before the
+        // push returns.
+        const auto expected = loop.receiver.count.load (std::memory_order_acquire) + 1;
         auto message = packet (seq, bytes);
         const auto pushed = Clock::now();
         loop.sender->push (std::move (message));
-        loop.waitFor (loop.receiver.count.load() + 1);
+
+        if (! loop.waitFor (expected))
+        {
+            state.SkipWithError ("the peer stopped receiving");
+            break;
+        }
+
         latenciesUs.push_back (std::chrono::duration<double, std::micro> (loop.receiver.stamps[(std::size_t) seq] - pushed).count());
         ++seq;
     }
@@ -191,7 +216,11 @@ void BM_PushToReceiptStreaming (benchmark::State& state)
             std::this_thread::sleep_until (pushed[(std::size_t) seq] + std::chrono::milliseconds (1));
         }
 
-        loop.waitFor (seq);
+        if (! loop.waitFor (seq))
+        {
+            state.SkipWithError ("the peer stopped receiving");
+            break;
+        }
 
         for (int s = start; s < seq; ++s)
             latenciesUs.push_back (std::chrono::duration<double, std::micro> (loop.receiver.stamps[(std::size_t) s] - pushed[(std::size_t) s]).count());

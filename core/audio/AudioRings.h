@@ -1,7 +1,5 @@
 #pragma once
 
-#include <boost/lockfree/spsc_queue.hpp>
-
 #include <cmath>
 #include <cstddef>
 
@@ -20,8 +18,4 @@ inline std::size_t capacityFor (double hostRate, std::size_t minimum) noexcept
     const double fromDelay = hostRate > 0.0 ? std::ceil (2.0 * longestDelayMs * hostRate / 1000.0) : 0.0;
     return fromDelay > (double) minimum ? (std::size_t) fromDelay : minimum;
 }
-
-// Single producer, single consumer; capacity fixed at construction (one slot more is allocated).
-template <typename T>
-using Ring = boost::lockfree::spsc_queue<T>;
 } // namespace AudioRings

@@ -48,12 +48,11 @@ ClientToServerChan::ClientToServerChan (double clientRateToUse, double transmitR
 
 bool ClientToServerChan::write (const float* samples, int count) noexcept
 {
-    const auto room = ring.write_available();
-    if (room == 0)
+    if (ring.getFreeSpace() == 0)
         return false;
 
     if (count > 0)
-        ring.push (samples, std::min (room, (size_t) count));
+        ring.write (samples, (size_t) count);
     return true;
 }
 
@@ -62,12 +61,12 @@ void ClientToServerChan::encodeAvailable (PacketList& out)
     const auto now = (int64_t) juce::Time::getMillisecondCounter();
     if (now - lastServiceMs > 99)
         juce::Logger::writeToLog (" C->S, retrieve delayed, period: " + juce::String (now - lastServiceMs)
-                                  + ", size: " + juce::String ((juce::int64) ring.read_available()));
+                                  + ", size: " + juce::String ((juce::int64) ring.getNumReady()));
 
-    const auto waiting = ring.read_available();
+    const auto waiting = ring.getNumReady();
     if (waiting > (size_t) threshold)
     {
-        const int taken = (int) ring.pop (inputBuffer.data(), std::min (waiting, (size_t) maxInputPerPass));
+        const int taken = (int) ring.read (inputBuffer.data(), std::min (waiting, (size_t) maxInputPerPass));
 
         // The host may hand anything; the coders get finite samples (FLAC's converters already
         // turn NaN into 0 and clip).
@@ -104,18 +103,22 @@ void ClientToServerChan::encodeChunks (const float* samples, int count, PacketLi
 
 void ClientToServerChan::discardWaiting() noexcept
 {
-    ring.consume_all ([] (float) {});
+    ring.clear();
 }
 
 //==============================================================================
-ClientToServer::ClientToServer() : juce::Thread ("CTS") {}
+ClientToServer::ClientToServer() : juce::Thread ("CTS")
+{
+    addListener (this);
+}
 
 ClientToServer::~ClientToServer()
 {
     signalThreadShouldExit();
-    notify();
     if (! waitForThreadToExit (20000))
         juce::Logger::writeToLog (" C->S, thread did not exit");
+
+    removeListener (this);
 }
 
 void ClientToServer::setFailureHandler (std::function<void (const juce::String&)> handler)
@@ -135,11 +138,17 @@ void ClientToServer::configure (std::shared_ptr<AudioPacketSink> newSink, int co
     sinkFailed = false;
     failureReported = false;
 
+    // Half the time that 512 samples take at the host rate.
+    if (clientRate > 0.0)
+        pollPeriodMs = std::max (1, (int) (ClientToServerChan::threshold * 500.0 / clientRate));
+
     for (int i = 0; i < count; ++i)
     {
         channels.push_back (std::make_shared<ClientToServerChan> (clientRate, transmitRate, codecType, bits, bitRate));
         numChannels.store ((int) channels.size(), std::memory_order_relaxed);
     }
+
+    wakeSignal.signal();
 }
 
 bool ClientToServer::pushAudio (const juce::AudioBuffer<float>& block)
@@ -148,19 +157,17 @@ bool ClientToServer::pushAudio (const juce::AudioBuffer<float>& block)
     const int n = block.getNumSamples();
     const int count = std::min ((int) channels.size(), block.getNumChannels());
 
-    bool passDue = false;
-
     for (int j = 0; j < count; ++j)
-    {
-        auto& channel = *channels[(size_t) j];
-        allHadRoom = channel.write (block.getReadPointer (j), n) && allHadRoom;
-        passDue = passDue || channel.getNumWaiting() > (size_t) ClientToServerChan::threshold;
-    }
+        allHadRoom = channels[(size_t) j]->write (block.getReadPointer (j), n) && allHadRoom;
 
-    // The thread only takes samples once more than a threshold wait: waking it earlier would
-    // cost the audio thread a futex wake-up for nothing, every small block.
-    if (passDue)
-        notify();
+    // Only a thread that sleeps until woken needs waking; one that wakes itself will find the
+    // samples. The fence pairs with the one in run(): either this sees the thread asleep, or the
+    // thread, before it sleeps, sees these samples.
+    std::atomic_thread_fence (std::memory_order_seq_cst);
+
+    if (count > 0 && sleepingUntilWoken.load (std::memory_order_relaxed)
+        && sleepingUntilWoken.exchange (false, std::memory_order_relaxed))
+        wakeSignal.signal();
 
     return allHadRoom;
 }
@@ -250,6 +257,17 @@ bool ClientToServer::process()
     return backlog;
 }
 
+bool ClientToServer::hasWaitingSamples() const
+{
+    const juce::ScopedLock sl (channelListLock);
+
+    for (const auto& channel : channels)
+        if (! channel->failed && channel->getNumWaiting() > 0)
+            return true;
+
+    return false;
+}
+
 void ClientToServer::run()
 {
     while (! threadShouldExit())
@@ -265,7 +283,24 @@ void ClientToServer::run()
         }
 
         // A backlog bigger than one pass drains at once, without waiting for the next block.
-        if (! backlog)
-            wait (-1);
+        if (backlog || threadShouldExit())
+            continue;
+
+        // Samples come in: look again after the poll period (sooner when woken).
+        if (wakeSignal.wait (pollPeriodMs.load (std::memory_order_relaxed)) || hasWaitingSamples())
+            continue;
+
+        // A whole period brought nothing: sleep until the audio thread pushes again.
+        sleepingUntilWoken.store (true, std::memory_order_relaxed);
+        std::atomic_thread_fence (std::memory_order_seq_cst);
+
+        if (hasWaitingSamples() || threadShouldExit())
+        {
+            sleepingUntilWoken.store (false, std::memory_order_relaxed);
+            continue;
+        }
+
+        wakeSignal.wait();
+        sleepingUntilWoken.store (false, std::memory_order_relaxed);
     }
 }

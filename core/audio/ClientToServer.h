@@ -5,6 +5,8 @@
 #include "core/audio/Codec.h"
 #include "core/audio/QueueHistory.h"
 #include "core/audio/SampleRateConverter.h"
+#include "core/audio/SpanRing.h"
+#include "core/audio/WakeSignal.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
@@ -38,10 +40,10 @@ public:
     void discardWaiting() noexcept;
 
     // [CTS thread] Samples waiting in the ring.
-    size_t getNumWaiting() const noexcept { return ring.read_available(); }
+    size_t getNumWaiting() const noexcept { return ring.getNumReady(); }
 
     // [audio thread] Free room in the ring.
-    size_t getFreeSpace() const noexcept { return ring.write_available(); }
+    size_t getFreeSpace() const noexcept { return ring.getFreeSpace(); }
 
     // The most input one pass takes: 16384, less where the converted output of that many would
     // not fit the 49152-sample output buffer (transmit rate about three times the host rate).
@@ -63,7 +65,7 @@ private:
     SampleRateConverter resampler;
     int maxInputPerPass;
     size_t capacity;
-    AudioRings::Ring<float> ring;
+    SpanRing<float> ring;   // made whole (and touched) at construction: no page faults while streaming
 };
 
 // The "CTS" thread: takes the captured samples of every input channel, converts them to the
@@ -72,7 +74,13 @@ private:
 // pushAudio() reads the channel list without a lock: every configure() must be made under the
 // same lock the caller of pushAudio() holds (the Session's audio lock). Lock order: the Session's
 // receive lock, then its audio lock, then the channel-list lock, then the sink's queue lock.
-class ClientToServer : public juce::Thread
+//
+// While samples keep coming the thread wakes itself every half of the time 512 samples take at
+// the host rate, so that it takes each channel's samples soon after more than 512 wait, and the
+// audio thread makes no system call for it. Once a whole period brings nothing the thread sleeps
+// until the audio thread wakes it with its next samples (a WakeSignal: never a lock or a wait).
+class ClientToServer : public juce::Thread,
+                       private juce::Thread::Listener
 {
 public:
     ClientToServer();
@@ -109,10 +117,22 @@ public:
     // [CTS thread] The thread body.
     void run() override;
 
+    // [any thread] How long the thread sleeps between passes while samples come in.
+    int getPollPeriodMs() const noexcept { return pollPeriodMs.load (std::memory_order_relaxed); }
+
     // The server's queue lengths from QUEUE_SIZE: written on the Session thread, read anywhere.
     QueueHistory serverQueueHistory;
 
 private:
+    // Whoever asks the thread to end (stopThread included) wakes it too.
+    void exitSignalSent() override { wakeSignal.signal(); }
+
+    // [CTS thread] Whether some channel has samples waiting.
+    bool hasWaitingSamples() const;
+
+    WakeSignal wakeSignal;
+    std::atomic<bool> sleepingUntilWoken { false };
+    std::atomic<int> pollPeriodMs { 5 };
     std::shared_ptr<AudioPacketSink> sink;
     std::vector<std::shared_ptr<ClientToServerChan>> channels;
     std::atomic<int> numChannels { 0 };

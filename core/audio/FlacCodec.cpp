@@ -137,8 +137,6 @@ FlacDecoder::FlacDecoder (int bitsToUse) : bits (bitsToUse)
 {
     std::lock_guard<std::mutex> guard (lock);
 
-    sampleBuffer.assign ((size_t) FlacEncoder::maxSamples, 0);
-
     decoder = FLAC__stream_decoder_new();
     if (decoder == nullptr)
         throw std::runtime_error ("FLAC decoder cannot be created");
@@ -190,22 +188,23 @@ FlacDecoder::~FlacDecoder()
     FLAC__stream_decoder_delete (decoder);
 }
 
+// The write callback converts the frame's samples straight into the caller's vector.
 void FlacDecoder::decode (const uint8_t* data, int length, std::vector<float>& out)
 {
     std::lock_guard<std::mutex> guard (lock);
+    floatOut = &out;
     const int n = decodeLocked (data, length);
+    floatOut = nullptr;
     out.resize ((size_t) n);
-    if (n > 0)
-        toFloat (sampleBuffer.data(), n, out.data());
 }
 
 void FlacDecoder::decode (const uint8_t* data, int length, std::vector<double>& out)
 {
     std::lock_guard<std::mutex> guard (lock);
+    doubleOut = &out;
     const int n = decodeLocked (data, length);
+    doubleOut = nullptr;
     out.resize ((size_t) n);
-    if (n > 0)
-        toDouble (sampleBuffer.data(), n, out.data());
 }
 
 int FlacDecoder::decodeLocked (const uint8_t* data, int length)
@@ -267,8 +266,20 @@ FLAC__StreamDecoderWriteStatus FlacDecoder::writeCallback (const FLAC__StreamDec
 
     if (blockSize < (uint32_t) FlacEncoder::maxSamples && frame->header.channels > 0)
     {
-        std::memcpy (self->sampleBuffer.data(), buffer[0], blockSize * sizeof (FLAC__int32));
-        self->decodedCount = (int) blockSize;
+        const auto n = (int) blockSize;
+
+        if (self->floatOut != nullptr)
+        {
+            self->floatOut->resize ((size_t) n);
+            self->toFloat (buffer[0], n, self->floatOut->data());
+        }
+        else if (self->doubleOut != nullptr)
+        {
+            self->doubleOut->resize ((size_t) n);
+            self->toDouble (buffer[0], n, self->doubleOut->data());
+        }
+
+        self->decodedCount = n;
     }
 
     return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;

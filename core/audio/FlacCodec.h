@@ -72,7 +72,8 @@ private:
 
     FLAC__StreamDecoder* decoder = nullptr;
     int bits = 0;
-    std::vector<FLAC__int32> sampleBuffer;
+    std::vector<float>* floatOut = nullptr;     // where the decode under way converts to
+    std::vector<double>* doubleOut = nullptr;
     int decodedCount = 0;
     const uint8_t* packet = nullptr;
     int packetLength = 0;

@@ -13,9 +13,8 @@ namespace
 } // namespace
 
 //==============================================================================
-OpusEnc::OpusEnc (double rate, int bitsToKeep, int bitrate)
-    : bits (bitsToKeep),
-      conversionBuffer (8192, 0.0f),
+OpusEnc::OpusEnc (double rate, int, int bitrate)
+    : conversionBuffer (8192, 0.0f),
       frameBuffer ((size_t) maxSamples, 0.0f),
       packetBuffer ((size_t) maxPacketBytes, 0)
 {

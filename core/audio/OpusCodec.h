@@ -13,6 +13,7 @@ public:
     static constexpr int maxSamples = 5760;
     static constexpr int maxPacketBytes = 4000;
 
+    // Opus codes floats: the sample width (bits) is taken for the codecs' common form only.
     OpusEnc (double rate, int bits, int bitrate);
     ~OpusEnc() override;
 
@@ -23,7 +24,6 @@ public:
 private:
     void encodeFrame (const float* frame, PacketList& out);
 
-    int bits;
     std::vector<float> conversionBuffer;   // double input, converted in pieces
     std::vector<float> frameBuffer;        // a frame assembled from queued and new samples
     std::vector<float> queue;              // fewer than frameSize samples not yet coded

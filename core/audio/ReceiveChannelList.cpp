@@ -39,7 +39,7 @@ bool ReceiveChannelList::pushLinkIndicator (int slot, float left, float right, b
     return ! channels.empty() && channels.front()->pushLinkIndicator (slot, left, right, leftClip, rightClip, third);
 }
 
-void ReceiveChannelList::loopBack (const juce::AudioBuffer<float>& block, int numInput, int numOutput)
+void ReceiveChannelList::loopBack (const juce::AudioBuffer<float>& block, int numInput, int numOutput) noexcept
 {
     static const float silence[1024] = {};
 
@@ -47,7 +47,6 @@ void ReceiveChannelList::loopBack (const juce::AudioBuffer<float>& block, int nu
     const int inputs = std::min (numInput, block.getNumChannels());
     const int outputs = std::min (numOutput, (int) channels.size());
 
-    const juce::ScopedLock sl (lock);
     for (int i = 0; i < outputs; ++i)
     {
         auto& channel = *channels[(size_t) i];
@@ -55,12 +54,12 @@ void ReceiveChannelList::loopBack (const juce::AudioBuffer<float>& block, int nu
         // Beyond the inputs, repeat the last input channel (never an output the host left unfilled).
         if (inputs > 0)
         {
-            channel.appendSkipping (block.getReadPointer (std::min (i, inputs - 1)), n);
+            channel.loopBack (block.getReadPointer (std::min (i, inputs - 1)), n);
         }
         else
         {
             for (int pos = 0; pos < n; pos += (int) std::size (silence))
-                channel.appendSkipping (silence, std::min (n - pos, (int) std::size (silence)));
+                channel.loopBack (silence, std::min (n - pos, (int) std::size (silence)));
         }
     }
 }
@@ -75,15 +74,14 @@ bool ReceiveChannelList::pull (int chan, float* out, int n, MarkerSink& markers)
     return channels[(size_t) chan]->pull (out, n, markers);
 }
 
-void ReceiveChannelList::clear()
+void ReceiveChannelList::clear() noexcept
 {
     for (auto& c : channels)
         c->clear();
 }
 
-void ReceiveChannelList::rebalance (int n)
+void ReceiveChannelList::rebalance (int n) noexcept
 {
-    const juce::ScopedLock sl (lock);
     for (auto& c : channels)
     {
         if (n > 0)

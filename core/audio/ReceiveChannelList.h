@@ -8,11 +8,13 @@
 #include <vector>
 
 // The receive channels, one per output channel in output order (the index is the `chan` of
-// AUDIO), with the lock that serialises every write into their rings.
+// AUDIO).
 //
-// Lock order: the Session's receive lock, then its audio lock, then this list's lock. The channel
-// vector changes only in configure(), which the Session calls holding both its receive lock and
-// its audio lock; so a caller holding either of those may use the channels without this lock.
+// The channel vector changes only in configure(), which the Session calls holding both its
+// receive lock and its audio lock; so a caller holding either of those may use the channels
+// without this list's lock. The receiving side's writes take this lock (which also keeps them
+// apart from a configure() made while no receive lock is held); the audio thread never takes it.
+// Lock order: the Session's receive lock, then its audio lock, then this list's lock.
 class ReceiveChannelList
 {
 public:
@@ -36,21 +38,22 @@ public:
     bool pushMeterMarker (int deviceId, int index, double value);
     bool pushLinkIndicator (int slot, float left, float right, bool leftClip, bool rightClip, bool third);
 
-    // [audio thread, under the audio lock] Feeds the rings with the host's input while the
+    // [audio thread, under the audio lock] Feeds the channels with the host's input while the
     // server's audio is not yet due: channel i gets input channel i, channels beyond the inputs
-    // get the last input channel. Each chunk goes through the channel's skip count.
-    void loopBack (const juce::AudioBuffer<float>& block, int numInput, int numOutput);
+    // get the last input channel. Each chunk goes through the channel's skip count. Takes no lock.
+    void loopBack (const juce::AudioBuffer<float>& block, int numInput, int numOutput) noexcept;
 
     // [audio thread, under the audio lock] Plays n samples of channel `chan` into `out`.
     // Returns true on underrun. A channel index outside the list gives silence and no underrun.
     bool pull (int chan, float* out, int n, MarkerSink& markers);
 
-    // [audio thread, under the audio lock] Empties every ring (reading side).
-    void clear();
+    // [audio thread, under the audio lock] Empties every channel.
+    void clear() noexcept;
 
-    // [audio or Session thread] The playback-stop rebalance: n > 0 appends n zeros to every ring,
-    // n < 0 makes every channel drop -n samples of what arrives next.
-    void rebalance (int n);
+    // [under the audio lock: the audio thread, or the Session thread's pause job] The
+    // playback-stop rebalance: n > 0 appends n zeros to every channel, n < 0 makes every channel
+    // drop -n samples of what arrives next. Takes no lock.
+    void rebalance (int n) noexcept;
 
     // [any thread] Appends each channel's buffered time in ms (at its last pull), in order.
     void getBufferedMs (std::vector<double>& out) const;

@@ -60,10 +60,12 @@ void doubleToFlac16 (const double* src, int count, int32_t* dst) noexcept { bloc
 void floatToFlac24 (const float* src, int count, int32_t* dst) noexcept { blockToFixed<24> (src, count, dst); }
 void doubleToFlac24 (const double* src, int count, int32_t* dst) noexcept { blockToFixed<24> (src, count, dst); }
 
+// A 16-bit or 24-bit value is exact as a float, and so is its product with a power of two: the
+// single-precision product is the double one rounded to float, at four samples per instruction.
 void flac16ToFloat (const int32_t* src, int count, float* dst) noexcept
 {
     for (int i = 0; i < count; ++i)
-        dst[i] = (float) (low16 (src[i]) * inv16);
+        dst[i] = (float) low16 (src[i]) * (float) inv16;
 }
 
 void flac16ToDouble (const int32_t* src, int count, double* dst) noexcept
@@ -75,7 +77,7 @@ void flac16ToDouble (const int32_t* src, int count, double* dst) noexcept
 void flac24ToFloat (const int32_t* src, int count, float* dst) noexcept
 {
     for (int i = 0; i < count; ++i)
-        dst[i] = (float) (low24 (src[i]) * inv24);
+        dst[i] = (float) low24 (src[i]) * (float) inv24;
 }
 
 void flac24ToDouble (const int32_t* src, int count, double* dst) noexcept

@@ -4,21 +4,80 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace
 {
-constexpr int stagingSize = 2048;
 constexpr int typicalPacketSamples = 8192;
 
 // Non-finite samples become 0; the rest are clipped to [-1, 1]. Written without branches so the
 // block loops vectorise.
-inline double cleanSample (float s) noexcept
+inline float cleanSample (float s) noexcept
 {
     s = std::fabs (s) <= std::numeric_limits<float>::max() ? s : 0.0f;
     s = s < -1.0f ? -1.0f : s;
     s = s > 1.0f ? 1.0f : s;
-    return (double) s;
+    return s;
+}
+
+// Writes the cleaned samples into a ring's spans.
+auto cleanInto (const float* samples)
+{
+    return [samples] (float* destination, size_t count, size_t offset)
+    {
+        const float* source = samples + offset;
+
+        for (size_t k = 0; k < count; ++k)
+            destination[k] = cleanSample (source[k]);
+    };
+}
+
+// Copies the entries as samples and returns how many lead up to the first marker (all of them
+// when there is none). Markers are rare, so the copy runs over all of them in one vectorised
+// pass and only a batch that holds one is searched; what was copied past the marker is written
+// over later.
+inline size_t copySamples (const float* source, size_t count, float* destination) noexcept
+{
+    unsigned markerEntries = 0;
+
+    for (size_t k = 0; k < count; ++k)
+    {
+        destination[k] = source[k];
+        markerEntries += source[k] >= (float) ServerToClientChan::meterMarkerBase ? 1u : 0u;
+    }
+
+    if (markerEntries == 0)
+        return count;
+
+    size_t k = 0;
+    while (source[k] < (float) ServerToClientChan::meterMarkerBase)
+        ++k;
+
+    return k;
+}
+
+// A double's 64 bits in two float entries, and back; the entries are only ever copied, never
+// computed with, so any bit pattern survives.
+void splitBits (double value, float& low, float& high) noexcept
+{
+    std::uint64_t bits = 0;
+    std::memcpy (&bits, &value, sizeof (bits));
+    const auto lowBits = (std::uint32_t) bits, highBits = (std::uint32_t) (bits >> 32);
+    std::memcpy (&low, &lowBits, sizeof (low));
+    std::memcpy (&high, &highBits, sizeof (high));
+}
+
+double joinBits (float low, float high) noexcept
+{
+    std::uint32_t lowBits = 0, highBits = 0;
+    std::memcpy (&lowBits, &low, sizeof (low));
+    std::memcpy (&highBits, &high, sizeof (high));
+    const auto bits = ((std::uint64_t) highBits << 32) | lowBits;
+    double value = 0.0;
+    std::memcpy (&value, &bits, sizeof (value));
+    return value;
 }
 } // namespace
 
@@ -29,8 +88,8 @@ ServerToClientChan::ServerToClientChan (double clientRateToUse, double transmitR
       resampling (clientRateToUse != transmitRateToUse),
       resampler (transmitRateToUse, clientRateToUse),
       capacity (AudioRings::capacityFor (clientRateToUse, AudioRings::receiveMinimum)),
-      ring (capacity),
-      staging ((size_t) stagingSize, 0.0)
+      received (capacity),
+      local (capacity)
 {
     juce::Logger::writeToLog (" S->C, client: " + logNumber (clientRate) + ", transmit: " + logNumber (transmitRate));
 
@@ -72,8 +131,21 @@ int ServerToClientChan::decode (const uint8_t* data, int length)
 
 void ServerToClientChan::appendDecoded()
 {
-    if (waiting > 0)
+    if (waiting <= 0)
+        return;
+
+    // A FLAC frame's samples are integers over a power of two, within [-1, 1) by construction:
+    // only the resampler's or Opus's output needs cleaning.
+    if (! resampling && codec->type == Codec::flac)
+    {
+        const int count = waiting - takeSkip (waiting);
+        received.write (decoded.data(), (size_t) count);
+    }
+    else
+    {
         appendSkipping (resampling ? converted.data() : decoded.data(), waiting);
+    }
+
     waiting = 0;
 }
 
@@ -83,11 +155,8 @@ void ServerToClientChan::push (const uint8_t* data, int length)
     appendDecoded();
 }
 
-void ServerToClientChan::appendSkipping (const float* samples, int count)
+int ServerToClientChan::takeSkip (int count) noexcept
 {
-    if (count <= 0)
-        return;
-
     int skip = skipCount.load (std::memory_order_relaxed);
     int k = 0;
     do
@@ -95,34 +164,37 @@ void ServerToClientChan::appendSkipping (const float* samples, int count)
         k = std::min (skip, count);
     } while (k > 0 && ! skipCount.compare_exchange_weak (skip, skip - k, std::memory_order_relaxed));
 
-    count -= std::max (k, 0);
-
-    // The first count - k samples go in; the k skipped are the chunk's last ones.
-    for (int pos = 0; pos < count;)
-    {
-        const int n = std::min (count - pos, stagingSize);
-        for (int i = 0; i < n; ++i)
-            staging[(size_t) i] = cleanSample (samples[pos + i]);
-        appendConverted (staging.data(), n);
-        pos += n;
-    }
+    return std::max (k, 0);
 }
 
-void ServerToClientChan::appendConverted (const double* entries, int count)
+void ServerToClientChan::appendSkipping (const float* samples, int count)
 {
-    // Whatever finds the ring full is dropped.
-    ring.push (entries, (size_t) count);
+    if (count <= 0)
+        return;
+
+    // The first count - k samples go in; the k skipped are the chunk's last ones. Whatever finds
+    // the ring full is dropped.
+    count -= takeSkip (count);
+    received.write ((size_t) count, cleanInto (samples));
 }
 
-void ServerToClientChan::appendZeros (int count)
+void ServerToClientChan::loopBack (const float* samples, int count) noexcept
 {
-    std::fill (staging.begin(), staging.end(), 0.0);
-    for (int pos = 0; pos < count;)
-    {
-        const int n = std::min (count - pos, stagingSize);
-        appendConverted (staging.data(), n);
-        pos += n;
-    }
+    if (count <= 0)
+        return;
+
+    moveReceivedToLocal();
+    count -= takeSkip (count);
+    local.write ((size_t) count, cleanInto (samples));
+}
+
+void ServerToClientChan::appendZeros (int count) noexcept
+{
+    if (count <= 0)
+        return;
+
+    moveReceivedToLocal();
+    local.write ((size_t) count, [] (float* destination, size_t n, size_t) { std::fill (destination, destination + n, 0.0f); });
 }
 
 void ServerToClientChan::addSkip (int count) noexcept
@@ -131,21 +203,45 @@ void ServerToClientChan::addSkip (int count) noexcept
         skipCount.fetch_add (count, std::memory_order_relaxed);
 }
 
+size_t ServerToClientChan::entrySize (float first) noexcept
+{
+    return first < (float) meterMarkerBase ? 1 : first < (float) linkMarkerBase ? meterMarkerEntries : linkMarkerEntries;
+}
+
+void ServerToClientChan::moveReceivedToLocal() noexcept
+{
+    const auto spans = received.peek (received.getNumReady());
+    size_t whole = spans.size();
+
+    // Both rings hold more than twice the longest delay, so this fits; should it not, the
+    // entries that find no room are dropped whole, as any write that finds a ring full.
+    if (whole > local.getFreeSpace())
+    {
+        const auto room = local.getFreeSpace();
+        whole = 0;
+
+        for (size_t size = 0; whole < spans.size() && whole + (size = entrySize (spans[whole])) <= room;)
+            whole += size;
+    }
+
+    const auto firstPart = std::min (whole, spans.firstSize);
+    local.write (spans.first, firstPart);
+    local.write (spans.second, whole - firstPart);
+    received.consume (spans.size());
+}
+
 bool ServerToClientChan::pushMeterMarker (int deviceId, int index, double value)
 {
-    if (deviceId < 0 || deviceId > maxDeviceId || index < 0 || ! std::isfinite (value))
+    if (deviceId < 0 || deviceId > maxDeviceId || index < 0 || index > maxMeterIndex || ! std::isfinite (value))
     {
         juce::Logger::writeToLog (" S->C, meter marker dropped, device: " + juce::String (deviceId)
                                   + ", index: " + juce::String (index));
         return false;
     }
 
-    const double entries[3] = { meterMarkerBase + (double) deviceId, (double) index, value };
-    if (ring.write_available() < 3)
-        return false;
-
-    ring.push (entries, 3);
-    return true;
+    float entries[meterMarkerEntries] = { (float) (meterMarkerBase + deviceId), (float) index, 0.0f, 0.0f };
+    splitBits (value, entries[2], entries[3]);
+    return received.writeWhole (entries, meterMarkerEntries);
 }
 
 bool ServerToClientChan::pushLinkIndicator (int slot, float left, float right, bool leftClip, bool rightClip,
@@ -157,95 +253,93 @@ bool ServerToClientChan::pushLinkIndicator (int slot, float left, float right, b
         return false;
     }
 
-    const double entries[6] = { linkMarkerBase + (double) slot, (double) left, (double) right,
-                                leftClip ? 1.0 : 0.0, rightClip ? 1.0 : 0.0, third ? 1.0 : 0.0 };
-    if (ring.write_available() < 6)
-        return false;
-
-    ring.push (entries, 6);
-    return true;
+    const float entries[linkMarkerEntries] = { (float) (linkMarkerBase + slot), left, right,
+                                               leftClip ? 1.0f : 0.0f, rightClip ? 1.0f : 0.0f, third ? 1.0f : 0.0f };
+    return received.writeWhole (entries, linkMarkerEntries);
 }
 
 bool ServerToClientChan::pull (float* out, int n, MarkerSink& markers)
 {
-    size_t available = ring.read_available();
-    bufferedMsHistory.add ((double) (float) ((double) available * 1000.0 / clientRate));
+    size_t waitingEntries = getNumEntries();
+    bufferedMsHistory.add ((double) (float) ((double) waitingEntries * 1000.0 / clientRate));
 
-    // Entries are taken in batches, each small enough that at least 5 entries were waiting before
-    // every one of them: the same as checking the reserve entry by entry.
-    constexpr size_t batchSize = 256;
-    double batch[batchSize + linkMarkerEntries];
+    int produced = 0;
 
-    int written = 0;
-    while (written < n)
+    while (produced < n)
     {
-        if (available < (size_t) underrunReserve)
+        // What was counted only grows meanwhile (the receiving thread writes): count again before
+        // taking it for an underrun.
+        if (waitingEntries < (size_t) underrunReserve)
+            waitingEntries = getNumEntries();
+
+        const auto removed = waitingEntries < (size_t) underrunReserve
+                               ? 0
+                               : playFrom (local.getNumReady() > 0 ? local : received, out, n, waitingEntries, produced, markers);
+
+        if (removed == 0)
         {
-            available = ring.read_available();
-            if (available < (size_t) underrunReserve)
-            {
-                std::fill (out + written, out + n, 0.0f);
-                skipCount.fetch_add (n - written, std::memory_order_relaxed);
-                return true;
-            }
+            std::fill (out + produced, out + n, 0.0f);
+            skipCount.fetch_add (n - produced, std::memory_order_relaxed);
+            return true;
         }
 
-        const size_t want = std::min ({ (size_t) (n - written), available - (size_t) underrunReserve + 1, batchSize });
-        size_t got = ring.pop (batch, want);
-
-        // Markers are rare: a batch of samples only is converted in one vectorised pass.
-        int markerEntries = 0;
-        for (size_t k = 0; k < got; ++k)
-            markerEntries += batch[k] >= meterMarkerBase ? 1 : 0;
-
-        for (size_t i = 0; i < got;)
-        {
-            // A run of samples, copied in one go.
-            size_t end = i;
-            if (markerEntries == 0)
-                end = got;
-            else
-                while (end < got && batch[end] < meterMarkerBase)
-                    ++end;
-
-            float* dst = out + written;
-            for (size_t k = i; k < end; ++k)
-                dst[k - i] = (float) batch[k];
-            written += (int) (end - i);
-            i = end;
-            if (i == got)
-                break;
-
-            const double entry = batch[i];
-
-            // A marker: its entries were written together, so any cut off by the batch are waiting.
-            const size_t size = entry < linkMarkerBase ? meterMarkerEntries : linkMarkerEntries;
-            if (got - i < size)
-                got += ring.pop (batch + got, size - (got - i));
-            if (got - i < size)
-                break;   // cannot happen with markers written whole
-
-            const double* m = batch + i;
-            if (size == meterMarkerEntries)
-            {
-                markers.applyMeter ((int) (m[0] - meterMarkerBase), (int) m[1], m[2]);
-            }
-            else
-            {
-                const int slot = (int) (m[0] - linkMarkerBase);
-                if (slot >= 0 && slot <= maxSlot)
-                    markers.applyLinkLevels (slot, { (float) m[1], (float) m[2], m[3] != 0.0, m[4] != 0.0, m[5] != 0.0 });
-            }
-            i += size;
-        }
-
-        available -= std::min (available, got);
+        waitingEntries -= std::min (removed, waitingEntries);
     }
 
     return false;
 }
 
-void ServerToClientChan::clear()
+size_t ServerToClientChan::playFrom (SpanRing<float>& ring, float* out, int limit, size_t waitingEntries,
+                                     int& produced, MarkerSink& markers)
 {
-    ring.consume_all ([] (double) {});
+    // An entry may start while at least the reserve waits; a marker that starts is taken whole.
+    const size_t startable = waitingEntries - (size_t) underrunReserve + 1;
+    const auto spans = ring.peek (startable + linkMarkerEntries);
+    size_t i = 0;
+
+    while (produced < limit && i < startable && i < spans.size())
+    {
+        // A run of samples, from whichever span holds entry i.
+        const bool inFirst = i < spans.firstSize;
+        const float* source = inFirst ? spans.first + i : spans.second + (i - spans.firstSize);
+        const size_t spanLeft = inFirst ? spans.firstSize - i : spans.size() - i;
+        const size_t maxRun = std::min ({ (size_t) (limit - produced), startable - i, spanLeft });
+
+        const size_t run = copySamples (source, maxRun, out + produced);
+        produced += (int) run;
+        i += run;
+
+        if (run == maxRun)
+            continue;
+
+        // A marker: its entries were written together, so all of them are there.
+        const float first = spans[i];
+        const size_t size = entrySize (first);
+
+        if (i + size > spans.size())
+            break;
+
+        if (size == meterMarkerEntries)
+        {
+            markers.applyMeter ((int) first - meterMarkerBase, (int) spans[i + 1], joinBits (spans[i + 2], spans[i + 3]));
+        }
+        else
+        {
+            const int slot = (int) first - linkMarkerBase;
+            if (slot >= 0 && slot <= maxSlot)
+                markers.applyLinkLevels (slot, { spans[i + 1], spans[i + 2], spans[i + 3] != 0.0f,
+                                                 spans[i + 4] != 0.0f, spans[i + 5] != 0.0f });
+        }
+
+        i += size;
+    }
+
+    ring.consume (i);
+    return i;
+}
+
+void ServerToClientChan::clear() noexcept
+{
+    local.clear();
+    received.clear();
 }

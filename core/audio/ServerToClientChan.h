@@ -4,6 +4,7 @@
 #include "core/audio/Codec.h"
 #include "core/audio/QueueHistory.h"
 #include "core/audio/SampleRateConverter.h"
+#include "core/audio/SpanRing.h"
 
 #include <atomic>
 #include <memory>
@@ -34,17 +35,26 @@ public:
 };
 
 // One mono output channel from the studio server: decodes the server's packets, converts them
-// to the host rate and queues them in a ring that the audio thread plays. The same ring carries
-// in-band markers (meter readings, slot levels) that take effect when playback reaches them.
+// to the host rate and queues them for the audio thread to play. The queue carries in-band
+// markers too (meter readings, slot levels) that take effect when playback reaches them.
 //
-// Ring entries are doubles told apart by value: below 10000 a sample; 10000 + device id starts a
-// 3-entry meter marker (id, index, value); 20000 + slot starts a 6-entry link marker (slot, left,
-// right, left clip, right clip, third flag). Only checked values are ever written: samples are
-// finite and within [-1, 1], device ids 0..9999, slots 0..9. A marker is written whole or not at
-// all and becomes visible to the reader at once.
+// Entries are floats told apart by value: below 10000 a sample; 10000 + device id starts a
+// 4-entry meter marker (id, index, then the value's 64 bits in two entries, so the double the
+// server sent arrives exactly); 20000 + slot starts a 6-entry link marker (slot, left, right, left
+// clip, right clip, third flag). Only checked values are ever written: samples are finite and
+// within [-1, 1], device ids 0..9999, meter indices 0..16777216, slots 0..9. A marker is written
+// whole or not at all and becomes visible to the reader at once. Samples stay floats from the
+// decoder to the host's buffer: nothing is widened on the way.
 //
-// Writers (every write, whatever the thread) must be serialised by the caller: the
-// ReceiveChannelList's lock does that. The one reader is the audio thread.
+// The queue is two rings played one after the other, so that no writer ever shares a ring with
+// another and the audio thread never waits:
+// - "received", written by the receiving thread (the "Session" thread: decoded packets, markers)
+//   and read by the audio thread;
+// - "local", used only by the holder of the Session's audio lock (the audio thread, or a
+//   "Session" thread job under that lock): the looped-back input and the rebalance's silence.
+// The reader plays "local" first. Before the audio-lock holder appends anything of its own it
+// moves everything "received" holds to the end of "local", so the stream keeps the order in
+// which its parts arrived.
 class ServerToClientChan
 {
 public:
@@ -52,49 +62,61 @@ public:
     static constexpr int linkMarkerBase = 20000;
     static constexpr int maxDeviceId = 9999;
     static constexpr int maxSlot = 9;
+    static constexpr int maxMeterIndex = 1 << 24;   // every index up to here is exact as a float
     static constexpr int underrunReserve = 5;
-    static constexpr size_t meterMarkerEntries = 3;
+    static constexpr size_t meterMarkerEntries = 4;
     static constexpr size_t linkMarkerEntries = 6;
 
     // Throws std::runtime_error when the codec or the resampler cannot be built.
     ServerToClientChan (double clientRate, double transmitRate, int codecType, int bits, int bitRate);
 
-    // [Session thread] Decodes one packet and converts it to the host rate; the samples wait in
-    // the channel until appendDecoded(). Returns the number of samples waiting.
+    //==============================================================================
+    // The receiving thread (one at a time).
+
+    // Decodes one packet and converts it to the host rate; the samples wait in the channel until
+    // appendDecoded(). Returns the number of samples waiting.
     int decode (const uint8_t* data, int length);
 
-    // [writer] Appends what the last decode() produced (through the skip count).
+    // Appends what the last decode() produced (through the skip count).
     void appendDecoded();
 
-    // [writer] decode() then appendDecoded().
+    // decode() then appendDecoded().
     void push (const uint8_t* data, int length);
 
-    // [writer] Drops up to the skip count from the chunk's end, appends the rest; samples that
-    // find the ring full are dropped. Non-finite samples become 0 and all are clipped to [-1, 1].
+    // Drops up to the skip count from the chunk's end, appends the rest; samples that find the
+    // ring full are dropped. Non-finite samples become 0 and all are clipped to [-1, 1].
     void appendSkipping (const float* samples, int count);
 
-    // [writer] Markers; false (and nothing written) when a value is out of range or the ring
+    // Markers; false (and nothing written) when a value is out of range (logged) or the ring
     // lacks room for the whole marker.
     bool pushMeterMarker (int deviceId, int index, double value);
     bool pushLinkIndicator (int slot, float left, float right, bool leftClip, bool rightClip, bool third);
 
-    // [writer] The playback-stop rebalance: silence appended (as far as the ring has room), or
-    // samples to drop from what arrives next.
-    void appendZeros (int count);
-    void addSkip (int count) noexcept;
+    //==============================================================================
+    // The audio-lock holder.
 
-    // [audio thread] Plays n samples into `out`, applying the markers met on the way. Returns
-    // true on underrun: once fewer than 5 entries wait, the rest is zeros and as many samples of
-    // later audio will be dropped, so the stream keeps its place.
+    // The host's input in place of the server's audio, appended as appendSkipping() appends.
+    void loopBack (const float* samples, int count) noexcept;
+
+    // The playback-stop rebalance: silence appended (as far as there is room).
+    void appendZeros (int count) noexcept;
+
+    // Plays n samples into `out`, applying the markers met on the way. Returns true on underrun:
+    // once fewer than 5 entries wait, the rest is zeros and as many samples of later audio will
+    // be dropped, so the stream keeps its place.
     bool pull (float* out, int n, MarkerSink& markers);
 
-    // [audio thread] Empties the ring; the skip count and the history stay.
-    void clear();
+    // Empties the queue; the skip count and the history stay.
+    void clear() noexcept;
 
-    // [audio thread] Entries waiting in the ring.
-    size_t getNumEntries() const noexcept { return ring.read_available(); }
+    //==============================================================================
+    // [any thread] Samples to drop from what arrives next (the rebalance's other direction).
+    void addSkip (int count) noexcept;
 
-    // [any thread] The ring's fill in ms at the last pull, and the history of those values.
+    // [audio-lock holder] Entries waiting, markers included.
+    size_t getNumEntries() const noexcept { return local.getNumReady() + received.getNumReady(); }
+
+    // [any thread] The queue's fill in ms at the last pull, and the history of those values.
     double getBufferedMs() const noexcept { return bufferedMsHistory.getLast(); }
     const QueueHistory& getBufferedMsHistory() const noexcept { return bufferedMsHistory; }
 
@@ -103,7 +125,13 @@ public:
     const SampleRateConverter& getResampler() const noexcept { return resampler; }
 
 private:
-    void appendConverted (const double* entries, int count);
+    int takeSkip (int count) noexcept;
+    void moveReceivedToLocal() noexcept;
+    static size_t entrySize (float first) noexcept;
+
+    // Plays entries from one ring: at most `limit` samples, starting an entry only while at
+    // least the reserve waits (`waiting` counts both rings). Returns the entries it removed.
+    size_t playFrom (SpanRing<float>& ring, float* out, int limit, size_t waiting, int& produced, MarkerSink& markers);
 
     std::atomic<int> skipCount { 0 };
     std::shared_ptr<Codec> codec;
@@ -112,11 +140,11 @@ private:
     bool resampling;
     SampleRateConverter resampler;
     size_t capacity;
-    AudioRings::Ring<double> ring;
+    SpanRing<float> received;
+    SpanRing<float> local;
     QueueHistory bufferedMsHistory;
 
     std::vector<float> decoded;     // one packet as the decoder gives it
     std::vector<float> converted;   // the same at the host rate
     int waiting = 0;                // samples of `converted` (or `decoded`) not yet appended
-    std::vector<double> staging;    // fixed-size chunk for widening samples into the ring
 };

@@ -7,7 +7,8 @@ target_sources(Tessivox PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/QueueHistory.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ServerToClientChan.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ReceiveChannelList.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ClientToServer.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/ClientToServer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WakeSignal.cpp)
 
 # The converters and the receive ring's sample loops run over every sample; without trapping-math
 # semantics (which change no result) their loops vectorise.

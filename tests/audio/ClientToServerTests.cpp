@@ -47,6 +47,36 @@ TEST (ClientToServer, SamplesWaitUntilMoreThan512)
     EXPECT_EQ (sink->count(), 1u);   // 512 waiting: held back
 }
 
+// The running thread takes what waits while blocks come in, falls asleep after a quiet spell,
+// and the next block wakes it.
+TEST (ClientToServer, TheThreadWakesForSamplesAfterAQuietSpell)
+{
+    auto sink = std::make_shared<CapturingSink>();
+    ClientToServer cts;
+    cts.configure (sink, 1, 48000.0, 48000.0, 0, 24, 512001);
+    EXPECT_EQ (cts.getPollPeriodMs(), 5);   // half of 512 samples at 48 kHz
+    cts.startThread();
+
+    const auto block = makeBlock (1, 64);
+    const auto packetsAfter = [&] (int blocks)
+    {
+        const auto before = sink->count();
+
+        for (int b = 0; b < blocks; ++b)
+        {
+            cts.pushAudio (block);
+            juce::Thread::sleep (1);
+        }
+
+        return tessivox::test::pumpUntil ([&] { return sink->count() > before; }, 2000);
+    };
+
+    EXPECT_TRUE (packetsAfter (20));   // 1280 samples, streamed
+    juce::Thread::sleep (100);         // nothing for twenty poll periods: the thread sleeps until woken
+    EXPECT_TRUE (packetsAfter (20));
+    EXPECT_TRUE (cts.stopThread (2000));
+}
+
 TEST (ClientToServer, ChannelZeroCarriesNoChannelField)
 {
     auto sink = std::make_shared<CapturingSink>();
@@ -159,14 +189,16 @@ TEST (ClientToServer, LowHostRatesNeverOverflowThePassBuffer)
     ClientToServer cts;
     cts.configure (sink, 1, 8000.0, 96000.0, 0, 24, 512001);
 
+    // At 12 times the rate, (49152 - 3) / 12 input samples fill the pass buffer.
     ClientToServerChan probe (8000.0, 96000.0, 0, 24, 512001);
-    EXPECT_LE ((int) std::ceil (12.0 * probe.getMaxInputPerPass()) + 2, ClientToServerChan::outputBufferSize);
+    EXPECT_EQ (probe.getMaxInputPerPass(), 4095);
 
     const auto block = makeBlock (1, 16384);
     ASSERT_TRUE (cts.pushAudio (block));
     int passes = 0;
     while (cts.process())
         ++passes;
-    EXPECT_GE (passes, 3);   // the backlog drains over several passes
-    EXPECT_GE (sink->count(), (16384u - 48u) * 12u / 540u - 1u);   // all of it, less the filter look-ahead
+    EXPECT_EQ (passes, 3);   // 4095 samples a pass: three more passes follow the first; 4 are left
+    // (16380 taken - 48 of look-ahead) * 12 = 195984 samples: 362 whole frames of 540.
+    EXPECT_EQ (sink->count(), 362u);
 }

@@ -187,18 +187,26 @@ TEST (FlacCodec, DecoderRecoversAfterDamagedPackets)
             ASSERT_EQ (out[(size_t) i], input[(size_t) (k * 540 + i)]);
     };
 
+    auto* flac = dynamic_cast<FlacDecoder*> (receiver.decoder.get());
+    ASSERT_NE (flac, nullptr);
+
     expectPacket (0);
 
+    // Each damaged packet is counted once; good ones, an empty one and a good frame with bytes
+    // after it are not.
     receiver.decoder->decode (corrupt.data(), (int) corrupt.size(), out);
     EXPECT_TRUE (out.empty() || out.size() == 540u);   // libFLAC may hand silence for a frame with a bad CRC
     for (auto s : out)
         EXPECT_EQ (s, 0.0f);
+    EXPECT_EQ (flac->getDamagedPacketCount(), 1u);
     expectPacket (2);
 
     receiver.decoder->decode (truncated.data(), (int) truncated.size(), out);
     EXPECT_TRUE (out.empty());
+    EXPECT_EQ (flac->getDamagedPacketCount(), 2u);
     receiver.decoder->decode (garbage.data(), (int) garbage.size(), out);
     EXPECT_TRUE (out.empty());
+    EXPECT_EQ (flac->getDamagedPacketCount(), 3u);
     receiver.decoder->decode (nullptr, 0, out);
     EXPECT_TRUE (out.empty());
     expectPacket (4);
@@ -208,10 +216,9 @@ TEST (FlacCodec, DecoderRecoversAfterDamagedPackets)
     expectPacket (5);
     expectPacket (7);   // a lost packet does not matter either
 
-    auto* flac = dynamic_cast<FlacDecoder*> (receiver.decoder.get());
-    ASSERT_NE (flac, nullptr);
-    EXPECT_GE (flac->getDamagedPacketCount(), 3u);
+    EXPECT_EQ (flac->getDamagedPacketCount(), 3u);
     EXPECT_TRUE (log.contains (" FLAC decoder, damaged packet skipped, count: 1"));
+    EXPECT_FALSE (log.contains (" FLAC decoder, damaged packet skipped, count: 2")) << "logged at the first and every 1000th";
 }
 
 TEST (FlacCodec, RandomBytesNeverDecodeOutsideTheRange)

@@ -1,5 +1,6 @@
 // The pipes' threads working at once, as in the plug-in: the audio thread, the "CTS" thread, the
-// "Session" thread and resets. These finish without deadlock or crash in the ordinary build; the
+// "Session" thread and resets. In every build they finish and what each thread saw is checked:
+// no sample or marker torn, lost into the other or made up, no coder failure. The
 // ThreadSanitizer build (option TESSIVOX_AUDIO_TSAN) runs the same tests to find data races.
 
 #include "core/audio/ClientToServer.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <mutex>
 #include <thread>
 
@@ -38,6 +40,7 @@ TEST (AudioPipeConcurrency, SendReconfigurationWhileRunning)
     }
     cts.startThread();
 
+    size_t packetsTaken = 0;
     std::atomic<bool> stop { false };
     std::thread audio ([&]
     {
@@ -63,13 +66,14 @@ TEST (AudioPipeConcurrency, SendReconfigurationWhileRunning)
                            opus ? 128000 : 512001);
         }
         if (i % 100 == 0)
-            sink->take();
+            packetsTaken += sink->take().size();
     }
 
     stop = true;
     audio.join();
     EXPECT_TRUE (cts.stopThread (10000));
     EXPECT_TRUE (failures.empty());
+    EXPECT_GT (packetsTaken + sink->count(), 0u) << "the CTS thread encoded while the audio thread pushed";
 }
 
 // The Session thread decodes packets and writes markers, the audio thread plays, loops back and
@@ -87,6 +91,13 @@ TEST (AudioPipeConcurrency, ReceiveWritersAndReaderTogether)
     std::mutex receiveLock, audioLock;   // the Session's two locks, taken in that order
     list.configure (2, 48000.0, 48000.0, 0, 24, 512001);
 
+    // Every value that can reach the reader: the tone (at most 0.5, a little more where the
+    // resampler rings after a rebuild), silence, and the markers' fixed contents. The meter
+    // value has bits in both of its halves.
+    constexpr double meterValue = 0.123456789012345678;
+    std::atomic<int> pushed { 0 }, samplesPlayed { 0 }, metersSeen { 0 }, linksSeen { 0 };
+    std::atomic<int> badSamples { 0 }, badMeters { 0 }, badLinks { 0 };
+
     std::atomic<bool> stop { false };
     std::thread session ([&]
     {
@@ -96,8 +107,9 @@ TEST (AudioPipeConcurrency, ReceiveWritersAndReaderTogether)
                 std::lock_guard<std::mutex> guard (receiveLock);
                 list.pushAudio ((int) (n % 2), packets[n % packets.size()]->data(), (int) packets[n % packets.size()]->size());
             }
-            list.pushMeterMarker ((int) (n % 10000), 1, 0.5);
+            list.pushMeterMarker ((int) (n % 10000), 1, meterValue);
             list.pushLinkIndicator ((int) (n % 10), 0.1f, 0.2f, false, true, false);
+            ++pushed;
             std::this_thread::yield();
         }
     });
@@ -123,13 +135,32 @@ TEST (AudioPipeConcurrency, ReceiveWritersAndReaderTogether)
         {
             std::lock_guard<std::mutex> guard (audioLock);
             for (int ch = 0; ch < list.getNumChannels(); ++ch)
+            {
+                const auto* out = block.getWritePointer (ch % 2);
                 list.pull (ch, block.getWritePointer (ch % 2), 256, markers);
+
+                for (int i = 0; i < 256; ++i)
+                    badSamples += std::isfinite (out[i]) && std::abs (out[i]) <= 0.6f ? 0 : 1;
+
+                samplesPlayed += 256;
+            }
             if (n % 3 == 0)
                 list.loopBack (block, 1, 2);
             if (n % 50 == 0)
                 list.rebalance (n % 100 == 0 ? 64 : -64);
             if (n % 500 == 0)
                 list.clear();
+
+            for (const auto& m : markers.meters)
+                badMeters += m.device >= 0 && m.device <= 9999 && m.index == 1 && m.value == meterValue ? 0 : 1;
+
+            for (const auto& l : markers.links)
+                badLinks += l.slot >= 0 && l.slot <= 9 && l.levels.left == 0.1f && l.levels.right == 0.2f
+                                && ! l.levels.leftClip && l.levels.rightClip && ! l.levels.third
+                              ? 0 : 1;
+
+            metersSeen += (int) markers.meters.size();
+            linksSeen += (int) markers.links.size();
             markers.meters.clear();
             markers.links.clear();
         }
@@ -146,5 +177,12 @@ TEST (AudioPipeConcurrency, ReceiveWritersAndReaderTogether)
     session.join();
     timer.join();
     audio.join();
-    SUCCEED();
+
+    EXPECT_GT (pushed.load(), 0);
+    EXPECT_GT (samplesPlayed.load(), 0);
+    EXPECT_GT (metersSeen.load(), 0);
+    EXPECT_GT (linksSeen.load(), 0);
+    EXPECT_EQ (badSamples.load(), 0) << "a marker's entry or a torn value played as audio";
+    EXPECT_EQ (badMeters.load(), 0);
+    EXPECT_EQ (badLinks.load(), 0);
 }

@@ -196,12 +196,12 @@ TEST (ReceiveChannelList, LoopBackUsesTheLastInputChannel)
 
 TEST (ServerToClientChan, RingsHoldTheLongestDelayAtEveryHostRate)
 {
-    for (const double rate : { 44100.0, 96000.0, 192000.0, 384000.0 })
-    {
-        ServerToClientChan c (rate, 48000.0, 0, 24, 512001);
-        EXPECT_GE (c.getCapacity(), (size_t) 500000);
-        EXPECT_GE ((double) c.getCapacity(), 2.0 * 2.5 * rate);
-    }
+    // At least 500000 entries; twice the longest delay (2500 ms) where that is more.
+    const std::pair<double, size_t> cases[] = { { 44100.0, 500000 }, { 96000.0, 500000 }, { 192000.0, 960000 },
+                                                { 384000.0, 1920000 } };
+
+    for (const auto& [rate, capacity] : cases)
+        EXPECT_EQ (ServerToClientChan (rate, 48000.0, 0, 24, 512001).getCapacity(), capacity) << rate;
 }
 
 TEST (ServerToClientChan, OpusPacketAtAHostRateOf44100)
@@ -216,9 +216,11 @@ TEST (ServerToClientChan, OpusPacketAtAHostRateOf44100)
     encoder.encoder->encode (tone.data(), (int) tone.size(), packets);
     ASSERT_EQ (packets.size(), 4u);
 
-    c.push (packets[0]->data(), (int) packets[0]->size());   // the first gives 648 samples
+    // The first packet decodes to 648 samples; the resampler keeps its look-ahead (55 samples
+    // and one more with this zita-resampler) and gives 44100 / 48000 of the rest: 592 * 0.91875.
+    c.push (packets[0]->data(), (int) packets[0]->size());
     const auto first = c.getNumEntries();
-    EXPECT_NEAR ((double) first, (648.0 - c.getResampler().getPrebuffer() - 1) * 44100.0 / 48000.0, 2.0);
+    EXPECT_NEAR ((double) first, 543.9, 2.0);
 
     c.push (packets[1]->data(), (int) packets[1]->size());
     EXPECT_NEAR ((double) (c.getNumEntries() - first), 882.0, 1.0);

@@ -74,7 +74,9 @@ TEST (WebServerList, FailuresAreLoggedAndLeaveTheListAlone)
         EXPECT_TRUE (log.waitFor (c.logged)) << c.logged;
 
         if (c.haveService)
+        {
             EXPECT_TRUE (log.contains (juce::String (" Server String from Website: ") + c.reply));
+        }
 
         EXPECT_EQ (processor.getSession().getSettings().getServerList().size(), 3u)
             << "the built-in list stays";

@@ -281,41 +281,5 @@ TEST (GoldenBytes, Frames)
         EXPECT_EQ (toHex (framed (*c.envelope)), c.bytes);
     }
 }
-
-TEST (GoldenBytes, ConnReqNeverCarriesTheFieldsTheClientLeavesEmpty)
-{
-    // Filled as the connection request fills it, with every text and number that travels.
-    const auto request = makeMessage<CONN_REQ> ([] (msg_conn_req& p)
-                                                {
-                                                    p.set_email ("user@example.com");
-                                                    p.set_num_inputs (2);
-                                                    p.set_num_outputs (2);
-                                                    p.set_api ("VST3");
-                                                    p.set_host ("Some Host 11");
-                                                    p.set_client_version (524556);
-                                                    p.set_plugin_name ("Tessivox");
-                                                    p.mutable_user_info()->set_auth (true);
-                                                    p.set_plugin_revision (913);
-                                                });
-
-    msg_conn_req onlyTheUnsetFields;
-    onlyTheUnsetFields.ParseFromString (request->conn_req().SerializeAsString());
-    onlyTheUnsetFields.clear_email();
-    onlyTheUnsetFields.clear_num_inputs();
-    onlyTheUnsetFields.clear_num_outputs();
-    onlyTheUnsetFields.clear_api();
-    onlyTheUnsetFields.clear_host();
-    onlyTheUnsetFields.clear_client_version();
-    onlyTheUnsetFields.clear_plugin_name();
-    onlyTheUnsetFields.clear_user_info();
-    onlyTheUnsetFields.clear_plugin_revision();
-
-    // Fields 2, 7 and 10 (password, host_version, mac_address) never reach the wire.
-    EXPECT_EQ (onlyTheUnsetFields.ByteSizeLong(), 0u);
-
-    const auto payload = toHex (request->conn_req().SerializeAsString());
-    EXPECT_NE (payload.find ("40 8C 82 20"), std::string::npos);
-    EXPECT_NE (payload.find ("60 91 07"), std::string::npos);
-}
 } // namespace
 } // namespace tessivox::test

@@ -5,6 +5,7 @@
 
 #include "tests/session/RoadFixture.h"
 
+#include <cstdint>
 #include <iomanip>
 #include <sstream>
 
@@ -25,8 +26,8 @@ inline std::string hexOf (const ClientAudio::msg_base& message)
     std::ostringstream text;
     text << std::uppercase << std::hex << std::setfill ('0');
 
-    for (unsigned char byte : message.SerializeAsString())
-        text << (text.tellp() > 0 ? " " : "") << std::setw (2) << (int) byte;
+    for (const char byte : message.SerializeAsString())
+        text << (text.tellp() > 0 ? " " : "") << std::setw (2) << (int) (std::uint8_t) byte;
 
     return text.str();
 }

@@ -152,13 +152,13 @@ TEST_F (RackTest, ControlsAndActivity)
     EXPECT_FLOAT_EQ (control.value(), 0.25f);
 
     // Controls, links and configurations count as activity; device bytes do not.
-    const std::pair<const char*, std::function<void()>> actions[] = {
+    const std::pair<const char*, std::function<void()>> activities[] = {
         { "control", [&] { session().sendSetControl (5, 1, 1.0); } },
         { "link", [&] { session().sendAudioLink (0); } },
         { "configuration", [&] { session().sendConfig(); } },
     };
 
-    for (const auto& [what, action] : actions)
+    for (const auto& [what, action] : activities)
     {
         session().stopTimer (Session::freeDeviceTimer);
         action();

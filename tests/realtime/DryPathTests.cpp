@@ -10,14 +10,14 @@ namespace
 class DryPathTest : public RoadTest
 {
 protected:
-    void prepare (int inputs, int outputs, int blockSize)
+    void prepare (int inputs, int outputs, int blockSize, double rate = 48000.0)
     {
         makeProcessor();
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add (juce::AudioChannelSet::canonicalChannelSet (inputs));
         layout.outputBuses.add (juce::AudioChannelSet::canonicalChannelSet (outputs));
         ASSERT_TRUE (processor->setBusesLayout (layout));
-        processor->prepareToPlay (48000.0, blockSize);
+        processor->prepareToPlay (rate, blockSize);
     }
 
     // Every output channel equals input channel min(c, inputs - 1), `latency` samples later.
@@ -40,23 +40,34 @@ protected:
 };
 } // namespace
 
+// "delaySize" 6: 1800 ms at the host's rate.
 TEST_F (DryPathTest, OutputIsTheInputExactlyTheReportedLatencyLater)
 {
-    struct Case { int inputs, outputs, blockSize; bool bypass; };
-    const Case cases[] = { { 2, 2, 512, false }, { 1, 2, 480, false }, { 2, 2, 64, true } };
+    struct Case { int inputs, outputs, blockSize; double rate; bool bypass; int latency; };
+    const Case cases[] = {
+        { 2, 2, 512, 48000.0, false, 86400 },
+        { 1, 2, 480, 48000.0, false, 86400 },    // mono in: heard on both sides
+        { 2, 2, 64, 48000.0, true, 86400 },      // bypass plays the same dry path
+        { 1, 2, 512, 44100.0, false, 79380 },
+        { 1, 2, 512, 96000.0, false, 172800 },
+    };
 
     for (const auto& c : cases)
     {
-        prepare (c.inputs, c.outputs, c.blockSize);
-        EXPECT_EQ (session().getDelaySamples(), 86400) << "delaySize 6: 1800 ms at 48 kHz";
-        EXPECT_EQ (processor->getLatencySamples(), 86400);
+        SCOPED_TRACE (std::to_string (c.inputs) + " in, " + std::to_string ((int) c.rate) + " Hz, block "
+                      + std::to_string (c.blockSize));
+        prepare (c.inputs, c.outputs, c.blockSize, c.rate);
+        EXPECT_EQ (session().getDelaySamples(), c.latency);
+        EXPECT_EQ (processor->getLatencySamples(), c.latency);
 
         {
-            SimulatedHost host (*processor, c.inputs, c.outputs, c.blockSize, 48000.0);
-            host.run ((86400 + 4000) / c.blockSize, false, {}, c.bypass);
-            expectDelayed (host, 86400);
+            SimulatedHost host (*processor, c.inputs, c.outputs, c.blockSize, c.rate);
+            host.run ((c.latency + 4000) / c.blockSize, false, {}, c.bypass);
+            expectDelayed (host, c.latency);
         }
 
+        session().removeActionListener (&actions);
+        log.reset();
         processor.reset();
     }
 }

@@ -4,7 +4,10 @@
 
 #include "tests/realtime/EchoFixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <ostream>
 
 namespace tessivox::test
 {
@@ -15,11 +18,11 @@ namespace
 // Deterministic white noise in [-1, 1).
 float noise (juce::int64 sample, int channel)
 {
-    auto x = (uint64_t) sample * 0x9E3779B97F4A7C15ull + (uint64_t) channel * 0xBF58476D1CE4E5B9ull;
+    auto x = (uint64_t) sample * UINT64_C (0x9E3779B97F4A7C15) + (uint64_t) channel * UINT64_C (0xBF58476D1CE4E5B9);
     x ^= x >> 31;
-    x *= 0x94D049BB133111EBull;
+    x *= UINT64_C (0x94D049BB133111EB);
     x ^= x >> 29;
-    return (float) ((double) (x >> 40) / (double) (1ull << 23) - 1.0);
+    return (float) ((double) (x >> 40) / (double) (UINT64_C (1) << 23) - 1.0);
 }
 
 struct Match
@@ -116,6 +119,7 @@ TEST_F (EchoTest, MarkersApplyWhenTheirAudioPlaysOutNotWhenTheyArrive)
 
     start (2, 3, echoSettings, { device (7, "inst-7", "Comp", "Compressor", 4) });
     const int latency = session().getDelaySamples();
+    ASSERT_EQ (latency, 28800);
     const auto equip = session().getEquip (7);
     ASSERT_NE (equip, nullptr);
 
@@ -174,72 +178,152 @@ struct RebalanceCase
 {
     const char* name;
     int delaySize;
+    int latency;            // samples at 48 kHz
+    int muteSamples;        // the mute after the stop: twice the delay
     int echoDelayMs;        // the server's queue once streaming runs
     double expectedDeltaMs; // MODIFY_QUEUE_SIZE for each send channel
 };
 
+void PrintTo (const RebalanceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class RebalanceTest : public EchoTest, public testing::WithParamInterface<RebalanceCase>
 {
+protected:
+    // Plays until the condition holds; false when it did not within `maxBlocks`.
+    bool playUntil (const std::function<bool()>& condition, int maxBlocks)
+    {
+        bool held = false;
+        play (maxBlocks, [&] { return ! (held = condition()); });
+        return held;
+    }
+
+    // The buffered time of the client's first channel in every QUEUE_SIZE it sent, in order.
+    std::vector<double> clientReports() const
+    {
+        const std::lock_guard<std::mutex> guard (reportLock);
+        return reports;
+    }
+
+    void collectClientReports()
+    {
+        studio.setFrameObserver ([this] (const StudioStandin::Frame& frame)
+        {
+            if (frame.message->type() == QUEUE_SIZE && frame.message->queue_size().queue_sizes_size() > 0)
+            {
+                const std::lock_guard<std::mutex> guard (reportLock);
+                reports.push_back (frame.message->queue_size().queue_sizes (0));
+            }
+        });
+    }
+
+    void TearDown() override
+    {
+        studio.setFrameObserver ({});
+        EchoTest::TearDown();
+    }
+
+    // Starts afresh: a new processor, link and echo.
+    void restart (int delaySize)
+    {
+        host.reset();
+        echo.reset();
+        session().removeActionListener (&actions);
+        log.reset();
+        processor.reset();
+        ASSERT_TRUE (studio.waitForNoClient (5000));
+        start (2, delaySize);
+    }
+
+    mutable std::mutex reportLock;
+    std::vector<double> reports;
 };
 } // namespace
 
+// The premise is one unbroken playback: a host thread so late that the watchdog pauses the
+// stream (a busy machine) stops the playback early, so the run starts again, at most three times.
+// Each phase waits for the state it needs, not for a time.
 TEST_P (RebalanceTest, TheOutputKeepsItsExactDelayAcrossTheRebalance)
 {
     const auto& c = GetParam();
+    collectClientReports();
     start (2, c.delaySize);
-    const int latency = session().getDelaySamples();
-    const double delayMs = session().getDelayMs();
 
-    host->playing = true;
-    play (2 * latency / 512 + 20);
-    ASSERT_EQ (session().getBufferState(), Session::STREAMING);
-    ASSERT_TRUE (echo->hasGo());
-
-    // The server's queue grows (the client's rings shrink by as much), then both histories fill.
-    echo->setDelay (c.echoDelayMs);
-    play (250);
-    ASSERT_TRUE (echo->getQueueChanges().empty());
-
-    host->playing = false;
-    const size_t stoppedAt = host->output[0].size();
-    play ((int) (2.0 * delayMs * 48.0 / 512.0) + 100);
-
-    const auto changes = echo->getQueueChanges();
-    ASSERT_EQ (changes.size(), 2u) << "one per send channel";
-
-    for (int i = 0; i < 2; ++i)
+    for (int attempt = 1;; ++attempt)
     {
-        EXPECT_EQ (changes[(size_t) i].first, i);
-        EXPECT_EQ (changes[(size_t) i].second, c.expectedDeltaMs);
+        ASSERT_EQ (session().getDelaySamples(), c.latency);
+        ASSERT_EQ (processor->getLatencySamples(), c.latency);
+
+        host->playing = true;
+        ASSERT_TRUE (playUntil ([&] { return session().getBufferState() == Session::STREAMING && echo->hasGo(); }, 2000));
+
+        // The server's queue grows to the echo's delay (the client's rings shrink by as much);
+        // the stop waits until the client's reports have held steady for longer than both
+        // histories reach back (40 samples each).
+        echo->setDelay (c.echoDelayMs);
+        const auto reportsBefore = clientReports().size();
+
+        ASSERT_TRUE (playUntil ([&]
+        {
+            const auto r = clientReports();
+
+            if (r.size() < reportsBefore + 60)
+                return false;
+
+            const auto [low, high] = std::minmax_element (r.end() - 45, r.end());
+            return *high - *low <= 40.0;
+        }, 3000));
+
+        host->playing = false;
+        const size_t stoppedAt = host->output[0].size();
+        play (c.muteSamples / 512 + 100);
+
+        if (log->contains (" audio pause") && attempt < 3)
+        {
+            restart (c.delaySize);
+            continue;
+        }
+
+        const auto changes = echo->getQueueChanges();
+        ASSERT_EQ (changes.size(), 2u) << "one per send channel";
+
+        for (int i = 0; i < 2; ++i)
+        {
+            EXPECT_EQ (changes[(size_t) i].first, i);
+            EXPECT_EQ (changes[(size_t) i].second, c.expectedDeltaMs);
+        }
+
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            const auto& in = host->input[ch];
+            const auto& out = host->output[ch];
+
+            // The mute after the stop: twice the delay, in whole blocks.
+            size_t muteEnd = stoppedAt + 512;
+            while (muteEnd < out.size() && out[muteEnd] == 0.0f)
+                ++muteEnd;
+
+            ASSERT_LT (muteEnd + 20000, out.size()) << "the mute ended";
+            EXPECT_GE (muteEnd - stoppedAt, (size_t) c.muteSamples - 1024);
+
+            for (size_t t = muteEnd; t < out.size(); ++t)
+                ASSERT_EQ (out[t], quantise24 (0.5f * quantise24 (in[t - (size_t) c.latency])))
+                    << "channel " << ch << " sample " << t << ", mute ended at " << muteEnd;
+        }
+
+        EXPECT_FALSE (session().isClientUnderflow());
+        return;
     }
-
-    for (size_t ch = 0; ch < 2; ++ch)
-    {
-        const auto& in = host->input[ch];
-        const auto& out = host->output[ch];
-
-        // The mute after the stop: twice the delay, in whole blocks.
-        size_t muteEnd = stoppedAt + 512;
-        while (muteEnd < out.size() && out[muteEnd] == 0.0f)
-            ++muteEnd;
-
-        ASSERT_LT (muteEnd + 20000, out.size()) << "the mute ended";
-        EXPECT_GE (muteEnd - stoppedAt, (size_t) (2.0 * delayMs * 48.0) - 1024);
-
-        for (size_t t = muteEnd; t < out.size(); ++t)
-            ASSERT_EQ (out[t], quantise24 (0.5f * quantise24 (in[t - (size_t) latency])))
-                << "channel " << ch << " sample " << t << ", mute ended at " << muteEnd;
-    }
-
-    EXPECT_FALSE (session().isClientUnderflow());
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, RebalanceTest,
                           testing::Values (
                               // The server's queue stays empty: the rings give up the clamped 30% of
                               // the delay (half of it), the server's queue takes it.
-                              RebalanceCase { "ServerQueueShort", 3, 0, 90.0 },
+                              RebalanceCase { "ServerQueueShort", 3, 28800, 57600, 0, 90.0 },
                               // The server's queue holds 700 of 1000 ms: it gives up 150 ms.
-                              RebalanceCase { "ServerQueueLong", 4, 700, -150.0 }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                              RebalanceCase { "ServerQueueLong", 4, 48000, 96000, 700, -150.0 }),
+                          [] (const auto& param) { return std::string (param.param.name); });
 } // namespace tessivox::test

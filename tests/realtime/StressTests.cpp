@@ -70,7 +70,9 @@ TEST_F (ResetStressTest, ResetsHostRestartsAndReceivedAudioNeverDeadlock)
     session().setDelaySize (2);   // 340 ms: the stream reaches STREAMING between resets
     session().setHostRestartsOnPlayback (true);
     processor->prepareToPlay (48000.0, blockSize);
-    echo = std::make_unique<AudioEcho> (studio, AudioEcho::Settings { 0.5f, 0, 0, 0.0, 0 });
+    AudioEcho::Settings echoSettings;
+    echoSettings.queueReportMs = 0;   // no queue reports: nothing but the audio comes back
+    echo = std::make_unique<AudioEcho> (studio, echoSettings);
     ASSERT_TRUE (connect());
     ASSERT_TRUE (drain (session()));
 

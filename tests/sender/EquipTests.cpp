@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <limits>
 
@@ -235,6 +237,11 @@ struct StatusCase
     juce::Colour listColour;   // the favourites row: unchanged means the caller's
     const char* listText;
 };
+
+[[maybe_unused]] void PrintTo (const StatusCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const juce::Colour callerColour (0xff123456);
 const char* const unchanged = "<caller's text>";

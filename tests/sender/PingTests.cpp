@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <numeric>
 
 namespace tessivox::test
@@ -44,6 +46,11 @@ struct SequenceCase
     bool reset;
     int connDelayMs;
 };
+
+[[maybe_unused]] void PrintTo (const SequenceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class PingSequence : public ::testing::TestWithParam<SequenceCase> {};
 

@@ -146,6 +146,10 @@ TEST_F (RoadTest, ConnectSignsInConnectsAndIsGrantedThenALostLinkEmptiesTheMaps)
     EXPECT_TRUE (session().isTimerRunning (Session::pingTimer));
     EXPECT_LT (actions.messages.indexOf ("server equip list updated"), actions.messages.indexOf ("server connected"));
 
+    // The link's sender closes the socket once a write has hung for 12 s.
+    ASSERT_NE (session().getSender(), nullptr);
+    EXPECT_EQ (session().getSender()->getWriteTimeoutMs(), 12000);
+
     // The device records: a device without parameters in this client needs an update; the list
     // is sorted by display name; the chain marks its first and last devices.
     const auto list = session().getEquipList();
@@ -199,6 +203,9 @@ TEST_F (RoadTest, EachRefusalShowsItsTextAndClosesTheLink)
         { "blocked, too many computers", "Account blocked, computer limit exceeded" },
         { "blocked", "Account blocked" },
         { "Blocked", "Not Connected" },              // compared whole and case-sensitively
+        { "blocked, too many computers today", "Not Connected" },   // a known reason is not a prefix
+        { "banned!", "Not Connected" },
+        { "block", "Not Connected" },                // nor the start of one
         { "server on fire", "Not Connected" },       // unknown: "Connected" turns into "Not Connected"
     };
 

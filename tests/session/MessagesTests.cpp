@@ -123,24 +123,22 @@ TEST_F (RoadTest, SendersWaitForTheGrantExceptThoseThatNeedNone)
     EXPECT_EQ (frames[0].message->modify_queue_size().chan(), 1);
     EXPECT_EQ (frames[0].message->modify_queue_size().delta_ms(), 12.5);
 
-    const auto format = settings().getFormat();
+    // Format 3: FLAC, 24 bits, 88.2 kHz; the transmit rate in use stays the granted one's.
     const auto& codec = frames[1].message->set_codec();
-    EXPECT_EQ (codec.type(), format.codecType);
-    EXPECT_EQ (codec.depth(), format.bitsPerSample);
-    EXPECT_EQ (codec.rate(), format.bitRate);
-    EXPECT_EQ (codec.sample_rate(), format.sampleRate);
-    EXPECT_EQ (session().getTransmitFormat().sampleRate, format.sampleRate);
+    EXPECT_EQ (codec.type(), 0);
+    EXPECT_EQ (codec.depth(), 24);
+    EXPECT_EQ (codec.rate(), 512001);
+    EXPECT_EQ (codec.sample_rate(), 88200.0);
 
     EXPECT_EQ (frames[2].message->audio_cmd().cmd(), 4);
-    EXPECT_EQ (frames[2].message->audio_cmd().delay_ms(), session().getDelayMs());
+    EXPECT_EQ (frames[2].message->audio_cmd().delay_ms(), 1800.0);   // "delaySize" 6
     EXPECT_EQ (frames[3].message->client_info().sample_rate(), 48000.0);
     EXPECT_EQ (frames[3].message->client_info().buffer_samples(), 512);
     EXPECT_EQ (frames[4].message->queue_size().queue_sizes_size(), 2) << "one per receive channel";
 
     EXPECT_TRUE (log->contains (" sending modify queue size, chan: 1, deltaMs: 12.5"));
-    EXPECT_TRUE (log->contains (" sending set codec, type: " + juce::String (format.codecType) + ", depth: "
-                                + juce::String (format.bitsPerSample) + ", rate: " + juce::String (format.bitRate)));
-    EXPECT_TRUE (log->contains (" sending audio cmd, cmd: 4, delayMs: " + juce::String (session().getDelayMs())));
+    EXPECT_TRUE (log->contains (" sending set codec, type: 0, depth: 24, rate: 512001"));
+    EXPECT_TRUE (log->contains (" sending audio cmd, cmd: 4, delayMs: 1800"));
 }
 
 TEST_F (RoadTest, TheServerAsksForStateReportsAndADisconnect)

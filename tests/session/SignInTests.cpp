@@ -146,6 +146,32 @@ TEST_F (RoadTest, SubscriptionsDecideEliteAndAnAccountWithoutAccessLosesTheRelay
     EXPECT_EQ (settings().getValue ("route"), "2");
 }
 
+TEST_F (RoadTest, AccessComesFromAnyOneOfItsFourFlags)
+{
+    struct Case { const char* fields; bool granted; };
+    const Case cases[] = {
+        { ", \"subscriber\": \"yes\"", true },
+        { ", \"recently_registered\": \"yes\"", true },
+        { ", \"recent_order\": \"yes\"", true },
+        { ", \"has_credits\": \"yes\"", true },
+        { "", false },
+        { ", \"subscriber\": \"no\", \"recently_registered\": \"no\", \"recent_order\": \"no\", \"has_credits\": \"no\"",
+          false },
+    };
+
+    makeProcessor();
+
+    for (const auto& c : cases)
+    {
+        settings().setValue ("route", 2);
+        web.setReply ("wp-json/qrv/v1/user", { 200, replyWith (c.fields) });
+
+        ASSERT_TRUE (signInToTheEnd (session(), actions)) << c.fields;
+        EXPECT_EQ (session().getAccountData().accessGranted, c.granted) << c.fields;
+        EXPECT_EQ (settings().getValue ("route"), c.granted ? "2" : "1") << c.fields;
+    }
+}
+
 TEST_F (RoadTest, TheRouteChoosesTheServersAddress)
 {
     StudioStandin relay;
