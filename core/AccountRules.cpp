@@ -64,15 +64,23 @@ bool takeAllowance (Allowances& allowances, const juce::String& level)
 
 void sortByAllowanceOrder (std::vector<EquipPtr>& devices)
 {
-    // The order comes from the server: a NaN must not break the sort's ordering.
-    const auto key = [] (const EquipPtr& device)
+    // The order comes from the server and may change (a STATUS_RSP) while the sort runs: each key
+    // is read once, before sorting, so every comparison sees the same values. A NaN must not
+    // break the sort's ordering either.
+    std::vector<std::pair<double, EquipPtr>> keyed;
+    keyed.reserve (devices.size());
+
+    for (auto& device : devices)
     {
         const auto order = device->allowanceOrder.load();
-        return std::isnan (order) ? -std::numeric_limits<double>::infinity() : order;
-    };
+        keyed.emplace_back (std::isnan (order) ? -std::numeric_limits<double>::infinity() : order, std::move (device));
+    }
 
-    std::stable_sort (devices.begin(), devices.end(),
-                      [&] (const EquipPtr& a, const EquipPtr& b) { return key (a) > key (b); });
+    std::stable_sort (keyed.begin(), keyed.end(),
+                      [] (const auto& a, const auto& b) { return a.first > b.first; });
+
+    for (size_t i = 0; i < keyed.size(); ++i)
+        devices[i] = std::move (keyed[i].second);
 }
 
 bool isFree (const Equip& device) noexcept

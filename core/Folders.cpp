@@ -7,6 +7,12 @@
 #include <optional>
 #include <random>
 
+#if ! JUCE_WINDOWS
+ #include <fcntl.h>
+ #include <sys/stat.h>
+ #include <unistd.h>
+#endif
+
 namespace
 {
 std::mutex basesLock;
@@ -31,6 +37,36 @@ juce::File belowKnownHome (juce::File::SpecialLocationType type)
         return {};
 
     return usableOrEmpty (juce::File::getSpecialLocation (type));
+}
+
+// Creates a new, empty file readable and writable by the user only; false when it could not be
+// made (it exists already, or the folder refuses).
+bool createNewPrivateFile (const juce::File& file)
+{
+   #if JUCE_WINDOWS
+    return ! file.exists() && file.create().wasOk();
+   #else
+    const auto handle = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+
+    if (handle < 0)
+        return false;
+
+    ::close (handle);
+    return true;
+   #endif
+}
+
+// Gives `file` the permission bits of `model`, when `model` exists.
+void copyPermissions (const juce::File& model, const juce::File& file)
+{
+   #if JUCE_WINDOWS
+    juce::ignoreUnused (model, file);
+   #else
+    struct stat info {};
+
+    if (::stat (model.getFullPathName().toRawUTF8(), &info) == 0)
+        ::chmod (file.getFullPathName().toRawUTF8(), info.st_mode & 07777);
+   #endif
 }
 } // namespace
 
@@ -124,8 +160,11 @@ bool Folders::replaceFileWithText (const juce::File& target, const juce::String&
     const auto temporary = folder.getChildFile ("." + target.getFileName() + ".tmp-"
                                                 + juce::String::toHexString ((juce::int64) random() << 32 | random()));
 
-    if (temporary.exists())
+    // Owner-only from the start: the content may be private (user.xml holds the e-mail address).
+    if (! createNewPrivateFile (temporary))
         return false;
+
+    copyPermissions (target, temporary);
     bool written = false;
 
     {
@@ -159,6 +198,20 @@ bool Folders::replaceFileWithText (const juce::File& target, const juce::String&
         temporary.deleteFile();
 
     return written;
+}
+
+bool Folders::createPrivateFile (const juce::File& file)
+{
+    if (file == juce::File() || file.isDirectory())
+        return false;
+
+    if (file.existsAsFile())
+        return true;
+
+    if (! file.getParentDirectory().createDirectory())
+        return false;
+
+    return createNewPrivateFile (file) || file.existsAsFile();
 }
 
 void Folders::setBasesForTests (const Bases& bases)

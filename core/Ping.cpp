@@ -16,8 +16,10 @@ Ping::Ping (std::shared_ptr<Sender> senderToUse, Listener& listenerToUse, Clock 
 
 void Ping::sendPing()
 {
+    // Ahead of the queue, without waiting: a write stalled at a server that stopped reading must
+    // never hold the "Session" thread.
     if (sender != nullptr)
-        sender->sendNow (ClientAudio::makeTypeOnly<ClientAudio::PING_REQ>());
+        sender->pushAhead (ClientAudio::makeTypeOnly<ClientAudio::PING_REQ>());
 
     sendTimeMs = clock();
 }

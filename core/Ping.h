@@ -53,7 +53,8 @@ public:
     // its own.
     Ping (std::shared_ptr<Sender> sender, Listener& listener, Clock clock = {});
 
-    // [Session thread] Sends one PING_REQ at once (Sender::sendNow) and stamps its time.
+    // [Session thread] Sends one PING_REQ ahead of everything queued (Sender::pushAhead, which
+    // never waits for the network) and stamps its time.
     void sendPing();
 
     // [Session thread] One PING_RSP (Session::onPingRsp once it holds a Ping).

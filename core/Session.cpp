@@ -40,6 +40,7 @@ private:
 Session::Session (MainProcessor& owner, juce::AudioProcessorValueTreeState& state)
     : juce::Thread ("Session"),
       AudioParameter (state),
+      logger (TimestampLogger::getShared()),
       deployment (DeploymentSettings::load()),
       settings (deployment),
       parameterState (state),
@@ -49,7 +50,7 @@ Session::Session (MainProcessor& owner, juce::AudioProcessorValueTreeState& stat
           eventQueue.get_executor())),
       isCubaseHost (juce::PluginHostType().isCubase()),
       idleDeadlineMs (juce::Time::currentTimeMillis() + oneDayMs),
-      pool (juce::SystemStats::getNumCpus())
+      pool ("Pool", juce::SystemStats::getNumCpus())
 {
     pingHooks = std::make_unique<PingHooks> (*this);
 
@@ -74,8 +75,8 @@ Session::Session (MainProcessor& owner, juce::AudioProcessorValueTreeState& stat
     // The weak reference's shared part is made here, before any other thread can ask for it.
     (void) juce::WeakReference<Session> (this);
 
-    // The logger starts with no file; it becomes the process-wide logger at once.
-    juce::Logger::setCurrentLogger (&logger);
+    // The process's logger is already installed (the first Session made it); this one's
+    // settings say where its lines go.
     updateLogFile();
 
     startThread (juce::Thread::Priority::high);
@@ -107,38 +108,31 @@ Session::Session (MainProcessor& owner, juce::AudioProcessorValueTreeState& stat
 Session::~Session()
 {
     log ("~session started");
-
-    {
-        const juce::ScopedLock sl (watchdogStartLock);
-        shuttingDown = true;
-    }
-
+    shuttingDown = true;
     masterReference.clear();
 
-    for (int id = queueTimer; id <= userIdleTimer; ++id)
+    for (int id = queueTimer; id <= grantTimer; ++id)
         stopTimer (id);
 
-    juce::HighResolutionTimer::stopTimer();
+    // The watchdog's callback restarts it: it must not start again once stopping has begun.
+    stopForGood();
 
     {
         const juce::ScopedLock audio (audioLock);
         audioPing = nullptr;
     }
 
-    // Web jobs abandon their requests at once rather than waiting out the time-out.
+    // The web jobs and a connect in progress give up at once; the pool's threads end together.
     webCancellation.cancel();
-    pool.removeAllJobs (true, 4000);
+    abandonConnects();
+    pool.removeAllJobs();
 
+    // Nothing the "Session" thread runs waits on the network, so it ends promptly.
     signalThreadShouldExit();
     workGuard.reset();
     eventQueue.stop();
     sessionWake.signal();
-
-    for (int waited = 0; isThreadRunning() && waited < 1000; waited += 2)
-        juce::Thread::sleep (2);
-
-    if (isThreadRunning())
-        log ("thread " + getThreadName() + " did not exit!");
+    waitForThreadToExit (-1);
 
     // The loss this reports is posted to a queue that no longer runs.
     disconnect();
@@ -163,8 +157,7 @@ Session::~Session()
     cfsDir.getCFS().removeActionListener (this);
     removeActionListener (&cfsDir);
 
-    if (juce::Logger::getCurrentLogger() == &logger)
-        juce::Logger::setCurrentLogger (nullptr);
+    // The logger stays installed for the other Sessions; the last one to go uninstalls it.
 }
 
 //==============================================================================
@@ -342,6 +335,11 @@ void Session::handleTimer (int timerId)
             handleIdleTimeout();
             break;
 
+        case grantTimer:
+            stopTimer (grantTimer);
+            handleGrantTimeout (grantLinkNumber);
+            break;
+
         default:
             break;
     }
@@ -405,9 +403,9 @@ void Session::updateLogFile()
 
     // Only a full path names a log file: a relative one would land wherever the host was started.
     if (settings.getValue ("logToFile") == "yes" && juce::File::isAbsolutePath (path))
-        logger.openFile (juce::File (path));
+        logger->openFile (juce::File (path));
     else
-        logger.closeFile();
+        logger->closeFile();
 }
 
 //==============================================================================

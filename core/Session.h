@@ -17,6 +17,7 @@
 #include "core/DelayLine.h"
 #include "core/DeploymentSettings.h"
 #include "core/Equip.h"
+#include "core/JobPool.h"
 #include "core/LinkLevels.h"
 #include "core/Ping.h"
 #include "core/PresetStore.h"
@@ -26,6 +27,7 @@
 #include "core/Sender.h"
 #include "core/TimestampLogger.h"
 #include "core/UserSettings.h"
+#include "core/WatchdogTimer.h"
 #include "core/audio/AudioCommandQueue.h"
 #include "core/audio/ClientToServer.h"
 #include "core/audio/ReceiveChannelList.h"
@@ -51,7 +53,7 @@ class MainProcessor;
 class Session : public StudioLink,
                 public juce::ActionBroadcaster,
                 public juce::ActionListener,
-                public juce::HighResolutionTimer,
+                public WatchdogTimer,
                 public juce::MultiTimer,
                 private juce::Thread,
                 public AudioParameter
@@ -64,7 +66,8 @@ public:
         playStopTimer = 2,    // twice the delay, one-shot after playback stops
         pingTimer = 3,        // 10000 ms while granted
         freeDeviceTimer = 4,  // 900000 ms, releases free devices
-        userIdleTimer = 5     // the user's idle time-out
+        userIdleTimer = 5,    // the user's idle time-out
+        grantTimer = 6        // grantTimeoutMs, one-shot from CONN_REQ to the server's answer
     };
 
     enum BufferState
@@ -87,6 +90,8 @@ public:
     static constexpr int pingTimerMs = 10000;
     static constexpr int maxLinkSlots = 10;         // slot numbers of AUDIO_LINK_IND
 
+    static constexpr int grantTimeoutMs = 10000;    // for the server's answer to CONN_REQ
+
     // Timers 0 to 5 are the multi-timer's; the watchdog is the high-resolution timer.
     using juce::MultiTimer::startTimer;
     using juce::MultiTimer::stopTimer;
@@ -94,6 +99,10 @@ public:
     using juce::MultiTimer::getTimerInterval;
 
     Session (MainProcessor& processor, juce::AudioProcessorValueTreeState& state);
+
+    // Stops everything that runs for the session before any member goes: the timers, the web
+    // jobs and a connect in progress (each gives up at once), the "Session" thread (joined
+    // without a time limit: nothing it runs waits on the network), the link and its sender.
     ~Session() override;
 
     //==============================================================================
@@ -226,6 +235,7 @@ public:
     void createAccount (const juce::String& email); // queues runCreateAccount [any thread]
     void queueServerListJob();                      // queues runFetchServerList [any thread]
     int getNumWebJobs() const { return pool.getNumJobs(); } // queued or running on "Pool" [any thread]
+    int getNumPoolThreads() const noexcept { return pool.getNumThreads(); }
 
     void runSignIn();                                     // [Pool thread]
     void runCreateAccount (const juce::String& email);    // [Pool thread]
@@ -339,7 +349,7 @@ public:
     // also follows the idle timers' own edits of the rack, which leave this false. [message thread]
     bool takeReceivedConfig() noexcept { return std::exchange (receivedConfigPending, false); }
     juce::XmlElement& getUiState() noexcept { return *uiState; }
-    TimestampLogger& getLogger() noexcept { return logger; }
+    TimestampLogger& getLogger() noexcept { return *logger; }   // shared by every Session
 
     juce::String getStatusText() const;
     juce::String getErrorText() const;
@@ -364,7 +374,6 @@ private:
     void timerCallback (int timerId) override;
     void actionListenerCallback (const juce::String& message) override;
     void hiResTimerCallback() override;
-    void startWatchdog (int periodMs);
 
     bool isSessionThread() const noexcept;
     Ping::Listener& getPingListener() noexcept;
@@ -373,6 +382,7 @@ private:
     // The link's life. [Session thread]
     void handleConnectionMade (std::uint64_t number);
     void handleConnectionLost();
+    void handleGrantTimeout (std::uint64_t number);
     void onConnRsp (const ClientAudio::msg_conn_rsp& response);
     void chooseTransmitFormat();
     juce::String getWrapperTypeName() const;
@@ -454,6 +464,11 @@ private:
 
     //==============================================================================
     // Members in construction order: what others use is built before them.
+
+    // First, so it goes last: every thread of the session has ended before the session lets go
+    // of the process's logger.
+    const std::shared_ptr<TimestampLogger> logger;
+
     const DeploymentSettings deployment;
     UserSettings settings;
     juce::AudioProcessorValueTreeState& parameterState;
@@ -488,6 +503,9 @@ private:
     boost::asio::io_context eventQueue;
     std::shared_ptr<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> workGuard;
 
+    // The link whose CONN_REQ the grant timer waits on. [Session thread]
+    std::uint64_t grantLinkNumber = 0;
+
     // The sender of the link and the ping record of the granted link; each pointer is copied
     // or replaced under linkObjectsLock.
     mutable juce::SpinLock linkObjectsLock;
@@ -507,7 +525,6 @@ private:
     std::atomic<double> delayMs { 1200.0 };
     std::atomic<int> connDelayTermMs { 6 }, filteredRtdMs { 40 };
     std::atomic<bool> shuttingDown { false };
-    juce::CriticalSection watchdogStartLock;   // orders a watchdog (re)start against its final stop
     std::atomic<int> delaySamples { 0 }, samplesBuffered { 0 }, samplesToBuffer { 0 };
     std::atomic<juce::uint32> firstAudioTimeMs { 0 };
     std::atomic<bool> firstAudioSeen { false };
@@ -520,7 +537,7 @@ private:
     std::atomic<juce::int64> serverResetTime { 0 };
 
     web::Cancellation webCancellation;
-    juce::ThreadPool pool;
+    JobPool pool;
 
     CFSDir cfsDir;
 
@@ -546,6 +563,7 @@ private:
     // Each reflow has a number; the input goes to the server only once the "Session" thread has
     // queued that reflow's ARM, CLIENT_INFO and SET_CODEC.
     std::atomic<std::uint32_t> reflowNumber { 0 }, reflowMessagesQueuedFor { 0 };
+    std::atomic<juce::uint32> resetCount { 0 };   // resets so far; a reflow's messages belong to one
     std::atomic<bool> standalonePlaying { false }, restartsOnPlayback { false };
     std::atomic<juce::int64> lastBlockTimeMs { 0 }, stallMs { 0 }, muteUntilMs { 0 }, resetHoldUntilMs { 0 };
     std::atomic<float> playPositionMs { 0.0f };
@@ -557,8 +575,6 @@ private:
 
     // When an out-of-range audio channel, indicator and link slot was last logged.
     std::atomic<juce::uint32> rangeLogTimes[3] {};
-
-    TimestampLogger logger;
 
     //==============================================================================
     // The rack's side (SessionRack.cpp, SessionAccount.cpp).

@@ -89,7 +89,6 @@ void Session::reset (bool clearQueuedAudio)
     std::sort (newDevices.begin(), newDevices.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
 
     const auto currentSender = getSender();
-    const auto currentPing = getPing();
 
     startTimer (resetHoldTimer, 1000);
 
@@ -122,17 +121,18 @@ void Session::reset (bool clearQueuedAudio)
         std::swap (scratchBlock, newScratch);
         std::swap (markers.devices, newDevices);
 
-        // The ping record lives as long as the session's own reference; the connection-lost
-        // handler clears this pointer under the audio lock before it lets the record go.
-        audioPing = currentPing.get();
+        // Read under the audio lock: the grant and the connection-lost handler replace the
+        // session's record only under it, so the record lives as long as this pointer.
+        audioPing = getPing().get();
 
         const auto period = std::ceil ((float) (blockSize.load() * 1000.0) / (float) rate);
         pPeriodMs = period;
-        startWatchdog ((int) period * 3);
+        startUnlessStopped ((int) period * 3);
 
         missedSamples = 0;
         queueFullPosted = false;
         reflowPending = true;
+        ++resetCount;   // a reflow still waiting to send its messages is out of date
     }
 
     // The file store waits for its upload threads: outside the locks, so no block waits with it.
@@ -393,10 +393,13 @@ void Session::reflowAudio()
     codecConfirmed = false;
 
     // ARM, CLIENT_INFO and SET_CODEC go out from the "Session" thread; the input goes to the
-    // server only after they are queued.
+    // server only after they are queued. A reset made before they go (the grant's, after a
+    // reflow of the link not yet granted) brings a reflow of its own, which sends them instead.
     const auto number = reflowNumber.load() + 1;
     reflowNumber = number;
-    audioCommands.push ({ AudioCommand::Kind::reflow, samplesToBuffer.load(), (std::int32_t) number });
+    AudioCommand command { AudioCommand::Kind::reflow, samplesToBuffer.load(), (std::int32_t) number };
+    command.position = (juce::int64) resetCount.load();
+    audioCommands.push (command);
 
     stopMute();
     receiveChannels.clear();
@@ -441,14 +444,22 @@ void Session::runAudioCommand (const AudioCommand& command)
             sendAudioCmd (msg_audio_cmd::RESUME, 0);
             break;
 
+        case Kind::pause:
+            sendAudioCmd (msg_audio_cmd::PAUSE, 0);
+            break;
+
         case Kind::go:
             sendAudioCmd (msg_audio_cmd::GO, 0);
             break;
 
         case Kind::reflow:
-            sendAudioCmd (msg_audio_cmd::ARM, 0);
-            sendClientInfo();
-            sendSetCodec();
+            if ((juce::uint32) command.position == resetCount.load())
+            {
+                sendAudioCmd (msg_audio_cmd::ARM, 0);
+                sendClientInfo();
+                sendSetCodec();
+            }
+
             reflowMessagesQueuedFor = (std::uint32_t) command.b;
             log ("reflowAudio, samplesToBuffer: " + juce::String (command.a) + ", bufferState: CLIENT_BUFFERING");
             break;
@@ -500,10 +511,6 @@ void Session::runAudioCommand (const AudioCommand& command)
                 processor.setLatencySamples (command.a);
             break;
 
-        case Kind::pause:
-            sendAudioCmd (msg_audio_cmd::PAUSE, 0);
-            break;
-
         case Kind::fileStore:
             cfsDir.handleHostCommand ({ (filestore::HostCommand::Kind) command.a, command.wallClockMs, command.position,
                                         command.value });
@@ -517,15 +524,18 @@ void Session::sendQueueFullJob()
     disconnect();
 }
 
+// The mute after a stop is measured in wall-clock time, which means nothing to a host rendering
+// offline: there it would swallow the audio of an export that starts soon after a stop.
 bool Session::isMuteRunning() const noexcept
 {
     const auto until = muteUntilMs.load();
-    return until != 0 && juce::Time::currentTimeMillis() < until;
+    return until != 0 && ! processor.isNonRealtime() && juce::Time::currentTimeMillis() < until;
 }
 
 void Session::startMute() noexcept
 {
-    muteUntilMs = juce::Time::currentTimeMillis() + (juce::int64) (2.0 * delayMs.load());
+    if (! processor.isNonRealtime())
+        muteUntilMs = juce::Time::currentTimeMillis() + (juce::int64) (2.0 * delayMs.load());
 }
 
 void Session::stopMute() noexcept

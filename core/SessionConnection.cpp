@@ -74,10 +74,24 @@ void Session::handleConnectionMade (std::uint64_t number)
     cfsDir.setSender (newSender);
     sendConnReq();
 
+    // A server that takes the connection but never answers must not leave the link hanging.
+    grantLinkNumber = number;
+    startTimer (grantTimer, grantTimeoutMs);
+
     auto& cfs = cfsDir.getCFS();
     cfs.handleOfflineProcessEvent (offline_process_event::CONNECT);
     cfs.handleUploadFileEvent (msg_cfs_add_audio_from_file::CONNECT, 0);
     cfs.handleUploadPlaybackEvent (msg_cfs_add_audio_from_playback::CONNECT);
+}
+
+void Session::handleGrantTimeout (std::uint64_t number)
+{
+    if (linkState.load() != linkMade || getLinkNumber() != number || ! isConnected())
+        return;
+
+    log ("conn rsp, no answer from the server within " + juce::String (grantTimeoutMs) + " ms, closing");
+    setStatusText ("Audio server did not answer");
+    disconnect();
 }
 
 juce::String Session::getWrapperTypeName() const
@@ -153,6 +167,8 @@ void Session::sendConnReq()
 //==============================================================================
 void Session::onConnRsp (const msg_conn_rsp& response)
 {
+    stopTimer (grantTimer);
+
     log ("conn rsp, granted: " + juce::String (response.granted() ? 1 : 0)
          + ", num equip: " + juce::String (response.equip_size()));
 
@@ -181,15 +197,16 @@ void Session::onConnRsp (const msg_conn_rsp& response)
     auto newPing = std::make_shared<Ping> (getSender(), getPingListener());
     newPing->seedRtdHistory (filteredRtdMs.load());
 
-    {
-        // The audio thread lets go of a record that this one replaces; the next reset gives it the new one.
-        const juce::ScopedLock audio (audioLock);
-        audioPing = nullptr;
-    }
+    std::shared_ptr<Ping> replaced;
 
     {
+        // The audio thread lets go of a record that this one replaces; the next reset gives it the
+        // new one. The record changes under the audio lock, where a reset reads it.
+        const juce::ScopedLock audio (audioLock);
+        audioPing = nullptr;
+
         const juce::SpinLock::ScopedLockType sl (linkObjectsLock);
-        ping = newPing;
+        replaced = std::exchange (ping, newPing);
     }
 
     {
@@ -271,6 +288,7 @@ void Session::chooseTransmitFormat()
 void Session::handleConnectionLost()
 {
     log ("connection lost start");
+    stopTimer (grantTimer);
 
     credits = 0.0f;
     creditsPerHour = 0.0f;
@@ -297,10 +315,20 @@ void Session::handleConnectionLost()
     cfsDir.setSender ({});
     cfsDir.getCFS().setDLModeActive (false);
 
+    std::shared_ptr<Ping> releasedPing;
+
     {
         // The audio thread stays off the send channels while they are rebuilt without a sender.
+        // The ping record leaves the session under the audio lock too, so a reset (which reads it
+        // there) can never hand the audio thread a record that is about to go.
         const juce::ScopedLock audio (audioLock);
-        audioPing = nullptr;   // the record goes below
+        audioPing = nullptr;
+
+        {
+            const juce::SpinLock::ScopedLockType links (linkObjectsLock);
+            releasedPing = std::exchange (ping, {});
+        }
+
         cts.configure (nullptr, numInput.load(), sampleRate.load(), transmitSampleRate.load(),
                        codecType.load(), codecBits.load(), codecBitRate.load());
     }
@@ -311,7 +339,6 @@ void Session::handleConnectionLost()
         juce::Thread::sleep (100);
 
     std::shared_ptr<Sender> releasedSender;
-    std::shared_ptr<Ping> releasedPing;
 
     {
         const juce::ScopedLock sl (deviceMapLock);
@@ -320,7 +347,6 @@ void Session::handleConnectionLost()
 
         {
             const juce::SpinLock::ScopedLockType links (linkObjectsLock);
-            releasedPing = std::exchange (ping, {});
             releasedSender = std::exchange (sender, {});
         }
 

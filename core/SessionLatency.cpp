@@ -273,7 +273,7 @@ void Session::hiResTimerCallback()
         return;
 
     const auto period = pPeriodMs.load();
-    startWatchdog ((int) period * 3);
+    startUnlessStopped ((int) period * 3);
 
     if (! codecConfirmed || isResetHoldRunning())
         return;
@@ -286,16 +286,6 @@ void Session::hiResTimerCallback()
     paused = true;
     stallMs = elapsed;
     post ([this] { audioPauseJob(); });
-}
-
-// A start that raced the destructor's stop would keep the timer's thread alive for ever, and the
-// stop waits for that thread: once shutting down, the watchdog is never started again.
-void Session::startWatchdog (int periodMs)
-{
-    const juce::ScopedLock sl (watchdogStartLock);
-
-    if (! shuttingDown)
-        juce::HighResolutionTimer::startTimer (periodMs);
 }
 
 void Session::audioPauseJob()

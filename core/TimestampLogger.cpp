@@ -1,7 +1,10 @@
 #include "core/TimestampLogger.h"
 
+#include "core/Folders.h"
+
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 
 namespace
 {
@@ -15,15 +18,61 @@ bool toLocalTime (std::time_t seconds, std::tm& out)
 }
 
 // A stream with no buffer of its own: the logger keeps the buffer, so that writing it out
-// never forces the file to the disk (FileOutputStream::flush does).
+// never forces the file to the disk (FileOutputStream::flush does). The log holds the user's
+// e-mail address: a new file is readable by the user only.
 std::unique_ptr<juce::FileOutputStream> openAppending (const juce::File& file)
 {
-    if (file == juce::File())
+    // The log goes only where the user pointed it: a missing folder is not made.
+    if (file == juce::File() || ! file.getParentDirectory().isDirectory() || ! Folders::createPrivateFile (file))
         return {};
 
     return std::make_unique<juce::FileOutputStream> (file, 0);
 }
+
+// The shared logger, the number of its holders and the lock under which it is installed and
+// uninstalled.
+//
+// The logger itself is never freed while the library is loaded: the toolkit reads its current
+// logger without a lock, so a thread may be inside logMessage on it at the very moment the last
+// holder uninstalls it. Such a late line finds a live object (and no open file).
+struct SharedLogger
+{
+    std::mutex lock;
+    int holders = 0;   // under lock
+    TimestampLogger* const logger = new TimestampLogger();
+};
+
+SharedLogger& sharedLogger()
+{
+    static SharedLogger shared;
+    return shared;
+}
 } // namespace
+
+std::shared_ptr<TimestampLogger> TimestampLogger::getShared()
+{
+    auto& shared = sharedLogger();
+    const std::lock_guard<std::mutex> guard (shared.lock);
+
+    if (shared.holders++ == 0)
+        juce::Logger::setCurrentLogger (shared.logger);
+
+    // The last holder's release uninstalls the logger and closes its file, under the same lock as
+    // the install, so a holder that arrives meanwhile always finds it installed.
+    return std::shared_ptr<TimestampLogger> (shared.logger, [] (TimestampLogger* logger)
+    {
+        auto& released = sharedLogger();
+        const std::lock_guard<std::mutex> releasing (released.lock);
+
+        if (--released.holders > 0)
+            return;
+
+        if (juce::Logger::getCurrentLogger() == logger)
+            juce::Logger::setCurrentLogger (nullptr);
+
+        logger->closeFile();
+    });
+}
 
 TimestampLogger::TimestampLogger (const juce::File& fileToUse)
 {

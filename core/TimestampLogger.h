@@ -4,10 +4,17 @@
 
 #include <memory>
 
-// The process-wide logger of a Session: stamps every line with the local time
-// ("[DD:HH:MM:SS.mmm]", day of the month first), ends it with CR LF and appends it to the
-// log file while one is open. Lines collect in a 16384-byte buffer that goes to the file
-// when it fills, every 500 ms and when the file is closed.
+// The process-wide logger: stamps every line with the local time ("[DD:HH:MM:SS.mmm]", day of
+// the month first), ends it with CR LF and appends it to the log file while one is open. Lines
+// collect in a 16384-byte buffer that goes to the file when it fills, every 500 ms and when the
+// file is closed.
+//
+// Every Session of the process shares one logger (getShared): the first Session installs it as
+// the toolkit's process-wide logger, the last one to let go uninstalls it and closes its file,
+// after all of that Session's threads have ended. The shared logger is never freed while the
+// library is loaded, so no thread can ever log into freed memory; a Session that goes never takes
+// the logger away from the threads of the others, and their lines all reach the one log file the
+// settings name.
 //
 // Any thread may log, the audio thread included: a line costs one formatted stamp and a
 // copy into the buffer under the lock; the disk is touched only when the buffer fills. The
@@ -27,9 +34,15 @@ public:
     explicit TimestampLogger (const juce::File& file = {});
     ~TimestampLogger() override;
 
-    // Appends all later lines to `file` (created when missing, its content kept); the
-    // previous file is written out and closed. A file that cannot be opened leaves logging
-    // off (lines are dropped). Called again with the same file, it re-opens it.
+    // The logger every Session of the process shares, installed as the toolkit's process-wide
+    // logger while anyone holds it. Release it only once no thread of yours logs any more.
+    // [any thread]
+    static std::shared_ptr<TimestampLogger> getShared();
+
+    // Appends all later lines to `file` (created when missing, readable by the user only; an
+    // existing file keeps its content and its permissions); the previous file is written out
+    // and closed. A file that cannot be opened leaves logging off (lines are dropped). Called
+    // again with the same file, it re-opens it.
     // [message thread, or the Session's constructor]
     void openFile (const juce::File& file);
 

@@ -138,7 +138,7 @@ UserSettings::~UserSettings()
 void UserSettings::load()
 {
     if (file != juce::File() && ! file.exists())
-        file.create();
+        Folders::createPrivateFile (file);   // it will hold the e-mail address
 
     if (file != juce::File() && ! file.isDirectory())
         document = readXmlFileSafely (file);

@@ -14,6 +14,7 @@ packages=(
     libjack-jackd2-dev jackd2
     xvfb xauth x11-utils dbus dbus-x11 gnome-keyring libsecret-tools python3
     fonts-dseg
+    ardour
 )
 
 missing=()

@@ -17,6 +17,7 @@ struct AudioCommand
     {
         resume,                   // the first block after the watchdog's pause: "audio resume", AUDIO_CMD RESUME
         go,                       // server buffering is over: AUDIO_CMD GO
+        pause,                    // a capture of the host's playback starts: AUDIO_CMD PAUSE
         reflow,                   // a: samples to buffer. ARM, CLIENT_INFO, SET_CODEC; then the input may go out
         playbackStart,            // position: the host's backoff in samples; value: the same in ms
         playbackStop,             // PLAYBACK_STATUS false
@@ -27,7 +28,6 @@ struct AudioCommand
         channelMismatch,          // a: receive channels, b: block channels (fewer)
         hostRestart,              // the host rebuilt its audio at playback start: new send channels
         reportLatency,            // a: samples, told to the host (hosts that want it after a reset)
-        pause,                    // AUDIO_CMD PAUSE: a capture of the host's playback begins
         fileStore                 // the file store's part of a block: a: its command kind, position,
                                   // value: sample rate, wallClockMs: when (filestore::HostCommand)
     };

@@ -1,5 +1,7 @@
 #include "core/link/StudioLink.h"
 
+#include "core/link/Connect.h"
+
 #include <exception>
 
 #if JUCE_WINDOWS
@@ -126,6 +128,34 @@ bool sendAll (int handle, const void* first, std::size_t firstSize, const void* 
 } // namespace
 
 //==============================================================================
+// One connected socket, closed once with the object: either a handle of the link's own connect or
+// a toolkit socket handed over by an accepting socket.
+class StudioLink::Socket
+{
+public:
+    explicit Socket (int connectedHandle) : handle (connectedHandle) {}
+
+    explicit Socket (std::unique_ptr<juce::StreamingSocket> adopted)
+        : toolkitSocket (std::move (adopted)), handle (toolkitSocket->getRawSocketHandle())
+    {
+    }
+
+    ~Socket()
+    {
+        if (toolkitSocket == nullptr)
+            tcp::closeStream (handle);
+    }
+
+    int getHandle() const noexcept { return handle; }
+
+private:
+    std::unique_ptr<juce::StreamingSocket> toolkitSocket;
+    const int handle;
+
+    JUCE_DECLARE_NON_COPYABLE (Socket)
+};
+
+//==============================================================================
 class StudioLink::Reader : public juce::Thread
 {
 public:
@@ -167,13 +197,14 @@ bool StudioLink::connectToSocket (const juce::String& hostName, int portNumber, 
     std::lock_guard<std::recursive_mutex> lifecycle (lifecycleLock);
     closeLocked();
 
-    auto newSocket = std::make_unique<juce::StreamingSocket>();
+    // Resolves the host and tries each address in turn, each with this time-out; an owner that
+    // goes away meanwhile makes it give up at once.
+    const auto handle = tcp::connectStream (hostName, portNumber, timeOutMsPerAddress, connectsAbandoned);
 
-    // The toolkit's connect resolves the host and tries each address in turn, each with this time-out.
-    if (! newSocket->connect (hostName, portNumber, timeOutMsPerAddress))
+    if (handle < 0)
         return false;
 
-    return startLocked (std::move (newSocket));
+    return startLocked (std::make_unique<Socket> (handle));
 }
 
 bool StudioLink::adoptSocket (std::unique_ptr<juce::StreamingSocket> connectedSocket)
@@ -184,10 +215,10 @@ bool StudioLink::adoptSocket (std::unique_ptr<juce::StreamingSocket> connectedSo
 
     std::lock_guard<std::recursive_mutex> lifecycle (lifecycleLock);
     closeLocked();
-    return startLocked (std::move (connectedSocket));
+    return startLocked (std::make_unique<Socket> (std::move (connectedSocket)));
 }
 
-bool StudioLink::startLocked (std::unique_ptr<juce::StreamingSocket> newSocket)
+bool StudioLink::startLocked (std::unique_ptr<Socket> newSocket)
 {
     {
         std::unique_lock<std::shared_mutex> lock (socketLock);
@@ -248,16 +279,16 @@ void StudioLink::shutdownSocket() noexcept
 {
     std::shared_lock<std::shared_mutex> lock (socketLock);
 
-    if (socket != nullptr && socket->getRawSocketHandle() >= 0)
-        shutDown (socket->getRawSocketHandle());
+    if (socket != nullptr && socket->getHandle() >= 0)
+        shutDown (socket->getHandle());
 }
 
 void StudioLink::shutdownSocketOf (std::uint64_t onlyLinkNumber) noexcept
 {
     std::shared_lock<std::shared_mutex> lock (socketLock);
 
-    if (socket != nullptr && socket->getRawSocketHandle() >= 0 && linkNumber.load() == onlyLinkNumber)
-        shutDown (socket->getRawSocketHandle());
+    if (socket != nullptr && socket->getHandle() >= 0 && linkNumber.load() == onlyLinkNumber)
+        shutDown (socket->getHandle());
 }
 
 //==============================================================================
@@ -319,13 +350,13 @@ bool StudioLink::writeAll (const void* first, std::size_t firstSize, const void*
 {
     std::shared_lock<std::shared_mutex> lock (socketLock);
 
-    if (socket == nullptr || socket->getRawSocketHandle() < 0)
+    if (socket == nullptr || socket->getHandle() < 0)
         return false;
 
     if (onlyLinkNumber != 0 && linkNumber.load() != onlyLinkNumber)
         return false;
 
-    return sendAll (socket->getRawSocketHandle(), first, firstSize, second, secondSize);
+    return sendAll (socket->getHandle(), first, firstSize, second, secondSize);
 }
 
 //==============================================================================
@@ -337,7 +368,7 @@ void StudioLink::readUntilClosed()
         std::shared_lock<std::shared_mutex> lock (socketLock);
 
         if (socket != nullptr)
-            handle = socket->getRawSocketHandle();
+            handle = socket->getHandle();
     }
 
     try
@@ -406,7 +437,7 @@ void StudioLink::closeFromReader()
     // Wake any writer blocked on the socket, then wait for the writers to let go of it.
     shutdownSocket();
 
-    std::unique_ptr<juce::StreamingSocket> closing;
+    std::unique_ptr<Socket> closing;
 
     {
         std::unique_lock<std::shared_mutex> lock (socketLock);

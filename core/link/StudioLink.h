@@ -40,7 +40,12 @@ public:
     // [any thread but the link's reader] Closes a link that is still open (its loss is reported),
     // then resolves the host and tries each of its addresses in turn, each with the given
     // time-out. On success connectionMade() is called on this thread, then the reader starts.
+    // Returns false at once after abandonConnects().
     bool connectToSocket (const juce::String& hostName, int portNumber, int timeOutMsPerAddress);
+
+    // [any thread] Makes a connect in progress give up within a few milliseconds (the name
+    // lookup included) and refuses every later one: for an owner that is going away.
+    void abandonConnects() noexcept { connectsAbandoned = true; }
 
     // [any thread] Closes the link. From any thread but the reader, returns once the reader has
     // ended and connectionLost() has been called; from the reader thread itself (inside a
@@ -99,8 +104,9 @@ protected:
 
 private:
     class Reader;
+    class Socket;
 
-    bool startLocked (std::unique_ptr<juce::StreamingSocket> newSocket);
+    bool startLocked (std::unique_ptr<Socket> newSocket);
     void closeLocked();
     void requestClose() noexcept;
 
@@ -123,7 +129,7 @@ private:
     // The socket is replaced or closed only under the unique lock; users of its handle hold the
     // shared lock, so the handle they use stays open (though perhaps shut down) meanwhile.
     mutable std::shared_mutex socketLock;
-    std::unique_ptr<juce::StreamingSocket> socket;
+    std::unique_ptr<Socket> socket;
     std::atomic<std::uint64_t> linkNumber { 0 };   // changed only under the unique lock
 
     std::mutex writeLock;                      // one frame at a time on the socket
@@ -132,4 +138,5 @@ private:
     std::atomic<bool> connected { false };
     std::atomic<bool> closeRequested { false };
     std::atomic<bool> callbacksEnabled { true };
+    std::atomic<bool> connectsAbandoned { false };
 };

@@ -2,8 +2,11 @@
 
 #include <curl/curl.h>
 
+#include <cstring>
 #include <memory>
-#include <regex>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
 
 namespace web
 {
@@ -25,23 +28,86 @@ size_t appendBody (char* data, size_t size, size_t count, void* userData)
     return size * count;
 }
 
-std::string hostOf (const std::string& url)
+// The URL as libcurl itself reads it, so that the host checked here is the host it connects to.
+using UrlHandle = std::unique_ptr<CURLU, decltype (&curl_url_cleanup)>;
+
+UrlHandle parseUrl (const std::string& url)
 {
-    static const std::regex pattern (R"(^[A-Za-z][A-Za-z0-9+.-]*://(?:[^/@]*@)?(\[[^\]]*\]|[^/:?#]*))");
-    std::smatch match;
-    return std::regex_search (url, match, pattern) ? match[1].str() : std::string();
+    UrlHandle parsed (curl_url(), &curl_url_cleanup);
+
+    if (parsed == nullptr || curl_url_set (parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
+        return UrlHandle (nullptr, &curl_url_cleanup);
+
+    return parsed;
 }
 
-bool startsWithNoCase (const std::string& text, const std::string& prefix)
+std::string partOf (CURLU* url, CURLUPart part)
 {
-    if (text.size() < prefix.size())
-        return false;
+    char* text = nullptr;
 
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower ((unsigned char) text[i]) != prefix[i])
+    if (curl_url_get (url, part, &text, 0) != CURLUE_OK || text == nullptr)
+        return {};
+
+    std::string result (text);
+    curl_free (text);
+    return result;
+}
+
+std::string lowerCase (std::string text)
+{
+    for (auto& c : text)
+        c = (char) std::tolower ((unsigned char) c);
+
+    return text;
+}
+
+// "localhost", the IPv6 loopback "::1", or a numeric IPv4 address in 127.0.0.0/8, as libcurl
+// normalises the host ("0x7f.1" and "2130706433" are 127.0.0.1 to it). Nothing else: a name
+// that merely begins with "127." is somebody else's host.
+bool isLoopbackHost (CURLU* url)
+{
+    auto host = lowerCase (partOf (url, CURLUPART_HOST));
+
+    if (host == "localhost")
+        return true;
+
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+    {
+        // A zone index names an interface: not the plain loopback address.
+        if (! partOf (url, CURLUPART_ZONEID).empty())
             return false;
 
-    return true;
+        in6_addr address {};
+        return inet_pton (AF_INET6, host.substr (1, host.size() - 2).c_str(), &address) == 1
+               && std::memcmp (&address, &in6addr_loopback, sizeof (address)) == 0;
+    }
+
+    in_addr address {};
+    return inet_pton (AF_INET, host.c_str(), &address) == 1
+           && (ntohl (address.s_addr) >> 24) == 127;
+}
+
+enum class Scheme
+{
+    refused,
+    https,
+    loopbackHttp
+};
+
+Scheme schemeOf (CURLU* url)
+{
+    if (url == nullptr || partOf (url, CURLUPART_HOST).empty())
+        return Scheme::refused;
+
+    const auto scheme = lowerCase (partOf (url, CURLUPART_SCHEME));
+
+    if (scheme == "https")
+        return Scheme::https;
+
+    if (scheme == "http" && isLoopbackHost (url))
+        return Scheme::loopbackHttp;
+
+    return Scheme::refused;
 }
 } // namespace
 
@@ -73,16 +139,9 @@ void Cancellation::leave (void* multi)
 
 bool isAllowedAddress (const std::string& url)
 {
-    if (startsWithNoCase (url, "https://"))
-        return ! hostOf (url).empty();
-
-    if (startsWithNoCase (url, "http://"))
-    {
-        const auto host = hostOf (url);
-        return host == "localhost" || host == "[::1]" || host.rfind ("127.", 0) == 0;
-    }
-
-    return false;
+    ensureGlobalInit();
+    const auto parsed = parseUrl (url);
+    return schemeOf (parsed.get()) != Scheme::refused;
 }
 
 std::string encodeForm (const std::vector<FormField>& fields)
@@ -135,7 +194,8 @@ public:
             curl_multi_cleanup (multi);
     }
 
-    Response run (const std::string& url, const std::vector<std::string>& headers,
+    // `url` has been checked: the request goes to exactly the host that was checked.
+    Response run (CURLU* url, bool loopbackHttp, const std::vector<std::string>& headers,
                   const std::string& body, int timeoutMs, Cancellation& cancellation)
     {
         Response response;
@@ -149,8 +209,13 @@ public:
         for (const auto& header : headers)
             headerList = curl_slist_append (headerList, header.c_str());
 
-        curl_easy_setopt (easy, CURLOPT_URL, url.c_str());
-        curl_easy_setopt (easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt (easy, CURLOPT_CURLU, url);
+        curl_easy_setopt (easy, CURLOPT_PROTOCOLS_STR, loopbackHttp ? "http" : "https");
+
+        // Plain http stays on this machine: no proxy from the environment may carry it elsewhere.
+        if (loopbackHttp)
+            curl_easy_setopt (easy, CURLOPT_NOPROXY, "*");
+
         curl_easy_setopt (easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt (easy, CURLOPT_POST, 1L);
         curl_easy_setopt (easy, CURLOPT_POSTFIELDS, body.c_str());
@@ -226,7 +291,10 @@ Response post (const std::string& url, const std::vector<std::string>& headers,
 {
     ensureGlobalInit();
 
-    if (! isAllowedAddress (url))
+    const auto parsed = parseUrl (url);
+    const auto scheme = schemeOf (parsed.get());
+
+    if (scheme == Scheme::refused)
     {
         Response refused;
         refused.error = "address refused: only https is allowed";
@@ -234,6 +302,6 @@ Response post (const std::string& url, const std::vector<std::string>& headers,
     }
 
     Request request;
-    return request.run (url, headers, body, timeoutMs, cancellation);
+    return request.run (parsed.get(), scheme == Scheme::loopbackHttp, headers, body, timeoutMs, cancellation);
 }
 } // namespace web

@@ -4,6 +4,7 @@
 #include "tests/support/TestHelpers.h"
 
 #include <atomic>
+#include <map>
 #include <thread>
 
 using tessivox::test::LogCapture;
@@ -54,11 +55,101 @@ TEST (SessionLifecycle, LogsItsLifeInOrderAndLeavesNoLogger)
     }
 }
 
-TEST (SessionLifecycle, TheNewestSessionsLoggerTakesEveryLine)
+namespace
 {
-    MainProcessor first;
-    MainProcessor second;
-    EXPECT_EQ (juce::Logger::getCurrentLogger(), &second.getSession().getLogger());
+// An instance that logs from a host thread of its own while it lives, and from its "Session"
+// thread just before it goes.
+class LoggingInstance
+{
+public:
+    explicit LoggingInstance (juce::String nameToUse) : name (std::move (nameToUse)) {}
+
+    ~LoggingInstance()
+    {
+        stop = true;
+        writer.join();
+    }
+
+    // Ends the host thread, logs 50 lines on the "Session" thread and destroys the processor.
+    // Returns how many lines the host thread logged.
+    int finish()
+    {
+        stop = true;
+        writer.join();
+
+        for (int i = 0; i < sessionLines; ++i)
+            processor->getSession().post ([this, i] { juce::Logger::writeToLog (" " + name + " session line " + juce::String (i)); });
+
+        drain (processor->getSession());
+        processor.reset();
+        writer = std::thread ([] {});
+        return lines;
+    }
+
+    Session& session() { return processor->getSession(); }
+
+    static constexpr int sessionLines = 50;
+    const juce::String name;
+
+private:
+    std::unique_ptr<MainProcessor> processor = std::make_unique<MainProcessor>();
+    std::atomic<bool> stop { false };
+    std::atomic<int> lines { 0 };
+
+    std::thread writer { [this]
+    {
+        for (int i = 0; ! stop; ++i)
+        {
+            juce::Logger::writeToLog (" " + name + " host line " + juce::String (i));
+            lines = i + 1;
+            juce::Thread::sleep (1);
+        }
+    } };
+};
+} // namespace
+
+// Hosts build and destroy instances in any order while the others run: the process's logger is
+// shared, never freed under another instance's threads, and every instance's lines reach the file.
+TEST (SessionLifecycle, InstancesShareTheLoggerAndKeepEveryLine)
+{
+    tessivox::test::ScopedTestFolders folders;
+    tessivox::test::SessionLogFile log (folders);
+
+    auto first = std::make_unique<LoggingInstance> ("first");
+    auto second = std::make_unique<LoggingInstance> ("second");
+    auto third = std::make_unique<LoggingInstance> ("third");
+
+    EXPECT_EQ (&first->session().getLogger(), &third->session().getLogger());
+    EXPECT_EQ (juce::Logger::getCurrentLogger(), &first->session().getLogger());
+
+    // The middle one goes, then the newest, then the first, each while the others still log.
+    std::map<juce::String, int> hostLines;
+
+    for (auto* instance : { &second, &third, &first })
+    {
+        juce::Thread::sleep (30);
+        hostLines[(*instance)->name] = (*instance)->finish();
+        instance->reset();
+    }
+
+    EXPECT_EQ (juce::Logger::getCurrentLogger(), nullptr);
+
+    const auto lines = log.getLines();
+
+    for (const auto& [name, count] : hostLines)
+    {
+        int host = 0, session = 0;
+
+        for (const auto& line : lines)
+        {
+            host += line.contains (" " + name + " host line ") ? 1 : 0;
+            session += line.contains (" " + name + " session line ") ? 1 : 0;
+        }
+
+        EXPECT_GT (count, 0) << name;
+        EXPECT_EQ (host, count) << name;
+        EXPECT_EQ (session, LoggingInstance::sessionLines) << name;
+    }
 }
 
 TEST (SessionThread, HandlersRunOneAtATimeInOrder)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <thread>
 
@@ -414,6 +415,51 @@ TEST (Link, ConnectingToNoServerFailsWithoutCallbacks)
     EXPECT_EQ (client.getMade(), 0);
     EXPECT_EQ (client.getLost(), 0);
     EXPECT_FALSE (client.sendMessage (*makeTypeOnly<PING_REQ>()));
+}
+// A connect to an address that never answers waits out its time-out, unless its owner abandons
+// it: then it gives up at once, and every later connect is refused.
+TEST (Link, AConnectThatHangsGivesUpAsSoonAsItIsAbandoned)
+{
+    SilentListener silent;
+    ASSERT_GT (silent.getPort(), 0);
+
+    ClientLink client;
+    std::atomic<bool> returned { false };
+    bool connected = true;
+
+    std::thread connecting ([&]
+    {
+        connected = client.connectToSocket ("127.0.0.1", silent.getPort(), 20000);
+        returned = true;
+    });
+
+    std::this_thread::sleep_for (milliseconds (300));
+    EXPECT_FALSE (returned.load()) << "the silent address should hold the connect";
+
+    const auto abandonedAt = Clock::now();
+    client.abandonConnects();
+    connecting.join();
+
+    EXPECT_LT (Clock::now() - abandonedAt, milliseconds (1000));
+    EXPECT_FALSE (connected);
+    EXPECT_EQ (client.getMade(), 0);
+
+    StudioStandin standin;
+    ASSERT_TRUE (standin.start());
+    EXPECT_FALSE (client.connectToSocket ("127.0.0.1", standin.getPort(), 1000));
+}
+
+// A name connects like its addresses, tried in turn ("localhost" may name ::1 first, where the
+// stand-in does not listen).
+TEST (Link, ConnectsThroughAHostName)
+{
+    StudioStandin standin;
+    ASSERT_TRUE (standin.start());
+
+    ClientLink client;
+    ASSERT_TRUE (client.connectToSocket ("localhost", standin.getPort(), 2000));
+    EXPECT_TRUE (standin.waitForClient (2000));
+    EXPECT_EQ (client.getMade(), 1);
 }
 } // namespace
 } // namespace tessivox::test

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 using namespace ClientAudio;
 using namespace accountrules;
@@ -292,4 +294,48 @@ TEST (CountdownText, ReservationsIdleTimersAndCredits)
         inputs.creditsPerHour = c.perHour;
         EXPECT_EQ (getRemovalCountdownText (inputs), c.expected) << c.what;
     }
+}
+
+// A STATUS_RSP may change a device's order while a cost is being worked out: the sort reads every
+// order once, so the devices whose orders stay put always come out in their order.
+TEST (AllowanceOrder, ASortStaysOrderedWhileAnOrderChanges)
+{
+    std::vector<EquipPtr> devices;
+
+    for (int id = 1; id <= 48; ++id)
+        devices.push_back (hourly (id, "Pro", (double) (id * 10), 1.0));
+
+    const auto moving = hourly (99, "Pro", 0.0, 1.0);
+    devices.insert (devices.begin() + 24, moving);
+
+    std::atomic<bool> stop { false };
+    std::thread changer ([&]
+    {
+        for (bool high = false; ! stop; high = ! high)
+            moving->allowanceOrder = high ? 1000.0 : -1000.0;
+    });
+
+    int outOfOrder = 0;
+
+    for (int run = 0; run < 3000 && outOfOrder == 0; ++run)
+    {
+        auto sorted = devices;
+        sortByAllowanceOrder (sorted);
+
+        double last = std::numeric_limits<double>::infinity();
+
+        for (const auto& device : sorted)
+        {
+            if (device == moving)
+                continue;
+
+            const auto order = device->allowanceOrder.load();
+            outOfOrder += order > last ? 1 : 0;
+            last = order;
+        }
+    }
+
+    stop = true;
+    changer.join();
+    EXPECT_EQ (outOfOrder, 0);
 }

@@ -72,6 +72,18 @@ TEST_F (DryPathTest, OutputIsTheInputExactlyTheReportedLatencyLater)
     }
 }
 
+// A host that plays from the very first block, at the real-time pace, hears its input exactly the
+// latency later from the start: nothing in the first seconds (the session's own start-up work on
+// other threads included) may cut a hole into it.
+TEST_F (DryPathTest, PlayingFromTheFirstBlockInRealTimeKeepsEverySample)
+{
+    prepare (2, 2, 512);
+    SimulatedHost host (*processor, 2, 2, 512, 48000.0);
+    host.playing = true;
+    host.run ((86400 + 48000) / 512, true);
+    expectDelayed (host, 86400);
+}
+
 TEST_F (DryPathTest, TheMuteAfterAStopSilencesAndTheDelayHolds)
 {
     prepare (2, 2, 512);
@@ -104,5 +116,32 @@ TEST_F (DryPathTest, TheMuteAfterAStopSilencesAndTheDelayHolds)
         const float expected = t < afterMute + 16320 ? 0.0f : in[t - 16320];
         ASSERT_EQ (out[t], expected) << t;
     }
+}
+// The mute after a stop counts wall-clock time, which means nothing to a host rendering offline:
+// an export that starts right after a stop (its pre-roll with the transport stopped, then the
+// roll) and a stop within the export keep every sample, exactly the latency later.
+TEST_F (DryPathTest, RenderingOfflineRightAfterAStopKeepsEverySample)
+{
+    prepare (2, 2, 512);
+    SimulatedHost host (*processor, 2, 2, 512, 48000.0);
+    host.playing = true;
+    host.run (40, false);
+    host.playing = false;
+    host.run (4, false);   // the stop mutes, in real time
+
+    processor->setNonRealtime (true);
+    const auto from = host.output[0].size();
+    host.run (100, false);
+    host.playing = true;
+    host.run (150, false);
+    host.playing = false;
+    host.run (100, false);
+
+    // What the real-time mute took before the offline render is gone; the render loses nothing.
+    const auto& in = host.input[0];
+    const auto& out = host.output[0];
+
+    for (size_t t = from + 86400; t < out.size(); ++t)
+        ASSERT_EQ (out[t], in[t - 86400]) << t;
 }
 } // namespace tessivox::test

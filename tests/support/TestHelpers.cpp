@@ -6,6 +6,12 @@
 
 #include <cstdlib>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace juce
 {
 // JUCE's own Linux message pump step (what its modal loops use); the program keeps modal loops
@@ -124,6 +130,42 @@ LogCapture::~LogCapture()
 {
     if (juce::Logger::getCurrentLogger() == this)
         juce::Logger::setCurrentLogger (previous);
+}
+
+SilentListener::SilentListener()
+{
+    listener = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+    socklen_t length = sizeof (address);
+
+    if (listener < 0 || ::bind (listener, reinterpret_cast<sockaddr*> (&address), length) != 0
+        || ::listen (listener, 0) != 0
+        || ::getsockname (listener, reinterpret_cast<sockaddr*> (&address), &length) != 0)
+        return;
+
+    port = ntohs (address.sin_port);
+
+    // Connections nobody accepts fill the queue; the system then drops every later attempt.
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto filler = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        ::connect (filler, reinterpret_cast<sockaddr*> (&address), length);
+        fillers.push_back (filler);
+    }
+
+    juce::Thread::sleep (100);
+}
+
+SilentListener::~SilentListener()
+{
+    for (auto filler : fillers)
+        ::close (filler);
+
+    if (listener >= 0)
+        ::close (listener);
 }
 
 juce::StringArray LogCapture::getLines() const

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 namespace tessivox::test
 {
@@ -92,6 +93,22 @@ private:
     std::mutex lock;
     std::condition_variable changed;
     bool isOpen = false;
+};
+
+// A TCP port on 127.0.0.1 that never answers a connection: its listening queue is kept full, so
+// the system drops every further attempt and a connect waits until it gives up.
+class SilentListener
+{
+public:
+    SilentListener();
+    ~SilentListener();
+
+    int getPort() const noexcept { return port; }
+
+private:
+    int listener = -1;
+    int port = 0;
+    std::vector<int> fillers;
 };
 
 // Collects every line written through the process-wide logger while it is installed.
