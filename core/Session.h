@@ -163,6 +163,7 @@ public:
     int getSamplesBuffered() const noexcept { return samplesBuffered.load(); }
     int getSamplesToBuffer() const noexcept { return samplesToBuffer.load(); }
     float getPlayPositionMs() const noexcept { return playPositionMs.load(); }
+    juce::int64 getHostPositionSamples() const noexcept { return hostPositionSamples.load(); }   // the last block's
 
     // The connection page's buffer figures: the server's queue time of its last QUEUE_SIZE, and
     // the time buffered in the first receive channel (0 without one).
@@ -566,6 +567,7 @@ private:
     std::atomic<bool> standalonePlaying { false }, restartsOnPlayback { false };
     std::atomic<juce::int64> lastBlockTimeMs { 0 }, stallMs { 0 }, muteUntilMs { 0 }, resetHoldUntilMs { 0 };
     std::atomic<float> playPositionMs { 0.0f };
+    std::atomic<juce::int64> hostPositionSamples { 0 };
     RateTracker dawRate, serverRate;
 
     std::atomic<float> receiveQueueMs { 0.0f }, serverQueueMs { 0.0f };

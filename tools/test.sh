@@ -18,7 +18,7 @@ xvfb-run -a -s "-screen 0 1920x1080x24" \
 
 if [ $status -ne 0 ]; then
     # Each failed test's result line and its own output, then ctest's list of failures.
-    awk '/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: .*(\*\*\*|Failed|Timeout|Exception|Not Run)/ { show = 1; print; next }
+    awk '/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: .*\*\*\*/ { show = 1; print; next }
          /^ *[0-9]+\/[0-9]+ Test +#/ || /^ +Start +[0-9]+:/ || /tests passed, / { show = 0 }
          show' "$log"
     sed -n '/tests passed, /,$p' "$log"

@@ -54,15 +54,15 @@ TEST_F (RoadTest, DestroyingWhileTheServerStopsReadingWithAPingDueReturnsAtOnce)
     makeProcessor();
     ASSERT_TRUE (connect());
 
-    // The stand-in's thread keeps reading (and calling the observer) after the test's body: the
-    // observer owns what it uses.
+    // Shared with the observer: the stand-in's reader calls it for the frames still queued after
+    // this test body has ended.
     auto reading = std::make_shared<Gate>();
-    auto stalled = std::make_shared<std::atomic<bool>> (false);
-    const juce::ScopeGuard openAtTheEnd { [reading] { reading->open(); } };
+    auto stalledFlag = std::make_shared<std::atomic<bool>> (false);
+    auto& stalled = *stalledFlag;
 
-    studio.setFrameObserver ([reading, stalled] (const StudioStandin::Frame& frame)
+    studio.setFrameObserver ([reading, stalledFlag] (const StudioStandin::Frame& frame)
     {
-        if (frame.message->type() == ERROR_MESSAGE && ! stalled->exchange (true))
+        if (frame.message->type() == ERROR_MESSAGE && ! stalledFlag->exchange (true))
             reading->wait();
     });
 
@@ -72,7 +72,7 @@ TEST_F (RoadTest, DestroyingWhileTheServerStopsReadingWithAPingDueReturnsAtOnce)
     for (int i = 0; i < 200; ++i)
         session().sendErrorMessage (large);
 
-    ASSERT_TRUE (pumpUntil ([&] { return stalled->load(); }));
+    ASSERT_TRUE (pumpUntil ([&] { return stalled.load(); }));
     juce::Thread::sleep (300);
 
     session().post ([this] { session().handleTimer (Session::pingTimer); });

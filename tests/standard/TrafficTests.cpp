@@ -52,11 +52,25 @@ protected:
         return std::unique_ptr<StandardPanel> (dynamic_cast<StandardPanel*> (panel.release()));
     }
 
-    // Waits out a send window, then returns what arrived for the device; nothing may have
-    // arrived for another.
-    std::map<int, float> settle (int equipId)
+    // Waits out a send window (and on a loaded machine for the `atLeast` controls the test
+    // expects, then until nothing more arrives for a moment), then returns what arrived for the
+    // device; nothing may have arrived for another.
+    std::map<int, float> settle (int equipId, size_t atLeast = 0)
     {
         pump (250);
+        pumpUntil ([&] { return controls (sent (SET_CONTROL), equipId).size() >= atLeast; });
+
+        for (auto count = sent (SET_CONTROL).size();;)
+        {
+            pump (100);
+            const auto now = sent (SET_CONTROL).size();
+
+            if (now == count)
+                break;
+
+            count = now;
+        }
+
         const auto messages = sent (SET_CONTROL);
         const auto mine = controls (messages, equipId);
         EXPECT_EQ (mine.size(), messages.size()) << "a control of another device was sent";
@@ -73,7 +87,7 @@ TEST_F (TrafficTest, AMovedKnobSendsItsControlNumberAndValue)
     control<SliderDiscrete> (*panel, 8).setValue (12.0, juce::sendNotificationSync);
     clickButton (compOnR);
 
-    EXPECT_EQ (settle (neveId), (std::map<int, float> { { 8, 12.0f }, { 17, flipped } }));
+    EXPECT_EQ (settle (neveId, 2), (std::map<int, float> { { 8, 12.0f }, { 17, flipped } }));
 }
 
 TEST_F (TrafficTest, ADevicePresetSendsOneControlsMessage)
@@ -100,7 +114,7 @@ TEST_F (TrafficTest, LinkedPartnersAndStepsReachTheStudio)
     clearSent();
 
     control<SliderDiscrete> (*neve, 0).setValue (4.0, juce::sendNotificationSync);
-    EXPECT_EQ (settle (neveId), (std::map<int, float> { { 0, 4.0f }, { 1, 4.0f } }));
+    EXPECT_EQ (settle (neveId, 2), (std::map<int, float> { { 0, 4.0f }, { 1, 4.0f } }));
 
     // Three presses of Meter Select step control 5, whose knob is never shown, through 1, 2, 0.
     auto hg2 = open (hg2Id);
@@ -110,7 +124,7 @@ TEST_F (TrafficTest, LinkedPartnersAndStepsReachTheStudio)
     {
         clearSent();
         clickButton (meterSelect);
-        EXPECT_EQ (settle (hg2Id), (std::map<int, float> { { 5, expected } }));
+        EXPECT_EQ (settle (hg2Id, 1), (std::map<int, float> { { 5, expected } }));
     }
 }
 
@@ -143,7 +157,7 @@ TEST_F (TrafficTest, EachRndMbpPanelMovesOnlyItsOwnInstance)
     EXPECT_EQ (valueOf ("RND_MBP_2", 0), 0.25f);
     EXPECT_NE (valueOf ("RND_MBP_1", 0), 0.25f);
     EXPECT_NE (valueOf ("RND_MBP_3", 0), 0.25f);
-    EXPECT_EQ (settle (mbpId), (std::map<int, float> { { 0, 0.25f } }));
+    EXPECT_EQ (settle (mbpId, 1), (std::map<int, float> { { 0, 0.25f } }));
 }
 
 TEST_F (TrafficTest, ARadioGroupSettlingAtConstructionReachesTheStudio)
@@ -155,7 +169,7 @@ TEST_F (TrafficTest, ARadioGroupSettlingAtConstructionReachesTheStudio)
     clearSent();
 
     auto panel = createEquipComp (session(), equip (ua1176Id));
-    const auto sentValues = settle (ua1176Id);
+    const auto sentValues = settle (ua1176Id, 4);
 
     // Every switch went out once (the first opening), with only Ratio 4 (control 7) left on.
     for (int c = 4; c < 8; ++c)
