@@ -124,10 +124,7 @@ void EquipTab::insertDevice (int id, int position)
 
 void EquipTab::insertChain (int id, int position)
 {
-    sourcePage.getActiveFiles().clearSelectedSource();
-
-    if (! sourcePage.isStandalone())
-        sourcePage.getAudioSourceBox().setSelectedId (SourceComp::daw, juce::sendNotificationSync);
+    sourcePage.clearSource();
 
     const auto chains = session.getChainMap();
     const auto found = chains.find (id - commands::serverChain);

@@ -160,10 +160,7 @@ void EquipTab::resetPartnerSource()
     if (server.isEmpty() || (server != deployment.firstPartnerRack && server != deployment.secondPartnerRack))
         return;
 
-    sourcePage.getActiveFiles().clearSelectedSource();
-
-    if (! sourcePage.isStandalone())
-        sourcePage.getAudioSourceBox().setSelectedId (SourceComp::daw, juce::sendNotificationSync);
+    sourcePage.clearSource();
 }
 
 void EquipTab::showPresetName()

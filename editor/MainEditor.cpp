@@ -1,7 +1,6 @@
 #include "editor/MainEditor.h"
 
 #include "core/MainProcessor.h"
-#include "editor/FileStoreView.h"
 #include "editor/PageImages.h"
 
 namespace
@@ -27,6 +26,23 @@ juce::String countdownText (juce::int64 remaining)
 }
 } // namespace
 
+// True while an offline process is being loaded or run on the server.
+bool MainEditor::hasQueuedProcess() const
+{
+    const auto state = fileStore.getCFS().getOfflineProcessState();
+    return state == CFS::OfflineProcessState::LOADING || state == CFS::OfflineProcessState::PROCESSING;
+}
+
+// True while a result in "Recorder" is being processed.
+bool MainEditor::isBounceProcessing() const
+{
+    for (const auto& item : fileStore.getRecorderDir())
+        if (item["state"].toString() == "processing")
+            return true;
+
+    return false;
+}
+
 void MyShapeButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
     g.setColour (lightGrey);
@@ -38,9 +54,9 @@ void MyShapeButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 MainEditor::MainEditor (MainProcessor& owner, Session& s)
     : juce::AudioProcessorEditor (owner),
       connectionTab (s),
-      sourcePage (s),
+      sourcePage (s, OfflineHost::of (owner)),
       equipTab (s, sourcePage),
-      recorderPage (s),
+      recorderPage (s, OfflineHost::of (owner)),
       schedulePage (s),
       settingsPage (s),
       tour (s, tabs),
@@ -130,7 +146,7 @@ MainEditor::MainEditor (MainProcessor& owner, Session& s)
     bar.setColour (juce::TabbedButtonBar::frontTextColourId, juce::Colour (0xffaff2af));
     bar.setColour (juce::TabbedButtonBar::tabOutlineColourId, transparent);
 
-    if (connected && filestoreview::hasQueuedProcess (fileStore))
+    if (connected && hasQueuedProcess())
     {
         for (int i = 0; i < bar.getNumTabs(); ++i)
             bar.getTabButton (i)->setEnabled (processingTabs.contains (bar.getTabButton (i)->getName()));
@@ -294,7 +310,7 @@ void MainEditor::updateStatus()
         showTransientStatus ("Buffer underflow");
 
     // While a bounce is processed only EQUIPMENT and BOUNCE can be used.
-    const bool processing = filestoreview::isBounceProcessing (fileStore);
+    const bool processing = isBounceProcessing();
     auto& bar = tabs.getTabbedButtonBar();
 
     if (processing && processingLock == 0)
@@ -369,7 +385,7 @@ void MainEditor::updateStatus()
     }
 
     if (isStandalone && session.isStandalonePlaying()
-        && session.getPlayPositionMs() > (float) (filestoreview::getLeftLengthMs (fileStore) + 8000))
+        && session.getPlayPositionMs() > (float) (fileStore.getLeftLengthMs() + 8000))
         stopButton.triggerClick();
 }
 
@@ -438,10 +454,7 @@ void MainEditor::buttonClicked (juce::Button* button)
         }
         else
         {
-            const auto key = filestoreview::getSelectedSourceKey (fileStore);
-            sourcePage.setPlayLength (filestoreview::getItemLengthMs (fileStore, key));
-            session.reset (true);
-            session.setStandalonePlaying (! session.isStandalonePlaying());
+            sourcePage.toggleServerPlayback();
         }
     }
 }

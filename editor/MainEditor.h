@@ -94,6 +94,8 @@ private:
     void storeCurrentTab();
     void rebuildTooltipWindow();
     void showTransientStatus (const juce::String& text);
+    bool hasQueuedProcess() const;
+    bool isBounceProcessing() const;
 
     bool isStandalone = false;
     bool offlineShown = false;

@@ -125,6 +125,13 @@ void CFS::offlineReset (int numIn, int numOut, double sampleRate, bool force)
         joinThread (fileUploadThread, fileStopFlag);
     }
 
+    // The look above was taken without the upload machine's lock: a file upload that began since
+    // has made its channels for its own file, and keeps them.
+    const juce::ScopedLock machine (fileMachineLock);
+
+    if (! force && fileUploadState.load() != FileUploadState::DISCONNECTED && fileUploadState.load() != FileUploadState::IDLE)
+        return;
+
     const juce::ScopedLock sl (channelLock);
 
     log ("offline, reset, state: " + nameOf (offline_process_state_Name (offlineProcessState.load()))

@@ -1,34 +1,20 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "offline/OfflineHost.h"
+#include "offline/PlayheadComp.h"
+#include "offline/SourceActiveFiles.h"
+#include "offline/WaveformComp.h"
 
-class Session;
-
-// The list of active source files of the SOURCE page. This version keeps no rows yet; it only
-// clears the choice of a server file as audio source.
-class SourceActiveFiles : public juce::Component
-{
-public:
-    explicit SourceActiveFiles (Session& session);
-    ~SourceActiveFiles() override;
-
-    // No server file is the audio source any more: "selected_source" becomes 0 and every file
-    // row is reset. [message thread]
-    void clearSelectedSource();
-
-    // True when a file row holds loaded audio.
-    bool hasLoadedAudio() const noexcept { return false; }
-
-private:
-    Session& session;
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SourceActiveFiles)
-};
-
-// The SOURCE page: the audio source (the host's input or server files), the source files and
-// their upload. This version holds the page's frame, the audio-source choice and the play
-// length of server-file playback.
+// The SOURCE page: where the audio that runs through the studio rack comes from, the host's live
+// audio ("DAW") or files in the file store on the studio server ("Server Files"). From it the user
+// uploads a stretch of the host's playback, imports an earlier bounce as a source, clears the
+// source files, and chooses whether source files stay on the server and whether server-file
+// playback follows the host's transport. It holds the sixteen channel rows, the waveform and the
+// playhead of the selected file and the upload-from-DAW prompt. The standalone program has no host
+// transport: it always plays server files. [message thread]
 class SourceComp : public juce::Component,
+                   private juce::ActionListener,
+                   private juce::Button::Listener,
                    private juce::ComboBox::Listener
 {
 public:
@@ -38,34 +24,86 @@ public:
         serverFiles = 2
     };
 
-    explicit SourceComp (Session& session);
+    static constexpr int pageWidth = 923, pageHeight = 660;
+    static constexpr int importMenuSize = 10;
+
+    SourceComp (Session& session, OfflineHost host);
     ~SourceComp() override;
 
-    // The page's 250 ms update, driven by the editor. [message thread]
+    // The page's 250 ms update, driven by the editor.
     void updateUpload();
 
-    // In the standalone program, with a server file chosen and ready to play, starts its
-    // playback and returns true; otherwise changes nothing and returns false. [message thread]
+    // The standalone program's play button: with a server file chosen and ready to play, starts
+    // its playback and returns true; otherwise changes nothing and returns false.
     bool hasSelectedSource();
 
+    // The play button's stop: resets the audio path and toggles the standalone program's transport;
+    // returns the new play state.
+    bool toggleServerPlayback();
+
+    // No server file is the source any more; outside the standalone program "DAW" is selected.
+    void clearSource();
+
+    // The Import menu: the first bounces of "Recorder" in tree order; and its choice.
+    juce::PopupMenu buildImportMenu();
+    void importChosen (int choice);
+
+    bool isStandalone() const noexcept { return host.standalone; }
     SourceActiveFiles& getActiveFiles() noexcept { return activeFiles; }
     juce::ComboBox& getAudioSourceBox() noexcept { return audioSourceBox; }
-    bool isStandalone() const noexcept { return standalone; }
+    juce::Button& getUploadButton() noexcept { return uploadButton; }
+    juce::Button& getImportButton() noexcept { return importButton; }
+    juce::Button& getClearButton() noexcept { return clearButton; }
+    juce::ToggleButton& getCacheOption() noexcept { return cacheOption; }
+    juce::ToggleButton& getSyncOption() noexcept { return syncOption; }
+    WaveformComp& getWaveform() noexcept { return waveform; }
+    PlayheadComp& getPlayhead() noexcept { return playhead; }
+    juce::AlertWindow& getUploadPrompt() noexcept { return uploadPrompt; }
+    const juce::String& getUploadPromptMessage() const noexcept { return promptMessage; }
+    juce::Point<int> getOrigin() const noexcept { return origin; }
 
-    juce::int64 getPlayLength() const noexcept { return playLength; }
-    void setPlayLength (juce::int64 milliseconds) noexcept { playLength = milliseconds; }
-
+    void paint (juce::Graphics&) override;
     void resized() override;
 
 private:
+    void actionListenerCallback (const juce::String& message) override;
+    void buttonClicked (juce::Button*) override;
     void comboBoxChanged (juce::ComboBox*) override;
+    void onUploadPromptClosed (int result);
+    void sendCacheCommand();
+    void hidePrompt();
+    void setPromptMessage (const juce::String& text);
+    void showImportMenu();
+
+    struct ImportEntry
+    {
+        juce::String key;
+        int channels = 0;
+    };
 
     Session& session;
-    SourceActiveFiles activeFiles;
-    juce::Label audioSourceLabel;
+    CFSDir& fileStore;
+    const OfflineHost host;
+    juce::Image background;
+    juce::Point<int> origin;
+    juce::ValueTree sourceDirectory;
+
+    juce::Label audioSourceLabel { {}, "Audio Source:" };
     juce::ComboBox audioSourceBox;
-    bool standalone = false;
-    juce::int64 playLength = 0;
+    juce::Label uploadLabel { {}, "Upload From DAW:" };
+    juce::TextButton uploadButton { "Upload Audio..." };
+    juce::Label importLabel { {}, "Import from bounces:" };
+    juce::TextButton importButton { "Import..." };
+    WaveformComp waveform;
+    PlayheadComp playhead;
+    SourceActiveFiles activeFiles;
+    juce::Label serverFilesLabel { {}, "Server Files:" };
+    juce::ToggleButton cacheOption { " Cache source files on server" };
+    juce::ToggleButton syncOption { " Sync server file playback to DAW" };
+    juce::TextButton clearButton { "Clear" };
+    juce::AlertWindow uploadPrompt { {}, {}, juce::MessageBoxIconType::InfoIcon, this };
+    juce::String promptMessage;
+    std::vector<ImportEntry> importEntries;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SourceComp)
 };

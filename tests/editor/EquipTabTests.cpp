@@ -1,6 +1,5 @@
 #include "core/SafeXml.h"
 #include "editor/EquipTab.h"
-#include "editor/FileStoreView.h"
 #include "editor/ManageMenuDialog.h"
 #include "editor/MenuItems.h"
 #include "offline/SourceComp.h"
@@ -30,7 +29,7 @@ protected:
         ASSERT_TRUE (connect());
         giveCredits (50.0f);
 
-        source = std::make_unique<SourceComp> (session());
+        source = std::make_unique<SourceComp> (session(), OfflineHost());
         page = std::make_unique<EquipTab> (session(), *source);
         page->setLookAndFeel (&lookAndFeel);
         page->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
@@ -437,7 +436,7 @@ protected:
 
 TEST_F (PartnerRackTest, LoadingAPresetIntoAnEmptyChainTakesTheHostsInput)
 {
-    auto sourceDir = filestoreview::getSourceDir (session().getCFSDir());
+    auto sourceDir = session().getCFSDir().getSourceDir();
     sourceDir.setProperty ("selected_source", 5, nullptr);
     source->getAudioSourceBox().setSelectedId (SourceComp::serverFiles, juce::sendNotificationSync);
     ASSERT_EQ (session().getUiState().getIntAttribute ("audio_source"), SourceComp::serverFiles);

@@ -1,5 +1,4 @@
 #include "core/MainProcessor.h"
-#include "editor/FileStoreView.h"
 #include "editor/MainEditor.h"
 #include "panels/framework/EquipPanelComp.h"
 #include "tests/editor/EditorSession.h"
@@ -149,7 +148,7 @@ TEST_F (MainEditorTest, ABounceInProcessLocksTheOtherTabs)
 {
     ASSERT_TRUE (connect());
     openEditor();
-    auto recorder = filestoreview::getRecorderDir (session().getCFSDir());
+    auto recorder = session().getCFSDir().getRecorderDir();
     ASSERT_TRUE (recorder.isValid());
 
     juce::ValueTree item ("Item");

@@ -87,7 +87,7 @@ protected:
         ASSERT_TRUE (connect());
         giveCredits (50.0f);
         juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-        source = std::make_unique<SourceComp> (session());
+        source = std::make_unique<SourceComp> (session(), OfflineHost());
         page = std::make_unique<EquipTab> (session(), *source);
     }
 

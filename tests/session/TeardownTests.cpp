@@ -54,13 +54,16 @@ TEST_F (RoadTest, DestroyingWhileTheServerStopsReadingWithAPingDueReturnsAtOnce)
     makeProcessor();
     ASSERT_TRUE (connect());
 
-    Gate reading;
-    std::atomic<bool> stalled { false };
+    // Shared with the observer: the stand-in's reader calls it for the frames still queued after
+    // this test body has ended.
+    auto reading = std::make_shared<Gate>();
+    auto stalledFlag = std::make_shared<std::atomic<bool>> (false);
+    auto& stalled = *stalledFlag;
 
-    studio.setFrameObserver ([&] (const StudioStandin::Frame& frame)
+    studio.setFrameObserver ([reading, stalledFlag] (const StudioStandin::Frame& frame)
     {
-        if (frame.message->type() == ERROR_MESSAGE && ! stalled.exchange (true))
-            reading.wait();
+        if (frame.message->type() == ERROR_MESSAGE && ! stalledFlag->exchange (true))
+            reading->wait();
     });
 
     // Far more than the socket buffers of both sides hold.
@@ -77,7 +80,7 @@ TEST_F (RoadTest, DestroyingWhileTheServerStopsReadingWithAPingDueReturnsAtOnce)
 
     session().removeActionListener (&actions);
     const auto took = destroy (processor);
-    reading.open();
+    reading->open();
 
     EXPECT_LT (took, destructionBound);
     EXPECT_FALSE (log->contains (" thread Session did not exit!"));

@@ -1,0 +1,280 @@
+// The batch dialog and its file browser against the stand-in: a three-file batch, the 60-minute
+// limit, a lost link mid-batch, the browser's choices, and the dialog as the BOUNCE page opens it.
+
+#include "core/Session.h"
+#include "offline/BatchComp.h"
+#include "offline/RecorderComp.h"
+#include "tests/offline/OfflineFixture.h"
+
+using namespace tessivox::test;
+using namespace ClientAudio;
+
+class BatchTest : public OfflineTest
+{
+protected:
+    void destroyPages() override
+    {
+        batch.reset();
+        page.reset();
+    }
+
+    void openBatch()
+    {
+        batch = std::make_unique<BatchComp> (session(), false, false, 48000, 0, 24);
+        batch->setSize (BatchComp::dialogWidth, BatchComp::dialogHeight);
+    }
+
+    juce::StringArray statuses() const
+    {
+        juce::StringArray list;
+
+        for (int i = 0; i < batch->getNumJobs(); ++i)
+            list.add (batch->getJob (i).status);
+
+        return list;
+    }
+
+    juce::File out { files / "bounces" };
+    std::unique_ptr<BatchComp> batch;
+    std::unique_ptr<RecorderComp> page;
+};
+
+TEST_F (BatchTest, ThreeFilesBecomeThreeWavsOneAfterAnother)
+{
+    start();
+    ASSERT_TRUE (out.createDirectory());
+    settings().setValue ("recorderWavDir", out.getFullPathName());
+
+    writeAudioFile (files / "Kick.wav", AudioFileType::wav, 24, 1, 24000, 48000.0, 1);
+    writeAudioFile (files / "Snare.wav", AudioFileType::wav, 24, 2, 36000, 48000.0, 2);
+    writeAudioFile (files / "Hats.aif", AudioFileType::aiff, 24, 2, 12000, 48000.0, 3);
+
+    openBatch();
+    batch->addFiles ({ files / "Kick.wav", files / "Snare.wav", files / "Hats.aif" });
+    ASSERT_EQ (batch->getNumJobs(), 3);
+    EXPECT_TRUE (batch->getBounceButton().isEnabled());
+
+    batch->getBounceButton().triggerClick();
+    pumpMessages (50);
+    EXPECT_FALSE (batch->isIdle());
+    EXPECT_TRUE (batch->getStopButton().isEnabled());
+    EXPECT_FALSE (batch->getDoneButton().isEnabled());
+
+    ASSERT_TRUE (pumpUntil ([&] { return batch->isIdle(); }, 60000))
+        << statuses().joinIntoString (",") << "\n" << log->getLines().joinIntoString ("\n").getLastCharacters (5000);
+    EXPECT_EQ (statuses(), juce::StringArray ({ "done", "done", "done" }));
+    EXPECT_EQ (batch->getCurrentIndex(), 0);
+    EXPECT_TRUE (batch->getDoneButton().isEnabled());
+
+    const std::pair<int, int> expected[] = { { 1, 24000 }, { 2, 36000 }, { 2, 12000 } };
+
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE (i);
+        const auto result = out.getChildFile (batch->getJob (i).bounceFile);
+        const auto content = readWav (result);
+        EXPECT_EQ (content.channels, expected[i].first);
+        ASSERT_EQ (content.channels, (int) content.samples.size());
+        EXPECT_EQ ((int) content.samples[0].size(), expected[i].second);
+        EXPECT_EQ (content.sampleRate, 48000.0);
+    }
+
+    EXPECT_EQ (filesIn (out).size(), 3);
+    EXPECT_EQ (store->getProcessesStarted(), 3);
+}
+
+TEST_F (BatchTest, MoreThanAnHourOfFilesIsCutWithAWarningAndExactlyAnHourFits)
+{
+    makeProcessor();
+    openBatch();
+
+    // Short files at a low rate stand for long ones.
+    const auto longFile = [&] (const juce::String& name, int seconds)
+    {
+        const auto file = files / name;
+        writeAudioFile (file, AudioFileType::wav, 16, 1, seconds * 100, 100.0);
+        return file;
+    };
+
+    batch->addFiles ({ longFile ("a.wav", 2000), longFile ("b.wav", 1000), longFile ("c.wav", 700) });
+    EXPECT_EQ (batch->getNumJobs(), 2);
+    ASSERT_TRUE (waitForAlert());
+    EXPECT_EQ (alertText(), "Warning|The duration of the processing cannot exceed 60 minutes.  Some files were not included.");
+    ASSERT_TRUE (press ("OK"));
+
+    batch->getClearButton().triggerClick();
+    pumpMessages (50);
+    EXPECT_EQ (batch->getNumJobs(), 0);
+    EXPECT_FALSE (batch->getBounceButton().isEnabled());
+
+    batch->addFiles ({ longFile ("d.wav", 1800), longFile ("e.wav", 1800) });
+    EXPECT_EQ (batch->getNumJobs(), 2);
+
+    // Exactly an hour fits; a folder and a missing path add nothing; an upper-case ending counts
+    // nothing towards the limit but is a job.
+    longFile ("f.WAV", 10);
+    batch->addFiles ({ files.getFolder(), files / "missing.wav", files / "f.WAV" });
+    EXPECT_EQ (batch->getNumJobs(), 3);
+    pumpMessages (100);
+    EXPECT_TRUE (currentAlert() == nullptr);
+    EXPECT_FLOAT_EQ (batch->getRemainingSeconds(), 3610.0f);
+
+    // Rows go only through the row menu while idle.
+    batch->removeJob (0);
+    EXPECT_EQ (batch->getNumJobs(), 2);
+    EXPECT_EQ (batch->getJob (0).file.getFileName(), "e.wav");
+}
+
+TEST_F (BatchTest, ALostLinkFailsTheRunningJobVisiblyAndKeepsTheOldFile)
+{
+    FileStore::Settings slow;
+    slow.packetDelayMs = 3;
+    start (slow);
+    ASSERT_TRUE (out.createDirectory());
+    settings().setValue ("recorderWavDir", out.getFullPathName());
+
+    writeAudioFile (files / "Kick.wav", AudioFileType::wav, 24, 2, 48000, 48000.0, 1);
+    writeAudioFile (files / "Snare.wav", AudioFileType::wav, 24, 2, 24000, 48000.0, 2);
+    const juce::String oldContent ("an older mix");
+    ASSERT_TRUE (out.getChildFile ("Kick_B1.wav").replaceWithText (oldContent));
+
+    openBatch();
+    batch->addFiles ({ files / "Kick.wav", files / "Snare.wav" });
+    store->setFault (FileStore::Fault::closeMidProcess, 5);
+    batch->getBounceButton().triggerClick();
+    pumpMessages (50);
+
+    // The result's file exists: asked first.
+    ASSERT_TRUE (waitForAlert (20000));
+    EXPECT_EQ (alertText(), "Alert|Are you sure you want to overwrite \n" + out.getChildFile ("Kick_B1.wav").getFullPathName());
+    ASSERT_TRUE (press ("Yes"));
+
+    ASSERT_TRUE (pumpUntil ([&] { return batch->isIdle(); }, 20000));
+    EXPECT_EQ (statuses(), juce::StringArray ({ "failed", "queued" }));
+    EXPECT_EQ (batch->getCurrentIndex(), 0);
+    EXPECT_TRUE (batch->getBounceButton().isEnabled());
+    EXPECT_FALSE (batch->getStopButton().isEnabled());
+    EXPECT_EQ (out.getChildFile ("Kick_B1.wav").loadFileAsString(), oldContent);
+    EXPECT_EQ (filesIn (out), juce::StringArray ({ "Kick_B1.wav" }));
+
+    // Connected again, "Bounce" runs the failed job and the next.
+    store->setFault (FileStore::Fault::none);
+    ASSERT_TRUE (reconnect());
+    batch->getBounceButton().triggerClick();
+    pumpMessages (50);
+    ASSERT_TRUE (waitForAlert (20000));
+    ASSERT_TRUE (press ("Yes"));
+    ASSERT_TRUE (pumpUntil ([&] { return batch->isIdle(); }, 60000));
+    EXPECT_EQ (statuses(), juce::StringArray ({ "done", "done" }));
+    EXPECT_EQ (readWav (out.getChildFile ("Kick_B1.wav")).samples[0].size(), 48000u);
+    EXPECT_EQ (filesIn (out).size(), 2);
+}
+
+TEST_F (BatchTest, AFileThatCanNoLongerBeUploadedFailsItsJobAndStopsTheBatch)
+{
+    start();
+    ASSERT_TRUE (out.createDirectory());
+    settings().setValue ("recorderWavDir", out.getFullPathName());
+
+    writeAudioFile (files / "Kick.wav", AudioFileType::wav, 24, 2, 24000, 48000.0, 1);
+    writeAudioFile (files / "Snare.wav", AudioFileType::wav, 24, 2, 24000, 48000.0, 2);
+    writeAudioFile (files / "Hats.wav", AudioFileType::wav, 24, 2, 24000, 48000.0, 3);
+
+    openBatch();
+    batch->addFiles ({ files / "Kick.wav", files / "Snare.wav", files / "Hats.wav" });
+    ASSERT_EQ (batch->getNumJobs(), 3);
+
+    // Changed into something that is no audio after it was added.
+    ASSERT_TRUE ((files / "Snare.wav").replaceWithText ("no longer a recording"));
+
+    batch->getBounceButton().triggerClick();
+    pumpMessages (50);
+    ASSERT_FALSE (batch->isIdle());
+    ASSERT_TRUE (pumpUntil ([&] { return batch->isIdle(); }, 60000))
+        << statuses().joinIntoString (",") << "\n" << log->getLines().joinIntoString ("\n").getLastCharacters (5000);
+    EXPECT_EQ (statuses(), juce::StringArray ({ "done", "failed", "queued" }));
+    EXPECT_EQ (batch->getCurrentIndex(), 1);
+    EXPECT_TRUE (batch->getBounceButton().isEnabled());
+    EXPECT_FALSE (batch->getStopButton().isEnabled());
+    EXPECT_EQ (filesIn (out), juce::StringArray ({ "Kick_B1.wav" }));
+}
+
+TEST_F (BatchTest, TheBrowserHandsTheChosenFilesAndRemembersTheirFolder)
+{
+    makeProcessor();
+    const auto folder = files / "takes";
+    ASSERT_TRUE (folder.createDirectory());
+
+    for (auto name : { "one.wav", "two.wav", "three.aif" })
+        writeAudioFile (folder.getChildFile (name), name[0] == 't' && name[1] == 'h' ? AudioFileType::aiff : AudioFileType::wav,
+                        16, 1, 100, 48000.0);
+
+    ASSERT_TRUE (folder.getChildFile ("notes.txt").replaceWithText ("-"));
+    settings().setValue ("batchWavDir", folder.getFullPathName());
+
+    LoadFileBrowser panel (session(), "batchWavDir");
+    panel.setSize (570, LoadFileBrowser::panelHeight);
+    std::vector<juce::Array<juce::File>> calls;
+    panel.chosenFilesCallback = [&] (const juce::Array<juce::File>& chosen) { calls.push_back (chosen); };
+
+    auto* list = dynamic_cast<juce::ListBox*> (panel.getBrowser().getDisplayComponent());
+    ASSERT_NE (list, nullptr);
+    ASSERT_TRUE (pumpUntil ([&] { return list->getModel()->getNumRows() == 3; }));
+    list->updateContent();   // the list box learns of the scan's files on a later message
+
+    // "Open" with nothing chosen: an empty list, the folder setting untouched.
+    settings().setValue ("batchWavDir", "elsewhere");
+    panel.setVisible (true);
+    panel.getOpenButton().triggerClick();
+    pumpMessages (50);
+    ASSERT_EQ (calls.size(), 1u);
+    EXPECT_TRUE (calls[0].isEmpty());
+    EXPECT_FALSE (panel.isVisible());
+    EXPECT_EQ (settings().getValue ("batchWavDir"), "elsewhere");
+
+    // Cancel after a choice changes nothing.
+    list->selectRangeOfRows (0, 2);
+    panel.getCancelButton().triggerClick();
+    pumpMessages (50);
+    EXPECT_EQ (calls.size(), 1u);
+    EXPECT_EQ (settings().getValue ("batchWavDir"), "elsewhere");
+
+    // Three chosen: all three, in the browser's order, and their folder stored.
+    list->selectRangeOfRows (0, 2);
+    panel.getOpenButton().triggerClick();
+    pumpMessages (50);
+    ASSERT_EQ (calls.size(), 2u);
+    EXPECT_EQ (calls[1].size(), 3);
+    EXPECT_EQ (settings().getValue ("batchWavDir"), folder.getFullPathName());
+
+    // A double-click hands exactly that file.
+    list->selectRangeOfRows (0, 2);
+    panel.getBrowser().fileDoubleClicked (folder.getChildFile ("two.wav"));
+    ASSERT_EQ (calls.size(), 3u);
+    EXPECT_EQ (calls[2], juce::Array<juce::File> ({ folder.getChildFile ("two.wav") }));
+}
+
+TEST_F (BatchTest, TheStandaloneBouncePageOpensTheDialogAndDoneClosesIt)
+{
+    makeProcessor();
+    page = std::make_unique<RecorderComp> (session(), standalone());
+    page->setSize (1280, 820);
+    page->addToDesktop (0);
+    page->setVisible (true);
+    ASSERT_TRUE (page->getMultiFileButton().isShowing());
+
+    page->getMultiFileButton().triggerClick();
+    pumpMessages (50);
+    ASSERT_TRUE (pumpUntil ([&] { return page->getBatchWindow() != nullptr && page->getBatchWindow()->isShowing(); }));
+    auto* window = page->getBatchWindow();
+    EXPECT_EQ (window->getName(), "Batch Processing");
+    EXPECT_FALSE (window->getCloseButton()->isVisible());
+
+    auto* dialog = dynamic_cast<BatchComp*> (window->getContentComponent());
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getWidth(), BatchComp::dialogWidth);
+    dialog->getDoneButton().triggerClick();
+    pumpMessages (50);
+    EXPECT_TRUE (pumpUntil ([&] { return page->getBatchWindow() == nullptr; }));
+    page->removeFromDesktop();
+}
