@@ -449,6 +449,7 @@ private:
     void sendQueueFullJob();                                                       // [Session thread]
     void rebuildSendChannels();                                                    // [Session thread]
     bool isMuteRunning() const noexcept;
+    bool updateDryMute (int numSamples) noexcept;                                 // [audio thread]
     void startMute() noexcept;
     void stopMute() noexcept;
     bool isResetHoldRunning() const noexcept;
@@ -566,6 +567,11 @@ private:
     std::atomic<juce::uint32> resetCount { 0 };   // resets so far; a reflow's messages belong to one
     std::atomic<bool> standalonePlaying { false }, restartsOnPlayback { false };
     std::atomic<juce::int64> lastBlockTimeMs { 0 }, stallMs { 0 }, muteUntilMs { 0 }, resetHoldUntilMs { 0 };
+
+    // The mute after a stop in wall-clock time against the audio the host delivered since: a host
+    // that delivers far faster than real time renders offline, whether it says so or not.
+    std::atomic<juce::int64> muteStartMs { 0 }, samplesSinceMuteStart { 0 };
+    bool dryLinesHoldMutedInput = false;   // [audio thread] the mute fed the lines; silence them at its end
     std::atomic<float> playPositionMs { 0.0f };
     std::atomic<juce::int64> hostPositionSamples { 0 };
     RateTracker dawRate, serverRate;

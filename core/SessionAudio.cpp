@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace ClientAudio;
 
@@ -202,17 +203,24 @@ void Session::runBlock (juce::AudioBuffer<float>& buffer, bool bypass, bool host
         if (hostBlock)
             updatePlayHead();
 
-        // While the mute after a stop runs the lines keep their depth but forget what they held,
-        // so the dry path has its full delay again when the mute ends.
-        if (isMuteRunning())
-        {
+        // The lines go on taking the input while the mute after a stop runs. A mute that runs its
+        // time out leaves them to forget what they took, so the dry path starts again from its
+        // full delay of silence; a mute cancelled because the host renders offline leaves them
+        // as they are, so the render loses nothing.
+        const bool muted = updateDryMute (buffer.getNumSamples());
+
+        if (! muted && std::exchange (dryLinesHoldMutedInput, false))
             DelayLine::silence (dryDelayLines);
-            buffer.clear();
-            return;
-        }
 
         DelayLine::write (dryDelayLines, buffer);
         DelayLine::read (dryDelayLines, buffer);
+
+        if (muted)
+        {
+            dryLinesHoldMutedInput = true;
+            buffer.clear();
+        }
+
         return;
     }
 
@@ -532,10 +540,40 @@ bool Session::isMuteRunning() const noexcept
     return until != 0 && ! processor.isNonRealtime() && juce::Time::currentTimeMillis() < until;
 }
 
+bool Session::updateDryMute (int numSamples) noexcept
+{
+    if (! isMuteRunning())
+        return false;
+
+    // Offline when the audio delivered since the stop is well over what real time allows: at least
+    // this much of it, and this many times the wall-clock time gone by. A real-time host never
+    // gets there, not even with large blocks delivered in a burst.
+    constexpr double offlineMinimumMs = 500.0;
+    constexpr double offlineSpeedFactor = 4.0;
+
+    const auto delivered = samplesSinceMuteStart.fetch_add (numSamples, std::memory_order_relaxed) + numSamples;
+    const auto deliveredMs = (double) delivered * 1000.0 / sampleRate.load();
+    const auto elapsedMs = (double) (juce::Time::currentTimeMillis() - muteStartMs.load());
+
+    if (deliveredMs >= offlineMinimumMs && deliveredMs > offlineSpeedFactor * elapsedMs)
+    {
+        stopMute();
+        dryLinesHoldMutedInput = false;
+        return false;
+    }
+
+    return true;
+}
+
 void Session::startMute() noexcept
 {
-    if (! processor.isNonRealtime())
-        muteUntilMs = juce::Time::currentTimeMillis() + (juce::int64) (2.0 * delayMs.load());
+    if (processor.isNonRealtime())
+        return;
+
+    const auto now = juce::Time::currentTimeMillis();
+    muteStartMs = now;
+    samplesSinceMuteStart = 0;
+    muteUntilMs = now + (juce::int64) (2.0 * delayMs.load());
 }
 
 void Session::stopMute() noexcept

@@ -144,4 +144,48 @@ TEST_F (DryPathTest, RenderingOfflineRightAfterAStopKeepsEverySample)
     for (size_t t = from + 86400; t < out.size(); ++t)
         ASSERT_EQ (out[t], in[t - 86400]) << t;
 }
+
+// A host that renders offline without saying so (it delivers far faster than real time) right
+// after a stop: the mute gives way once the host is clearly ahead of the clock, and the lines kept
+// taking the input meanwhile, so the render is exact from the first sample the latency allows. A
+// host at the real-time pace keeps the whole mute.
+TEST_F (DryPathTest, AHostFarAheadOfTheClockAfterAStopLosesNothing)
+{
+    prepare (2, 2, 512);
+    SimulatedHost host (*processor, 2, 2, 512, 48000.0);
+    host.playing = true;
+    host.run (40, false);
+    host.playing = false;
+    host.run (4, false);   // the stop mutes
+
+    const auto from = host.output[0].size();
+    host.run (200, false);   // the render's pre-roll, the transport stopped
+    host.playing = true;
+    host.run (150, false);
+
+    const auto& in = host.input[0];
+    const auto& out = host.output[0];
+
+    for (size_t t = from + 86400; t < out.size(); ++t)
+        ASSERT_EQ (out[t], in[t - 86400]) << t;
+}
+
+TEST_F (DryPathTest, AHostAtTheRealTimePaceKeepsTheWholeMute)
+{
+    prepare (2, 2, 512);
+    session().setDelaySize (2);   // 340 ms: the mute lasts 680 ms
+    ASSERT_TRUE (drain (session()));
+
+    SimulatedHost host (*processor, 2, 2, 512, 48000.0);
+    host.playing = true;
+    host.run (40, false);
+    host.playing = false;
+
+    const auto stoppedAt = host.output[0].size();
+    host.run (8, false);    // a burst of large-block catching up right after the stop
+    host.run (40, true);    // then the real-time pace, well inside the mute
+
+    for (size_t t = stoppedAt; t < host.output[0].size(); ++t)
+        ASSERT_EQ (host.output[0][t], 0.0f) << t;
+}
 } // namespace tessivox::test
