@@ -1,6 +1,7 @@
 #include "editor/ConnectionTab.h"
 
 #include "core/Session.h"
+#include "editor/PageFields.h"
 
 #include <cmath>
 #include <cstring>
@@ -8,9 +9,7 @@
 
 namespace
 {
-const juce::Colour black (0xff000000);
 const juce::Colour white (0xffffffff);
-const juce::Colour darkGrey (0xff555555);
 const juce::Colour lightGreen (0xff90ee90);
 const juce::Colour dimWhite (0x80ffffff);
 const juce::Colour faintWhite (0x66ffffff);
@@ -57,30 +56,16 @@ void log (const juce::String& text)
     juce::Logger::writeToLog (" " + text);
 }
 
-// The look of the page's editable fields.
+// The page's editable fields, captioned on their left.
 void styleField (juce::Label& field, juce::Label& caption, const juce::String& captionText)
 {
-    field.setColour (juce::Label::textColourId, black);
-    field.setColour (juce::Label::textWhenEditingColourId, black);
-    field.setColour (juce::Label::backgroundColourId, white);
-    field.setColour (juce::Label::outlineColourId, white);
-    field.setColour (juce::TextEditor::highlightColourId, darkGrey);
-    field.setJustificationType (juce::Justification::left);
-    field.setFont (juce::Font (14.0f));
-    field.setEditable (true, false, false);
-
-    caption.setText (captionText, juce::dontSendNotification);
-    caption.setFont (juce::Font (14.0f));
-    caption.setJustificationType (juce::Justification::right);
-    caption.attachToComponent (&field, true);
+    pagefields::styleField (field, true);
+    pagefields::attachCaption (caption, captionText, field);
 }
 
 void captionBox (juce::Label& caption, const juce::String& text, juce::ComboBox& box)
 {
-    caption.setText (text, juce::dontSendNotification);
-    caption.setFont (juce::Font (14.0f));
-    caption.setJustificationType (juce::Justification::left);
-    caption.attachToComponent (&box, true);
+    pagefields::attachCaption (caption, text, box, juce::Justification::left);
 }
 
 // The number of characters of a stored password (the Base64 text of its UTF-8 bytes).

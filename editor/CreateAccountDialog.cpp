@@ -1,37 +1,19 @@
 #include "editor/CreateAccountDialog.h"
 
 #include "core/Session.h"
+#include "editor/PageFields.h"
 
 namespace
 {
-const juce::Colour black (0xff000000);
 const juce::Colour white (0xffffffff);
-const juce::Colour darkGrey (0xff555555);
-
-// The look of the page's editable fields.
-void styleField (juce::Label& field)
-{
-    field.setColour (juce::Label::textColourId, black);
-    field.setColour (juce::Label::textWhenEditingColourId, black);
-    field.setColour (juce::Label::backgroundColourId, white);
-    field.setColour (juce::Label::outlineColourId, white);
-    field.setColour (juce::TextEditor::highlightColourId, darkGrey);
-    field.setJustificationType (juce::Justification::left);
-    field.setFont (juce::Font (14.0f));
-    field.setEditable (true, false, false);
-}
 } // namespace
 
 CreateAccountDialog::CreateAccountDialog (Session& s)
     : session (s)
 {
-    styleField (emailField);
+    pagefields::styleField (emailField, true);
     addAndMakeVisible (emailField);
-
-    emailLabel.setText ("Email: ", juce::dontSendNotification);
-    emailLabel.setFont (juce::Font (14.0f));
-    emailLabel.setJustificationType (juce::Justification::right);
-    emailLabel.attachToComponent (&emailField, true);
+    pagefields::attachCaption (emailLabel, "Email: ", emailField);
 
     introLabel.setText ("Enter your email address below to create your account.  You will receive an email that "
                         "allows you to set your password.",

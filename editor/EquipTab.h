@@ -136,6 +136,7 @@ private:
     void resetPartnerSource();
     void takeReceivedConfig();
     void loadStoredChainAndSend (int which, bool writeRackSelection);
+    void finishChainChange (bool appendTerminator, const juce::XmlElement* chain);
     void showMenuForCommand (juce::PopupMenu menu, juce::PopupMenu::Options options);
     void clearMaps();
     juce::XmlElement* findMapped (const presetmenu::ElementMap& map, int id) const;

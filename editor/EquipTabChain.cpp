@@ -55,20 +55,26 @@ void EquipTab::handleMenuCommand (int id, int slot)
         appendTerminator = false;
     }
 
-    if (appendTerminator)
-    {
-        // A command that filled an empty rack ends it with the terminator.
-        if (filled && rack.getNumChildren() > 0)
-            rack.appendChild (session.createSlot (equips::noDevice, equips::noDevice), nullptr);
+    // A command that filled an empty rack ends it with the terminator. Only the preset commands
+    // load a chain, and they all leave appendTerminator set.
+    finishChainChange (appendTerminator && filled, element.get());
+}
 
-        if (element != nullptr)
-            chainstate::applyChainAudio (rack, *element, session);
-    }
+// After the rack changed: the terminator when asked for (and the rack holds a slot), the
+// chain's audio settings and device states when a chain was loaded, the configuration sent and
+// the slots built anew with "Bypass All" off.
+void EquipTab::finishChainChange (bool appendTerminator, const juce::XmlElement* chain)
+{
+    if (appendTerminator && rack.getNumChildren() > 0)
+        rack.appendChild (session.createSlot (equips::noDevice, equips::noDevice), nullptr);
+
+    if (chain != nullptr)
+        chainstate::applyChainAudio (rack, *chain, session);
 
     session.sendConfig();
     buildSlotPanels();
     bypassAllButton.setToggleState (false, juce::sendNotification);
-    applyDeviceStates (element.get());
+    applyDeviceStates (chain);
 }
 
 void EquipTab::takeReceivedConfig()
@@ -186,16 +192,7 @@ void EquipTab::loadStoredChainAndSend (int which, bool writeRackSelection)
     bool hadChildren = false;
     auto* element = loadStoredChain (which == 1 ? "RackA" : "RackB", hadChildren);
 
-    if (hadChildren && rack.getNumChildren() > 0)
-        rack.appendChild (session.createSlot (equips::noDevice, equips::noDevice), nullptr);
-
-    if (element != nullptr)
-        chainstate::applyChainAudio (rack, *element, session);
-
-    session.sendConfig();
-    buildSlotPanels();
-    bypassAllButton.setToggleState (false, juce::sendNotification);
-    applyDeviceStates (element);
+    finishChainChange (hadChildren, element);
 
     if (writeRackSelection)
         session.getUiState().setAttribute ("rack_sel", which);

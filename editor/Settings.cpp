@@ -3,29 +3,7 @@
 #include "PageArt.h"
 #include "core/Folders.h"
 #include "core/Session.h"
-
-namespace
-{
-const juce::Colour black (0xff000000);
-const juce::Colour white (0xffffffff);
-const juce::Colour darkGrey (0xff555555);
-
-void styleField (juce::Label& field, juce::Label& caption, const juce::String& captionText)
-{
-    field.setColour (juce::Label::textColourId, black);
-    field.setColour (juce::Label::textWhenEditingColourId, black);
-    field.setColour (juce::Label::backgroundColourId, white);
-    field.setColour (juce::Label::outlineColourId, white);
-    field.setColour (juce::TextEditor::highlightColourId, darkGrey);
-    field.setJustificationType (juce::Justification::left);
-    field.setFont (juce::Font (14.0f));
-
-    caption.setText (captionText, juce::dontSendNotification);
-    caption.setFont (juce::Font (14.0f));
-    caption.setJustificationType (juce::Justification::right);
-    caption.attachToComponent (&field, true);
-}
-} // namespace
+#include "editor/PageFields.h"
 
 Settings::Settings (Session& s)
     : session (s)
@@ -53,7 +31,8 @@ Settings::Settings (Session& s)
     }
 
     // The log file is chosen with "...", not typed.
-    styleField (logFileField, logFileLabel, "File: ");
+    pagefields::styleField (logFileField, false);
+    pagefields::attachCaption (logFileLabel, "File: ", logFileField);
     logFileField.addListener (this);
     logFileField.setText (settings.getValue ("logFileName"), juce::dontSendNotification);
     logFileField.setEnabled (isYes ("logToFile"));
@@ -64,8 +43,8 @@ Settings::Settings (Session& s)
     for (auto [field, caption, text, key] : { std::tuple { &serverAddrField, &serverAddrLabel, "Address: ", "serverAddr" },
                                               std::tuple { &serverPortField, &serverPortLabel, "Port: ", "serverPort" } })
     {
-        styleField (*field, *caption, text);
-        field->setEditable (true, false, false);
+        pagefields::styleField (*field, true);
+        pagefields::attachCaption (*caption, text, *field);
         field->setText (settings.getValue (key), juce::dontSendNotification);
         field->addListener (this);
         addAndMakeVisible (field);

@@ -9,15 +9,10 @@
 //   BM_ChainPresetMenu   building the chain preset menu with its rows.
 
 #include "Common/Envelope.h"
+#include "bench/support/BenchRigs.h"
 #include "core/Folders.h"
-#include "core/MainProcessor.h"
 #include "editor/MainEditor.h"
 #include "editor/MenuItems.h"
-#include "panels/framework/ImageRoots.h"
-#include "tests/support/TestHelpers.h"
-#include "tests/support/studio/StudioStandin.h"
-
-#include <benchmark/benchmark.h>
 
 using namespace ClientAudio;
 using tessivox::test::pumpMessages;
@@ -123,38 +118,26 @@ void writePresets (const juce::File& common, const juce::File& user)
     }
 }
 
-struct Rig
+struct Rig : tessivox::bench::LinkedRig
 {
-    Rig()
+    Rig() : LinkedRig (studioDevices(), studioChains())
     {
-        studio.grantConnections (studioDevices(), studioChains(), "Standin");
-        studio.start();
-
-        auto& s = processor.getSession();
-
         for (int id = 21; id < 21 + numSlots; ++id)
-            s.getSettings().addWatch ("Standin", id, {});
+            session().getSettings().addWatch ("Standin", id, {});
 
-        linked = s.connectToSocket ("127.0.0.1", studio.getPort(), 2000)
-                 && pumpUntil ([&] { return s.getLinkState() == Session::granted; }, 5000);
+        linked = link();
         pumpMessages (200);
+        fillRack (21, numSlots);
 
-        auto rack = processor.getParameterState().state.getOrCreateChildWithName ("rack", nullptr);
-        rack.removeAllChildren (nullptr);
-
-        for (int i = 0; i < numSlots; ++i)
-            rack.appendChild (s.createSlot (21 + i, 21 + i), nullptr);
-
-        rack.appendChild (s.createSlot (equips::noDevice, equips::noDevice), nullptr);
+        auto rack = processor.getParameterState().state.getChildWithName ("rack");
 
         for (int i = 0; i < numSlots; ++i)
             rack.getChild (i).setProperty ("initialized", true, nullptr);
     }
 
-    ~Rig()
+    ~Rig() override
     {
-        processor.getSession().disconnect();
-        studio.stop();
+        editor.reset();
     }
 
     MainEditor& openEditor()
@@ -163,10 +146,7 @@ struct Rig
         return *editor;
     }
 
-    tessivox::test::StudioStandin studio;
-    MainProcessor processor;
     std::unique_ptr<MainEditor> editor;
-    bool linked = false;
 };
 
 std::unique_ptr<Rig> theRig;
@@ -249,30 +229,7 @@ BENCHMARK (BM_ChainPresetMenu)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-
-    tessivox::test::TempFolder root;
-
-    for (auto* name : { "user", "common", "desktop", "home" })
-        (root / name).createDirectory();
-
-    Folders::setBasesForTests ({ root / "user", root / "common", root / "desktop", root / "home" });
+    const tessivox::bench::BenchEnvironment environment;
     writePresets (Folders::factoryPresetsFile(), Folders::userPresetsFile());
-
-    const juce::File art (TESSIVOX_STANDIN_ART_DIR);
-    ImageRoots::setForTests ({ art.getChildFile ("Equipment"), art.getChildFile ("Thumbs"), art.getChildFile ("Backgrounds") });
-
-    benchmark::Initialize (&argc, argv);
-    theRig = std::make_unique<Rig>();
-
-    if (theRig->linked)
-        benchmark::RunSpecifiedBenchmarks();
-
-    benchmark::Shutdown();
-    const bool linked = theRig->linked;
-    theRig.reset();
-
-    ImageRoots::clearForTests();
-    Folders::clearBasesForTests();
-    return linked ? 0 : 1;
+    return tessivox::bench::runLinked (argc, argv, theRig);
 }

@@ -4,58 +4,17 @@
 // Cold construction empties the image cache first, so every picture is decoded again; warm
 // construction finds them cached. Every model the catalogue builds takes part.
 
-#include "core/Folders.h"
-#include "core/MainProcessor.h"
-#include "panels/framework/ImageRoots.h"
+#include "bench/support/BenchRigs.h"
 #include "panels/framework/Lamps.h"
 #include "panels/framework/PanelCatalogue.h"
 
-#include <benchmark/benchmark.h>
-
 namespace
 {
-struct Rig
+using namespace tessivox::bench;
+
+EquipPtr record (const juce::String& model, int id = 1)
 {
-    Rig()
-    {
-        root.createDirectory();
-        Folders::setBasesForTests ({ root.getChildFile ("user"), root.getChildFile ("common"), root.getChildFile ("desktop"),
-                                     root.getChildFile ("home") });
-        const juce::File art (TESSIVOX_STANDIN_ART_DIR);
-        ImageRoots::setForTests ({ art.getChildFile ("Equipment"), art.getChildFile ("Thumbs"), art.getChildFile ("Backgrounds") });
-        processor = std::make_unique<MainProcessor>();
-    }
-
-    ~Rig()
-    {
-        processor.reset();
-        ImageRoots::clearForTests();
-        Folders::clearBasesForTests();
-        root.deleteRecursively();
-    }
-
-    static EquipPtr record (const juce::String& model, int id = 1)
-    {
-        ClientAudio::equip_info info;
-        info.set_equip_id (id);
-        info.set_model (model.toStdString());
-        info.set_short_name ((model + "_1").toStdString());
-        info.set_num_meters (32);
-        info.set_channels (2);
-        return std::make_shared<Equip> (info, false);
-    }
-
-    Session& session() { return processor->getSession(); }
-
-    juce::ScopedJuceInitialiser_GUI gui;
-    juce::File root { juce::File::createTempFile ("tessivox-bench") };
-    std::unique_ptr<MainProcessor> processor;
-};
-
-Rig& rig()
-{
-    static Rig instance;
-    return instance;
+    return deviceRecord (model, id, 32);
 }
 
 juce::StringArray builtModels()
@@ -73,23 +32,18 @@ void BM_PanelConstruction (benchmark::State& st, bool cold)
 {
     const auto models = builtModels();
     const auto model = models[(int) st.range (0) % models.size()];
-    auto equip = Rig::record (model);
+    auto equip = record (model);
+    st.SetLabel (model.toStdString());
 
-    for (auto _ : st)
+    // The catalogue builds no panel where the instance's parameter list is too short (LG_AR1 and
+    // CH_KOMP have none); such a model is reported, not timed.
+    if (createEquipComp (panelRig().session(), equip) == nullptr)
     {
-        if (cold)
-        {
-            st.PauseTiming();
-            juce::ImageCache::releaseUnusedImages();
-            st.ResumeTiming();
-        }
-
-        auto panel = createEquipComp (rig().session(), equip);
-        panel->setBounds (panel->getBackgroundBounds());
-        benchmark::DoNotOptimize (panel.get());
+        st.SkipWithError ("no panel for the model's first instance");
+        return;
     }
 
-    st.SetLabel (model.toStdString());
+    timePanelBuilds (st, equip, cold);
 }
 
 void BM_PanelCold (benchmark::State& st) { BM_PanelConstruction (st, true); }
@@ -109,14 +63,14 @@ void BM_NineSlotChain (benchmark::State& st)
     std::vector<EquipPtr> records;
 
     for (int i = 0; i < 9; ++i)
-        records.push_back (Rig::record (models[i % models.size()], i + 1));
+        records.push_back (record (models[i % models.size()], i + 1));
 
     for (auto _ : st)
     {
         std::vector<std::unique_ptr<EquipComp>> chain;
 
         for (auto& record : records)
-            chain.push_back (createEquipComp (rig().session(), record));
+            chain.push_back (createEquipComp (panelRig().session(), record));
 
         benchmark::DoNotOptimize (chain.data());
     }
@@ -176,8 +130,8 @@ private:
 
 void BM_MeterRefreshAndPaint (benchmark::State& st)
 {
-    auto equip = Rig::record ("TEST");
-    MeterPanel panel (rig().session(), equip);
+    auto equip = record ("TEST");
+    MeterPanel panel (panelRig().session(), equip);
     juce::Image canvas (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
     juce::Random random (1);
 
@@ -196,8 +150,8 @@ BENCHMARK (BM_MeterRefreshAndPaint)->Unit (benchmark::kMicrosecond);
 // The control bridge's change path, as host automation calls it for every parameter change.
 void BM_ParameterChanged (benchmark::State& st)
 {
-    auto equip = Rig::record ("NEVE_33609N");
-    EquipComp panel (rig().session(), equip, {});
+    auto equip = record ("NEVE_33609N");
+    EquipComp panel (panelRig().session(), equip, {});
     const auto id = panel.getParams().back()->paramID;
 
     for (auto _ : st)
@@ -208,10 +162,6 @@ BENCHMARK (BM_ParameterChanged)->Unit (benchmark::kNanosecond);
 
 int main (int argc, char** argv)
 {
-    rig();
     registerPanels();
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runOnPanelRig (argc, argv);
 }

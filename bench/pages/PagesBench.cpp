@@ -10,17 +10,11 @@
 //   BM_SettingsWrite        a preferences toggle clicked: the setting stored and user.xml rewritten.
 
 #include "Common/Envelope.h"
-#include "core/Folders.h"
-#include "core/MainProcessor.h"
+#include "bench/support/BenchRigs.h"
 #include "editor/ConnectionTab.h"
 #include "editor/ScheduleComp.h"
 #include "editor/Settings.h"
-#include "panels/framework/ImageRoots.h"
 #include "panels/framework/MyLookAndFeel.h"
-#include "tests/support/TestHelpers.h"
-#include "tests/support/studio/StudioStandin.h"
-
-#include <benchmark/benchmark.h>
 
 using namespace ClientAudio;
 using tessivox::test::pumpMessages;
@@ -84,18 +78,14 @@ msg_base statusWithReservations()
     return *message;
 }
 
-struct Rig
+struct Rig : tessivox::bench::LinkedRig
 {
-    Rig()
+    Rig() : LinkedRig (studioDevices())
     {
         juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-        studio.grantConnections (studioDevices(), {}, "Standin");
-        studio.start();
-
-        auto& s = processor.getSession();
+        auto& s = session();
         s.getSettings().setValue ("email", "bench@example.com");
-        linked = s.connectToSocket ("127.0.0.1", studio.getPort(), 2000)
-                 && pumpUntil ([&] { return s.getLinkState() == Session::granted; }, 5000);
+        linked = link();
 
         const auto status = statusWithReservations();
         linked = linked && studio.send (status)
@@ -104,17 +94,12 @@ struct Rig
         pumpMessages (200);
     }
 
-    ~Rig()
+    ~Rig() override
     {
-        processor.getSession().disconnect();
-        studio.stop();
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
 
     MyLookAndFeel lookAndFeel;
-    tessivox::test::StudioStandin studio;
-    MainProcessor processor;
-    bool linked = false;
 };
 
 std::unique_ptr<Rig> theRig;
@@ -218,29 +203,6 @@ BENCHMARK (BM_SettingsWrite)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-
-    tessivox::test::TempFolder root;
-
-    for (auto* name : { "user", "common", "desktop", "home" })
-        (root / name).createDirectory();
-
-    Folders::setBasesForTests ({ root / "user", root / "common", root / "desktop", root / "home" });
-
-    const juce::File art (TESSIVOX_STANDIN_ART_DIR);
-    ImageRoots::setForTests ({ art.getChildFile ("Equipment"), art.getChildFile ("Thumbs"), art.getChildFile ("Backgrounds") });
-
-    benchmark::Initialize (&argc, argv);
-    theRig = std::make_unique<Rig>();
-
-    if (theRig->linked)
-        benchmark::RunSpecifiedBenchmarks();
-
-    benchmark::Shutdown();
-    const bool linked = theRig->linked;
-    theRig.reset();
-
-    ImageRoots::clearForTests();
-    Folders::clearBasesForTests();
-    return linked ? 0 : 1;
+    const tessivox::bench::BenchEnvironment environment;
+    return tessivox::bench::runLinked (argc, argv, theRig);
 }

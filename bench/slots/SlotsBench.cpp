@@ -13,24 +13,16 @@
 //                            the rack (a mix moved, a gain moved): counter "messages".
 
 #include "Common/Envelope.h"
-#include "core/Folders.h"
-#include "core/MainProcessor.h"
+#include "bench/support/BenchRigs.h"
 #include "panels/framework/EquipPanelComp.h"
-#include "panels/framework/ImageRoots.h"
 #include "panels/framework/MeterComp.h"
-#include "tests/support/TestHelpers.h"
-#include "tests/support/studio/StudioStandin.h"
-
-#include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <ctime>
 #include <thread>
 
 using namespace ClientAudio;
 using tessivox::test::pumpMessages;
-using tessivox::test::pumpUntil;
 
 namespace
 {
@@ -69,38 +61,14 @@ double threadCpuMs()
     return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
 }
 
-// One processor linked to the stand-in, shared by every benchmark.
-struct Rig
+// One processor linked to the stand-in with its nine slots, shared by every benchmark.
+struct Rig : tessivox::bench::LinkedRig
 {
-    Rig()
+    Rig() : LinkedRig (studioDevices())
     {
-        studio.grantConnections (studioDevices());
-        studio.start();
-
-        auto& session = processor.getSession();
-        linked = session.connectToSocket ("127.0.0.1", studio.getPort(), 2000)
-                 && pumpUntil ([&] { return session.getLinkState() == Session::granted; }, 5000);
-
-        auto rack = processor.getParameterState().state.getOrCreateChildWithName ("rack", nullptr);
-        rack.removeAllChildren (nullptr);
-
-        for (int id = 1; id <= numSlots; ++id)
-            rack.appendChild (session.createSlot (id, id), nullptr);
-
-        rack.appendChild (session.createSlot (equips::noDevice, equips::noDevice), nullptr);
+        linked = link();
+        fillRack (1, numSlots);
     }
-
-    ~Rig()
-    {
-        processor.getSession().disconnect();
-        studio.stop();
-    }
-
-    Session& session() { return processor.getSession(); }
-
-    tessivox::test::StudioStandin studio;
-    MainProcessor processor;
-    bool linked = false;
 };
 
 // Built and released by main, inside the toolkit's lifetime.
@@ -305,31 +273,6 @@ BENCHMARK (BM_AudioLinksPerRackEdit)->Arg (0)->Arg (1)->Iterations (3)->Unit (be
 
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-
-    // The processor's settings, presets and log go to a folder of the benchmark's own; the
-    // pictures are the stand-in art of the build.
-    tessivox::test::TempFolder root;
-
-    for (auto* name : { "user", "common", "desktop", "home" })
-        (root / name).createDirectory();
-
-    Folders::setBasesForTests ({ root / "user", root / "common", root / "desktop", root / "home" });
-
-    const juce::File art (TESSIVOX_STANDIN_ART_DIR);
-    ImageRoots::setForTests ({ art.getChildFile ("Equipment"), art.getChildFile ("Thumbs"), art.getChildFile ("Backgrounds") });
-
-    benchmark::Initialize (&argc, argv);
-    theRig = std::make_unique<Rig>();
-
-    if (theRig->linked)
-        benchmark::RunSpecifiedBenchmarks();
-
-    benchmark::Shutdown();
-    const bool linked = theRig->linked;
-    theRig.reset();
-
-    ImageRoots::clearForTests();
-    Folders::clearBasesForTests();
-    return linked ? 0 : 1;
+    const tessivox::bench::BenchEnvironment environment;
+    return tessivox::bench::runLinked (argc, argv, theRig);
 }

@@ -6,61 +6,20 @@
 //   - BM_LIM2: the 30 ms meter refresh of its six meters, with and without painting them.
 
 #include "Common/Envelope.h"
-#include "core/Folders.h"
-#include "core/MainProcessor.h"
-#include "panels/framework/ImageRoots.h"
+#include "bench/support/BenchRigs.h"
 #include "panels/framework/PanelCatalogue.h"
 #include "panels/special/BM_LIM2.h"
 #include "panels/special/BricBlocks.h"
 #include "panels/special/M5000Messages.h"
 #include "panels/special/TC_M5000.h"
 
-#include <benchmark/benchmark.h>
-
 namespace
 {
-struct Rig
+using namespace tessivox::bench;
+
+EquipPtr record (const juce::String& model, int numMeters)
 {
-    Rig()
-    {
-        root.createDirectory();
-        Folders::setBasesForTests ({ root.getChildFile ("user"), root.getChildFile ("common"), root.getChildFile ("desktop"),
-                                     root.getChildFile ("home") });
-        const juce::File art (TESSIVOX_STANDIN_ART_DIR);
-        ImageRoots::setForTests ({ art.getChildFile ("Equipment"), art.getChildFile ("Thumbs"), art.getChildFile ("Backgrounds") });
-        processor = std::make_unique<MainProcessor>();
-    }
-
-    ~Rig()
-    {
-        processor.reset();
-        ImageRoots::clearForTests();
-        Folders::clearBasesForTests();
-        root.deleteRecursively();
-    }
-
-    static EquipPtr record (const juce::String& model, int numMeters)
-    {
-        ClientAudio::equip_info info;
-        info.set_equip_id (7);
-        info.set_model (model.toStdString());
-        info.set_short_name ((model + "_1").toStdString());
-        info.set_num_meters (numMeters);
-        info.set_channels (2);
-        return std::make_shared<Equip> (info, false);
-    }
-
-    Session& session() { return processor->getSession(); }
-
-    juce::ScopedJuceInitialiser_GUI gui;
-    juce::File root { juce::File::createTempFile ("tessivox-bench") };
-    std::unique_ptr<MainProcessor> processor;
-};
-
-Rig& rig()
-{
-    static Rig instance;
-    return instance;
+    return deviceRecord (model, 7, numMeters);
 }
 
 //==============================================================================
@@ -120,7 +79,7 @@ BENCHMARK (BM_BricProgramChoice)->Unit (benchmark::kMicrosecond);
 // TC_M5000's full re-send for Reverb 2 (all 23 parameters), on the panel itself.
 void BM_TcFullResend (benchmark::State& st)
 {
-    auto panel = createEquipComp (rig().session(), Rig::record ("TC_M5000", 2));
+    auto panel = createEquipComp (panelRig().session(), record ("TC_M5000", 2));
     auto& tc = dynamic_cast<TC_M5000&> (*panel);
     tc.handleProgramMenuResult (0x105);
 
@@ -154,8 +113,8 @@ BENCHMARK (BM_TcResendMessages)->Unit (benchmark::kMicrosecond);
 void BM_LimiterMeters (benchmark::State& st)
 {
     const bool paint = st.range (0) != 0;
-    auto equip = Rig::record ("BM_LIM2", 10);
-    auto panel = createEquipComp (rig().session(), equip);
+    auto equip = record ("BM_LIM2", 10);
+    auto panel = createEquipComp (panelRig().session(), equip);
     panel->setBounds (panel->getBackgroundBounds());
     auto& limiter = dynamic_cast<BM_LIM2&> (*panel);
     juce::Image canvas (juce::Image::ARGB, panel->getWidth(), panel->getHeight(), true);
@@ -196,9 +155,5 @@ BENCHMARK (BM_LimiterMeters)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {
-    rig();
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tessivox::bench::runOnPanelRig (argc, argv);
 }

@@ -4,65 +4,17 @@
 // callbacks (it must be nothing), and, on a real JACK server with its dummy driver, the p99 of
 // the holder's callback time as a share of the 512-sample period.
 
-#include "core/Folders.h"
+#include "bench/support/BenchRigs.h"
 #include "standalone/TessivoxPluginHolder.h"
 #include "tests/standalone/FakeDeviceType.h"
 #include "tests/standalone/JackServer.h"
-
-#include <benchmark/benchmark.h>
+#include "tests/support/probe/AudioThreadProbe.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 using namespace tessivox::test;
-
-namespace
-{
-thread_local bool counting = false;
-std::atomic<long> allocations { 0 };
-
-void* allocate (std::size_t size)
-{
-    if (counting)
-        allocations.fetch_add (1, std::memory_order_relaxed);
-
-    return std::malloc (size == 0 ? 1 : size);
-}
-
-// Out of line, so that the compiler does not take an inlined delete for a free() of memory that
-// operator new returned.
-[[gnu::noinline]] void release (void* p) noexcept
-{
-    std::free (p);
-}
-} // namespace
-
-void* operator new (std::size_t size)
-{
-    if (auto* p = allocate (size))
-        return p;
-
-    throw std::bad_alloc();
-}
-
-void* operator new[] (std::size_t size)
-{
-    if (auto* p = allocate (size))
-        return p;
-
-    throw std::bad_alloc();
-}
-
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
-void operator delete (void* p) noexcept { release (p); }
-void operator delete[] (void* p) noexcept { release (p); }
-void operator delete (void* p, std::size_t) noexcept { release (p); }
-void operator delete[] (void* p, std::size_t) noexcept { release (p); }
 
 namespace
 {
@@ -73,20 +25,8 @@ struct SilentLogger : juce::Logger
 
 struct Rig
 {
-    Rig()
-    {
-        juce::Logger::setCurrentLogger (&silent);
-        root.createDirectory();
-        Folders::setBasesForTests ({ root.getChildFile ("user"), root.getChildFile ("common"),
-                                     root.getChildFile ("desktop"), root.getChildFile ("home") });
-    }
-
-    ~Rig()
-    {
-        Folders::clearBasesForTests();
-        root.deleteRecursively();
-        juce::Logger::setCurrentLogger (nullptr);
-    }
+    Rig() { quiet(); }
+    ~Rig() { juce::Logger::setCurrentLogger (nullptr); }
 
     // A processor's session takes the process-wide logger over and drops it when it goes.
     void quiet() { juce::Logger::setCurrentLogger (&silent); }
@@ -99,14 +39,15 @@ struct Rig
     }
 
     SilentLogger silent;
-    juce::ScopedJuceInitialiser_GUI gui;
-    juce::File root { juce::File::createTempFile ("tessivox-standalone-bench") };
+    tessivox::bench::BenchEnvironment environment;
 };
+
+// Built and released by main.
+Rig* theRig = nullptr;
 
 Rig& rig()
 {
-    static Rig instance;
-    return instance;
+    return *theRig;
 }
 
 // A holder on a fake device opened with the given buffer size.
@@ -161,8 +102,8 @@ BENCHMARK (BM_HolderCallback)
     ->ArgsProduct ({ { 64, 256, 1024, 4096 }, { 64, 512 }, { 0, 1 } })
     ->Unit (benchmark::kMicrosecond);
 
-// 100,000 device blocks of 1000 samples cut to a 256-sample buffer; counts operator new on the
-// calling thread (the device's audio thread here).
+// 100,000 device blocks of 1000 samples cut to a 256-sample buffer; counts the heap allocations
+// on the calling thread (the device's audio thread here).
 void BM_HolderAllocations (benchmark::State& state)
 {
     FakeRig fake (256, state.range (0) != 0);
@@ -171,14 +112,14 @@ void BM_HolderAllocations (benchmark::State& state)
 
     for (auto _ : state)
     {
-        allocations = 0;
-        counting = true;
+        resetAudioThreadCounts();
+        {
+            const ScopedAudioThreadProbe probe;
 
-        for (int i = 0; i < 100000; ++i)
-            fake.play (1000);
-
-        counting = false;
-        counted = allocations.load();
+            for (int i = 0; i < 100000; ++i)
+                fake.play (1000);
+        }
+        counted = (long) getAudioThreadCounts()[AudioThreadCounts::allocation];
     }
 
     state.counters["allocations"] = (double) counted;
@@ -249,4 +190,10 @@ void BM_JackCallbackP99 (benchmark::State& state)
 BENCHMARK (BM_JackCallbackP99)->Iterations (1)->Unit (benchmark::kSecond);
 } // namespace
 
-BENCHMARK_MAIN();
+// The rig goes before main returns, while the statics of the toolkit it made are still there.
+int main (int argc, char** argv)
+{
+    Rig instance;
+    theRig = &instance;
+    return tessivox::bench::runBenchmarks (argc, argv);
+}

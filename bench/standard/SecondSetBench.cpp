@@ -3,91 +3,35 @@
 // picture files it loaded against how many distinct ones its table names; and one 30 ms refresh
 // of RND_MBC, whose two ladders hold 44 LEDs, with the heap allocations it makes.
 
-#include "core/Folders.h"
-#include "core/MainProcessor.h"
-#include "panels/framework/ImageRoots.h"
+#include "bench/support/BenchRigs.h"
 #include "panels/framework/PanelCatalogue.h"
 #include "panels/standard/PanelEngine.h"
+#include "tests/support/probe/AudioThreadProbe.h"
 
-#include <benchmark/benchmark.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <set>
 
+using namespace tessivox::bench;
+
 namespace
 {
-std::atomic<long> allocations { 0 };
-} // namespace
-
-// Counts every heap allocation of the program.
-void* operator new (std::size_t size)
+// The heap allocations of the probed stretches so far (operator new and malloc in every form).
+long allocationsSoFar()
 {
-    allocations.fetch_add (1, std::memory_order_relaxed);
-
-    if (auto* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-
-    throw std::bad_alloc();
+    return (long) tessivox::test::getAudioThreadCounts()[tessivox::test::AudioThreadCounts::allocation];
 }
 
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-
-namespace
+EquipPtr record (const juce::String& model)
 {
-const juce::File art (TESSIVOX_STANDIN_ART_DIR);
-
-struct Rig
-{
-    Rig()
-    {
-        root.createDirectory();
-        Folders::setBasesForTests ({ root.getChildFile ("user"), root.getChildFile ("common"), root.getChildFile ("desktop"),
-                                     root.getChildFile ("home") });
-        ImageRoots::setForTests ({ art.getChildFile ("Equipment"), art.getChildFile ("Thumbs"), art.getChildFile ("Backgrounds") });
-        processor = std::make_unique<MainProcessor>();
-    }
-
-    ~Rig()
-    {
-        processor.reset();
-        ImageRoots::clearForTests();
-        Folders::clearBasesForTests();
-        root.deleteRecursively();
-    }
-
-    static EquipPtr record (const juce::String& model)
-    {
-        ClientAudio::equip_info info;
-        info.set_equip_id (1);
-        info.set_model (model.toStdString());
-        info.set_short_name ((model + "_1").toStdString());
-        info.set_num_meters (8);
-        info.set_channels (2);
-        return std::make_shared<Equip> (info, false);
-    }
-
-    Session& session() { return processor->getSession(); }
-
-    juce::ScopedJuceInitialiser_GUI gui;
-    juce::File root { juce::File::createTempFile ("tessivox-bench") };
-    std::unique_ptr<MainProcessor> processor;
-};
-
-Rig& rig()
-{
-    static Rig instance;
-    return instance;
+    return deviceRecord (model, 1, 8);
 }
 
 // The picture files the model's panel holds in the image cache.
 int cachedPictures (const juce::String& model)
 {
+    const auto folder = tessivox::test::standinArtFolder().getChildFile ("Equipment").getChildFile (model);
     int count = 0;
 
-    for (const auto& file : art.getChildFile ("Equipment").getChildFile (model).findChildFiles (juce::File::findFiles, false))
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false))
         if (juce::ImageCache::getFromHashCode (file.hashCode64()).isValid())
             ++count;
 
@@ -113,25 +57,13 @@ int namedPictures (const StandardPanel& panel)
 
 void BM_Construction (benchmark::State& st, const char* model, bool cold)
 {
-    auto equip = Rig::record (model);
+    auto equip = record (model);
 
-    for (auto _ : st)
-    {
-        if (cold)
-        {
-            st.PauseTiming();
-            juce::ImageCache::releaseUnusedImages();
-            st.ResumeTiming();
-        }
-
-        auto panel = createEquipComp (rig().session(), equip);
-        panel->setBounds (panel->getBackgroundBounds());
-        benchmark::DoNotOptimize (panel.get());
-    }
+    timePanelBuilds (st, equip, cold);
 
     // One more cold build: every picture it holds was read from its file once.
     juce::ImageCache::releaseUnusedImages();
-    auto panel = createEquipComp (rig().session(), equip);
+    auto panel = createEquipComp (panelRig().session(), equip);
     st.counters["files_loaded"] = cachedPictures (model);
     st.counters["files_named"] = namedPictures (dynamic_cast<const StandardPanel&> (*panel));
 }
@@ -139,8 +71,8 @@ void BM_Construction (benchmark::State& st, const char* model, bool cold)
 // One refresh with every LED and both bottom meters changing, and the same painted.
 void BM_RndMbcRefresh (benchmark::State& st, bool paint)
 {
-    auto equip = Rig::record ("RND_MBC");
-    auto panel = createEquipComp (rig().session(), equip);
+    auto equip = record ("RND_MBC");
+    auto panel = createEquipComp (panelRig().session(), equip);
     panel->setBounds (panel->getBackgroundBounds());
     panel->setVisible (true);
     juce::Image canvas (juce::Image::ARGB, panel->getWidth(), panel->getHeight(), true);
@@ -154,9 +86,12 @@ void BM_RndMbcRefresh (benchmark::State& st, bool paint)
             equip->setMeter (index, masks[(turn + index) & 1]);
 
         ++turn;
-        const auto before = allocations.load (std::memory_order_relaxed);
-        panel->refreshMeters();
-        made += allocations.load (std::memory_order_relaxed) - before;
+        const auto before = allocationsSoFar();
+        {
+            const tessivox::test::ScopedAudioThreadProbe probe;
+            panel->refreshMeters();
+        }
+        made += allocationsSoFar() - before;
         ++refreshes;
 
         if (paint)
@@ -186,10 +121,6 @@ void registerAll()
 
 int main (int argc, char** argv)
 {
-    rig();
     registerAll();
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runOnPanelRig (argc, argv);
 }

@@ -6,96 +6,49 @@
 // construction finds them cached. The refresh reports the median and the 99th percentile of
 // single calls, each with fresh meter values, and once more with the panel painted afterwards.
 
-#include "core/Folders.h"
-#include "core/MainProcessor.h"
-#include "panels/framework/ImageRoots.h"
+#include "bench/support/BenchRigs.h"
 #include "panels/standard/FirstSetModels.h"
-
-#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 
 namespace
 {
-struct Rig
+using namespace tessivox::bench;
+
+// The model's panel with the parameter list of its first instance, at its background's size.
+template <typename Panel>
+std::unique_ptr<Panel> build (const juce::String& model, const EquipPtr& equip)
 {
-    Rig()
-    {
-        root.createDirectory();
-        Folders::setBasesForTests ({ root.getChildFile ("user"), root.getChildFile ("common"), root.getChildFile ("desktop"),
-                                     root.getChildFile ("home") });
-        const juce::File art (TESSIVOX_STANDIN_ART_DIR);
-        ImageRoots::setForTests ({ art.getChildFile ("Equipment"), art.getChildFile ("Thumbs"), art.getChildFile ("Backgrounds") });
-        processor = std::make_unique<MainProcessor>();
-    }
-
-    ~Rig()
-    {
-        processor.reset();
-        ImageRoots::clearForTests();
-        Folders::clearBasesForTests();
-        root.deleteRecursively();
-    }
-
-    static EquipPtr record (const juce::String& model)
-    {
-        ClientAudio::equip_info info;
-        info.set_equip_id (1);
-        info.set_model (model.toStdString());
-        info.set_short_name ((model + "_1").toStdString());
-        info.set_num_meters (8);
-        info.set_channels (2);
-        return std::make_shared<Equip> (info, false);
-    }
-
-    template <typename Panel>
-    std::unique_ptr<Panel> build (const juce::String& model, const EquipPtr& equip)
-    {
-        auto panel = std::make_unique<Panel> (processor->getSession(), equip,
-                                              &processor->getSession().getDeviceParams (model + "_1"));
-        panel->setBounds (panel->getBackgroundBounds());
-        return panel;
-    }
-
-    juce::ScopedJuceInitialiser_GUI gui;
-    juce::File root { juce::File::createTempFile ("tessivox-bench") };
-    std::unique_ptr<MainProcessor> processor;
-};
-
-Rig& rig()
-{
-    static Rig instance;
-    return instance;
+    auto& session = panelRig().session();
+    auto panel = std::make_unique<Panel> (session, equip, &session.getDeviceParams (model + "_1"));
+    panel->setBounds (panel->getBackgroundBounds());
+    return panel;
 }
 
 template <typename Panel>
 void construction (benchmark::State& st, const char* model, bool cold)
 {
-    const auto equip = Rig::record (model);
+    const auto equip = deviceRecord (model, 1, 8);
 
     for (auto _ : st)
     {
         if (cold)
-        {
-            st.PauseTiming();
-            juce::ImageCache::releaseUnusedImages();
-            st.ResumeTiming();
-        }
+            forgetImagesUntimed (st);
 
-        auto panel = rig().build<Panel> (model, equip);
+        auto panel = build<Panel> (model, equip);
         benchmark::DoNotOptimize (panel.get());
     }
 
-    st.counters["rows"] = (double) rig().build<Panel> (model, equip)->getTable().items.size;
+    st.counters["rows"] = (double) build<Panel> (model, equip)->getTable().items.size;
 }
 
 // Single refreshes timed one by one; `paint` adds the panel's whole paint after each.
 template <typename Panel>
 void refresh (benchmark::State& st, const char* model, bool paint)
 {
-    const auto equip = Rig::record (model);
-    auto panel = rig().build<Panel> (model, equip);
+    const auto equip = deviceRecord (model, 1, 8);
+    auto panel = build<Panel> (model, equip);
     juce::Image canvas (juce::Image::ARGB, juce::jmax (1, panel->getWidth()), juce::jmax (1, panel->getHeight()), true);
     juce::Random random (7);
     std::vector<double> microseconds;
@@ -153,9 +106,5 @@ BENCHMARK (BM_FusionRefreshAndPaint)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {
-    rig();
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tessivox::bench::runOnPanelRig (argc, argv);
 }

@@ -47,23 +47,15 @@ double EquipComp::getMeterValue (int meterIndex) const noexcept
 //==============================================================================
 void EquipComp::loadFactoryPreset (const juce::String& name)
 {
-    if (name.isEmpty())
-        return;
-
-    std::unique_ptr<juce::XmlElement> preset;
-
-    {
-        const auto hold = presets->lock();
-
-        if (auto* equipment = presets->getFactoryEquipment())
-            if (auto* found = devicePresets::findPresetElement (*equipment, getEquip()->getModel(), name))
-                preset = std::make_unique<juce::XmlElement> (*found);
-    }
-
-    applyState (preset.get());
+    loadPreset (true, name);
 }
 
 void EquipComp::loadUserPreset (const juce::String& name)
+{
+    loadPreset (false, name);
+}
+
+void EquipComp::loadPreset (bool factory, const juce::String& name)
 {
     if (name.isEmpty())
         return;
@@ -73,7 +65,7 @@ void EquipComp::loadUserPreset (const juce::String& name)
     {
         const auto hold = presets->lock();
 
-        if (auto* equipment = presets->getUserEquipment())
+        if (auto* equipment = factory ? presets->getFactoryEquipment() : presets->getUserEquipment())
             if (auto* found = devicePresets::findPresetElement (*equipment, getEquip()->getModel(), name))
                 preset = std::make_unique<juce::XmlElement> (*found);
     }
@@ -90,24 +82,15 @@ bool EquipComp::saveUserPreset (const juce::String& name)
     preset->setAttribute ("name", name);
     saveState (*preset);
 
+    return editUserPresets ([&] (juce::XmlElement& equipment, juce::XmlElement& model)
     {
-        const auto hold = presets->lock();
-        auto* equipment = presets->getUserEquipment();
-
-        if (equipment == nullptr)
-            return false;
-
-        auto& model = devicePresets::findOrCreateEquipElement (*equipment, getEquip()->getModel());
-
         // The same name again replaces that preset where it stands; two presets of one name
         // would leave the newer one out of reach.
-        if (auto* existing = devicePresets::findPresetElement (*equipment, getEquip()->getModel(), name))
+        if (auto* existing = devicePresets::findPresetElement (equipment, getEquip()->getModel(), name))
             model.replaceChildElement (existing, preset.release());
         else
             model.addChildElement (preset.release());
-    }
-
-    return writeUserPresets();
+    });
 }
 
 bool EquipComp::deleteUserPreset (const juce::String& name)
@@ -115,6 +98,15 @@ bool EquipComp::deleteUserPreset (const juce::String& name)
     if (name.isEmpty())
         return true;
 
+    return editUserPresets ([&] (juce::XmlElement& equipment, juce::XmlElement& model)
+    {
+        if (auto* existing = devicePresets::findPresetElement (equipment, getEquip()->getModel(), name))
+            model.removeChildElement (existing, true);
+    });
+}
+
+bool EquipComp::editUserPresets (const std::function<void (juce::XmlElement&, juce::XmlElement&)>& edit)
+{
     {
         const auto hold = presets->lock();
         auto* equipment = presets->getUserEquipment();
@@ -122,10 +114,7 @@ bool EquipComp::deleteUserPreset (const juce::String& name)
         if (equipment == nullptr)
             return false;
 
-        auto& model = devicePresets::findOrCreateEquipElement (*equipment, getEquip()->getModel());
-
-        if (auto* existing = devicePresets::findPresetElement (*equipment, getEquip()->getModel(), name))
-            model.removeChildElement (existing, true);
+        edit (*equipment, devicePresets::findOrCreateEquipElement (*equipment, getEquip()->getModel()));
     }
 
     return writeUserPresets();
@@ -153,32 +142,12 @@ void EquipComp::saveDeviceState (juce::XmlElement& element) const
 //==============================================================================
 void EquipComp::addLinkListeners()
 {
-    for (auto& link : sliderLinks)
-    {
-        link.left->addListener (this);
-        link.right->addListener (this);
-    }
-
-    for (auto& link : buttonLinks)
-    {
-        link.left->addListener (this);
-        link.right->addListener (this);
-    }
+    forEachLinkMember ([this] (auto& widget) { widget.addListener (this); });
 }
 
 void EquipComp::removeLinkListeners()
 {
-    for (auto& link : sliderLinks)
-    {
-        link.left->removeListener (this);
-        link.right->removeListener (this);
-    }
-
-    for (auto& link : buttonLinks)
-    {
-        link.left->removeListener (this);
-        link.right->removeListener (this);
-    }
+    forEachLinkMember ([this] (auto& widget) { widget.removeListener (this); });
 }
 
 void EquipComp::setLinkMode (int mode)

@@ -130,5 +130,21 @@ protected:
 private:
     bool writeUserPresets();
 
+    // Applies a copy of the named preset of this model from the factory or the user presets.
+    void loadPreset (bool factory, const juce::String& name);
+
+    // Runs `edit` on the user presets and this model's element in them, under the store's lock,
+    // then rewrites the user presets file; false when there are no user presets or the file was
+    // not written.
+    bool editUserPresets (const std::function<void (juce::XmlElement& equipment, juce::XmlElement& model)>& edit);
+
+    // Calls `visit` with both members of every linked pair of sliders and of buttons.
+    template <typename Visit>
+    void forEachLinkMember (Visit&& visit)
+    {
+        for (auto& link : sliderLinks) { visit (*link.left); visit (*link.right); }
+        for (auto& link : buttonLinks) { visit (*link.left); visit (*link.right); }
+    }
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EquipComp)
 };

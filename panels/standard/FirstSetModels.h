@@ -11,13 +11,6 @@ class LED;
 // list, and throws std::out_of_range when the list is too short for the model's table (LG_AR1 and
 // CH_KOMP have no parameters at all). [message thread]
 
-#define TESSIVOX_STANDARD_PANEL(ModelId)                                           \
-    class ModelId : public StandardPanel                                           \
-    {                                                                              \
-    public:                                                                        \
-        ModelId (Session& session, EquipPtr equip, const ParameterList* params);  \
-    };
-
 TESSIVOX_STANDARD_PANEL (NEVE_33609N)
 TESSIVOX_STANDARD_PANEL (UA_1176)
 TESSIVOX_STANDARD_PANEL (EL_DIST)
@@ -55,8 +48,6 @@ TESSIVOX_STANDARD_PANEL (ETEC_DK)
 TESSIVOX_STANDARD_PANEL (DANG_BAX)
 TESSIVOX_STANDARD_PANEL (PELTO_TRANS)
 TESSIVOX_STANDARD_PANEL (GT_GLORY)
-
-#undef TESSIVOX_STANDARD_PANEL
 
 // A stereo four-band equaliser. Each Boost/Cut switch has a boost lamp (lit at position 2) and a
 // cut lamp (lit at position 0); the lamps follow every change of the switches, from the mouse,

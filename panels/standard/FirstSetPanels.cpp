@@ -3,21 +3,9 @@
 
 namespace
 {
-struct FirstSetRow
-{
-    const char* modelId;
-    std::unique_ptr<EquipComp> (*make) (Session&, EquipPtr, const AudioParameter::ParameterList*);
-};
+#define ROW TESSIVOX_PANEL_ROW
 
-template <typename Panel>
-std::unique_ptr<EquipComp> make (Session& s, EquipPtr e, const AudioParameter::ParameterList* list)
-{
-    return std::make_unique<Panel> (s, std::move (e), list);
-}
-
-#define ROW(model) { #model, &make<model> }
-
-const FirstSetRow firstSet[] = {
+const panels::PanelRow firstSet[] = {
     ROW (SSL_GCOMP), ROW (SM_C2), ROW (LG_AR1), ROW (API_5500), ROW (BB_HG2), ROW (EL_DIST), ROW (MA_VAMU),
     ROW (PU_EQP1A), ROW (UA_1176), ROW (UA_LA2A), ROW (WA_EQPWA), ROW (LTL_SB), ROW (SSL_FUSION),
     ROW (NEVE_33609N), ROW (HD_BG2), ROW (CH_KOMP), ROW (DA_FET3), ROW (DA_COMP2), ROW (IA_LH95),
@@ -30,29 +18,18 @@ const FirstSetRow firstSet[] = {
 #undef ROW
 
 static_assert (std::size (firstSet) == 40, "the first set holds forty models");
-
-const FirstSetRow* findFirstSetRow (const juce::String& modelId)
-{
-    for (const auto& row : firstSet)
-        if (modelId == row.modelId)
-            return &row;
-
-    return nullptr;
-}
 } // namespace
 
 // The first forty standard panels, by model ID. A panel whose parameter list is too short throws
 // before it builds a widget; the catalogue catches it.
 std::unique_ptr<EquipComp> createFirstSetPanel (const juce::String& modelId, Session& session, EquipPtr equip,
-                                                const AudioParameter::ParameterList* params, const PanelHeaderControls&)
+                                                const AudioParameter::ParameterList* params,
+                                                const PanelHeaderControls& header)
 {
-    if (const auto* row = findFirstSetRow (modelId))
-        return row->make (session, std::move (equip), params);
-
-    return nullptr;
+    return panels::createFromRows (firstSet, modelId, session, std::move (equip), params, header);
 }
 
 bool hasFirstSetPanel (const juce::String& modelId)
 {
-    return findFirstSetRow (modelId) != nullptr;
+    return panels::findPanelRow (firstSet, modelId) != nullptr;
 }

@@ -158,3 +158,12 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandardPanel)
 };
+
+// The class of a model whose panel is its table alone: its constructor hands the engine the
+// model's table (in <MODEL_ID>.cpp).
+#define TESSIVOX_STANDARD_PANEL(ModelId)                                           \
+    class ModelId : public StandardPanel                                           \
+    {                                                                              \
+    public:                                                                        \
+        ModelId (Session& session, EquipPtr equip, const ParameterList* params);  \
+    };

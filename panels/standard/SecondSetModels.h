@@ -17,13 +17,6 @@ class FillLEDIndicator;
 // list, and throws std::out_of_range when the list is too short for the model's table.
 // [message thread]
 
-#define TESSIVOX_STANDARD_PANEL(ModelId)                                           \
-    class ModelId : public StandardPanel                                           \
-    {                                                                              \
-    public:                                                                        \
-        ModelId (Session& session, EquipPtr equip, const ParameterList* params);  \
-    };
-
 TESSIVOX_STANDARD_PANEL (OVER_3706)
 TESSIVOX_STANDARD_PANEL (CS_HEDD)
 TESSIVOX_STANDARD_PANEL (IC_EE)
@@ -53,8 +46,6 @@ TESSIVOX_STANDARD_PANEL (API_2500P)
 TESSIVOX_STANDARD_PANEL (CHAND_CB)
 TESSIVOX_STANDARD_PANEL (WA_T805)
 TESSIVOX_STANDARD_PANEL (BIN_603M)
-
-#undef TESSIVOX_STANDARD_PANEL
 
 // A stereo compressor. Silk can be used only while the Transformer is in: with Transformer off
 // the Silk switch is disabled and a cover picture is drawn over it. The rule follows the

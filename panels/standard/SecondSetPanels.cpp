@@ -3,21 +3,9 @@
 
 namespace
 {
-struct SecondSetRow
-{
-    const char* modelId;
-    std::unique_ptr<EquipComp> (*make) (Session&, EquipPtr, const AudioParameter::ParameterList*);
-};
+#define ROW TESSIVOX_PANEL_ROW
 
-template <typename Panel>
-std::unique_ptr<EquipComp> make (Session& s, EquipPtr e, const AudioParameter::ParameterList* list)
-{
-    return std::make_unique<Panel> (s, std::move (e), list);
-}
-
-#define ROW(model) { #model, &make<model> }
-
-const SecondSetRow secondSet[] = {
+const panels::PanelRow secondSet[] = {
     ROW (OVER_3706), ROW (ELY_ALPHA), ROW (RND_MBC), ROW (GYRAF_G24), ROW (FR_315), ROW (FA_TMEQ), ROW (TC_CV),
     ROW (CS_HEDD), ROW (MA_VAMU_V9), ROW (AV_VT737SP), ROW (AD_HAM2), ROW (EAR_825Q), ROW (GR_MAQ2NV), ROW (IC_EE),
     ROW (MAS_MEA2), ROW (MAS_MLA2), ROW (RND_MBT), ROW (ELY_XFILT), ROW (TEG_CREME), ROW (TEG_MAG2), ROW (RND_NEWT),
@@ -29,29 +17,18 @@ const SecondSetRow secondSet[] = {
 #undef ROW
 
 static_assert (std::size (secondSet) == 38, "the second set holds thirty-eight models");
-
-const SecondSetRow* findSecondSetRow (const juce::String& modelId)
-{
-    for (const auto& row : secondSet)
-        if (modelId == row.modelId)
-            return &row;
-
-    return nullptr;
-}
 } // namespace
 
 // The thirty-eight further standard panels, by model ID. A panel whose parameter list is too
 // short throws before it builds a widget; the catalogue catches it.
 std::unique_ptr<EquipComp> createSecondSetPanel (const juce::String& modelId, Session& session, EquipPtr equip,
-                                                 const AudioParameter::ParameterList* params, const PanelHeaderControls&)
+                                                 const AudioParameter::ParameterList* params,
+                                                 const PanelHeaderControls& header)
 {
-    if (const auto* row = findSecondSetRow (modelId))
-        return row->make (session, std::move (equip), params);
-
-    return nullptr;
+    return panels::createFromRows (secondSet, modelId, session, std::move (equip), params, header);
 }
 
 bool hasSecondSetPanel (const juce::String& modelId)
 {
-    return findSecondSetRow (modelId) != nullptr;
+    return panels::findPanelRow (secondSet, modelId) != nullptr;
 }

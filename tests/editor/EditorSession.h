@@ -61,18 +61,6 @@ protected:
     // The name the studio gives itself.
     virtual juce::String serverName() const { return "Standin"; }
 
-    juce::ValueTree rack() { return processor->getParameterState().state.getChildWithName ("rack"); }
-
-    std::vector<std::pair<int, int>> rackRows()
-    {
-        std::vector<std::pair<int, int>> rows;
-
-        for (const auto& slot : rack())
-            rows.emplace_back ((int) slot.getProperty ("left"), (int) slot.getProperty ("right"));
-
-        return rows;
-    }
-
     // A status report that leaves the account with these credits.
     void giveCredits (float credits)
     {

@@ -52,31 +52,6 @@ protected:
         studio.clearFrames();
     }
 
-    juce::ValueTree rack() { return processor->getParameterState().state.getChildWithName ("rack"); }
-
-    // The slots, then the terminator (none for an empty list).
-    void buildRack (const std::vector<std::pair<int, int>>& slots)
-    {
-        auto tree = rack();
-        tree.removeAllChildren (nullptr);
-
-        for (auto [left, right] : slots)
-            tree.appendChild (session().createSlot (left, right), nullptr);
-
-        if (! slots.empty())
-            tree.appendChild (session().createSlot (equips::noDevice, equips::noDevice), nullptr);
-    }
-
-    std::vector<std::pair<int, int>> rackRows()
-    {
-        std::vector<std::pair<int, int>> rows;
-
-        for (const auto& slot : rack())
-            rows.emplace_back ((int) slot.getProperty ("left"), (int) slot.getProperty ("right"));
-
-        return rows;
-    }
-
     // The next message of the type the stand-in receives (count since the last clearFrames).
     std::shared_ptr<const ClientAudio::msg_base> next (ClientAudio::msg_type type, int count = 1)
     {

@@ -147,4 +147,25 @@ bool RoadTest::waitForDisconnected()
 {
     return pumpUntil ([&] { return actions.count ("server disconnected") > 0 && session().getLinkState() == 0; });
 }
+std::vector<std::pair<int, int>> RoadTest::rackRows()
+{
+    std::vector<std::pair<int, int>> rows;
+
+    for (const auto& slot : rack())
+        rows.emplace_back ((int) slot.getProperty ("left"), (int) slot.getProperty ("right"));
+
+    return rows;
+}
+
+void RoadTest::buildRack (const std::vector<std::pair<int, int>>& slots)
+{
+    auto tree = processor->getParameterState().state.getOrCreateChildWithName ("rack", nullptr);
+    tree.removeAllChildren (nullptr);
+
+    for (auto [left, right] : slots)
+        tree.appendChild (session().createSlot (left, right), nullptr);
+
+    if (! slots.empty())
+        tree.appendChild (session().createSlot (equips::noDevice, equips::noDevice), nullptr);
+}
 } // namespace tessivox::test

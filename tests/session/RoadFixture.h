@@ -64,6 +64,14 @@ protected:
     // Waits for the link's loss to be handled ("server disconnected").
     bool waitForDisconnected();
 
+    // The processor's rack, and its slots as (left, right) device IDs.
+    juce::ValueTree rack() { return processor->getParameterState().state.getChildWithName ("rack"); }
+    std::vector<std::pair<int, int>> rackRows();
+
+    // Fills the processor's rack with the slots (left and right device IDs), then the empty slot
+    // that ends it (none for an empty list).
+    void buildRack (const std::vector<std::pair<int, int>>& slots);
+
     ScopedTestFolders folders;
     WebStandIn web;
     StudioStandin studio;

@@ -129,19 +129,6 @@ protected:
     juce::ValueTree rack() { return processor->getParameterState().state.getOrCreateChildWithName ("rack", nullptr); }
     juce::ValueTree slot (int i) { return rack().getChild (i); }
 
-    // The slots, then the empty slot that ends the rack (none for an empty list).
-    void buildRack (const std::vector<std::pair<int, int>>& slots)
-    {
-        auto tree = rack();
-        tree.removeAllChildren (nullptr);
-
-        for (auto [left, right] : slots)
-            tree.appendChild (session().createSlot (left, right), nullptr);
-
-        if (! slots.empty())
-            tree.appendChild (session().createSlot (equips::noDevice, equips::noDevice), nullptr);
-    }
-
     // The next message of the type the stand-in receives (count since the last clearFrames),
     // waited for without running the message loop: what arrives was sent before the call.
     std::shared_ptr<const ClientAudio::msg_base> next (ClientAudio::msg_type type, int count = 1)

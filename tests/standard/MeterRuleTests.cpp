@@ -1,60 +1,99 @@
-// How the panels read the meter values the studio reports, as tables of cases: segment masks,
-// bit-0 lamps, segment bars, coloured bars and level lamps. Values that are not numbers, infinite,
-// huge or the most negative int never reach an undefined conversion and show nothing.
+// How the standard panels of both sets read the meter values the studio reports, as one table of
+// each model's cases: segment masks of 4 to 21 frames, bars, levels, frame numbers, three-step
+// lamps, bit-0 lamps and colour lamps; values that are not numbers, infinite, huge or the most
+// negative int never reach an undefined conversion. Then which panels show the values at once
+// and which wait for the first refresh, what a meter beyond the device's values shows, and the
+// first set's bars and level lamps of their own.
 
-#include "tests/standard/PanelFixture.h"
+#include "tests/standard/MeterFixture.h"
 
 #include "panels/framework/Lamps.h"
-#include "panels/framework/PanelSets.h"
+#include "panels/standard/SecondSetModels.h"
 
 #include <cmath>
-#include <limits>
 #include <vector>
 
 namespace tessivox::test
 {
 namespace
 {
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double intMin = (double) std::numeric_limits<int>::min();
-
-struct FrameCase
+struct MeterRule
 {
-    double value;
-    int frame;
+    const char* model;
+    std::vector<int> meters;
+    std::vector<FrameCase> cases;
+    std::vector<FrameCase> hostile;
+    int numMeters = 8;
 };
 
-// What no mask may light anything for.
-const std::vector<FrameCase> hostile = { { nan, 0 }, { inf, 0 }, { -inf, 0 }, { 1e300, 0 }, { -1e300, 0 }, { intMin, 0 } };
+const std::vector<MeterRule> rules = {
+    // Levels of the first set: round (clamp (v, 0, 1) x 119); the device has one value.
+    { "NEVE_33609N", { 0 }, { { 0.5, 60 }, { 1.7, 119 }, { -0.2, 0 }, { 1.0, 119 }, { 0.004, 0 }, { 0.0043, 1 } }, levels (119), 1 },
 
-// A level meter clamps finite values and shows nothing for the others.
-const std::vector<FrameCase> extremeLevels = { { nan, 0 }, { inf, 0 }, { -inf, 0 }, { 1e300, 119 }, { -1e300, 0 }, { intMin, 0 } };
+    // Masks of the first set: 1 + the highest set bit among the strip's bits; -1 sets them all.
+    { "EL_DIST", { 0 }, { { 0, 0 }, { 1, 1 }, { 255, 8 }, { 65535, 16 }, { 131071, 16 }, { 65536, 0 }, { 3.9, 2 }, { -1, 16 } }, noMask },
+    { "RND_MBP", { 0, 1, 2, 3 }, { { 0, 0 }, { 1, 1 }, { 5, 3 }, { 32768, 16 }, { 65536, 0 }, { 65537, 1 }, { 2.9, 2 }, { -1, 16 } }, noMask },
+    { "ETEC_DK", { 0, 1 }, { { 0, 0 }, { 1, 1 }, { 5, 3 }, { 8, 4 }, { 16, 0 }, { 2.9, 2 }, { -1, 4 } }, noMask },
 
-class MeterRuleTest : public PanelTest
+    // The bars of LTL_SB show c / 20 of their 20 frames, c = 1 + the highest of bits 0 to 19.
+    { "LTL_SB", { 0, 1 }, { { 0, 0 }, { 1, 1 }, { 524288, 19 }, { 1048575, 19 }, { 1048576, 0 }, { 5.9, 3 }, { 512, 10 },
+                            { 1024, 10 }, { 2048, 11 } }, noMask },
+
+    // The bit-0 lamp of EL_DIST, on a device with two values.
+    { "EL_DIST", { 1 }, { { 2, 0 }, { 3, 1 }, { 1, 1 }, { -1, 1 }, { 0.9, 0 } }, noMask, 2 },
+
+    // The second set.
+    // Masks: 1 + the highest set bit among the strip's bits, higher bits ignored, truncated first.
+    { "OVER_3706", { 0, 1 }, { { 0, 0 }, { 1, 1 }, { 3, 2 }, { 255, 8 }, { 256, 0 }, { 0.9, 0 }, { 5.7, 3 } }, noMask },
+    { "ELY_ALPHA", { 0, 1 }, { { 0, 0 }, { 1, 1 }, { 0x8000, 16 }, { 0x10000, 0 }, { 6.9, 3 } }, noMask },
+    { "RND_MBC", { 1, 3 }, { { 0, 0 }, { 1, 1 }, { 5, 3 }, { 128, 8 }, { 256, 0 }, { 0.9, 0 } }, noMask },
+    { "RND_MBT", { 4, 5 }, { { 0, 0 }, { 1, 1 }, { 3, 2 }, { 32768, 16 }, { 65536, 0 }, { 2.9, 2 } }, noMask },
+    { "TEG_MAG2", { 0 }, { { 0, 0 }, { 1, 1 }, { 6, 3 }, { 512, 10 }, { 1024, 0 }, { 7.9, 3 } }, noMask },
+    { "RND_NEWT", { 0, 1 }, { { 0, 0 }, { 1, 1 }, { 5, 3 }, { 128, 8 }, { 256, 0 }, { 6.7, 3 } }, noMask },
+    { "AS_XL305R", { 2, 3 }, { { 0, 0 }, { 1, 1 }, { 5, 3 }, { 128, 8 }, { 255, 8 }, { 256, 0 }, { 6.9, 3 } }, noMask },
+    { "RND_542", { 0, 1, 2, 3 }, { { 0, 0 }, { 1, 1 }, { 5, 3 }, { 128, 8 }, { 255, 8 }, { 256, 0 }, { 3.9, 2 } }, noMask },
+    { "RND_OPFET", { 0, 1, 2 }, { { 6, 3 }, { 255, 8 }, { 256, 0 }, { 1.9, 1 } }, noMask },
+    { "WA_T805", { 0, 1 }, { { 0, 0 }, { 1, 1 }, { 2, 2 }, { 4, 3 }, { 8, 4 }, { 12, 4 }, { 16, 0 }, { 3.9, 2 } }, noMask },
+    { "BIN_603M", { 0 }, { { 524288, 20 }, { 1048576, 0 }, { 1023, 10 }, { 1, 1 } }, noMask },
+
+    // Bars: c = 1 + the highest of the strip's bits, shown as the level c / frames.
+    { "ELY_XMAX", { 0, 1, 2, 3 }, { { 0, 0 }, { 1, 1 }, { 8, 4 }, { 16, 4 }, { 128, 7 }, { 256, 0 } }, noMask },
+    { "ELY_XMAX", { 4, 5 }, { { 1, 1 }, { 2, 1 }, { 4, 2 }, { 8, 0 }, { 7.5, 2 } }, noMask },
+
+    // Levels: round (clamp (v, 0, 1) x (frames - 1)), halves away from zero.
+    { "ELY_ALPHA", { 2, 3 }, { { 0.5, 1 }, { 0.49, 0 }, { 1.0, 1 }, { -1.0, 0 } }, levels (1) },
+    { "GYRAF_G24", { 0 }, { { 1.0, 89 }, { 0.5, 45 }, { -0.2, 0 } }, levels (89) },
+    { "TC_CV", { 0, 1 }, { { 0.5, 60 }, { 1.7, 119 } }, levels (119) },
+    { "MA_VAMU_V9", { 0, 1 }, { { 0.5, 45 } }, levels (89) },
+    { "AV_VT737SP", { 0 }, { { 0.5, 45 } }, levels (89) },
+    { "MAS_MLA2", { 0, 1 }, { { 0.5, 45 }, { 2.0, 89 } }, levels (89) },
+    { "TEG_CREME", { 0 }, { { 0.5, 45 } }, levels (89) },
+    { "TEG_MAG2", { 1 }, { { 0.5, 45 } }, levels (89) },
+    { "RND_5254", { 0, 2 }, { { 0.5, 45 } }, levels (89) },
+    { "RND_5254", { 1, 3 }, { { 0.5, 1 }, { 0.49, 0 }, { -0.2, 0 }, { 1.7, 1 } }, levels (1) },
+    { "MA_ELOPP", { 0, 1 }, { { 0.5, 45 } }, levels (89) },
+    { "AS_BCOMP", { 0 }, { { 0.5, 45 } }, levels (89) },
+    { "UA_2_1176", { 0, 1 }, { { 0.5, 45 }, { -1.0, 0 }, { 2.0, 89 } }, levels (89) },
+    { "AS_ECOMP", { 0 }, { { 0.5, 45 } }, levels (89) },
+    { "API_2500P", { 0, 1 }, { { 0.5, 45 }, { -0.2, 0 }, { 1.7, 89 } }, levels (89) },
+    { "WESA_NG", { 1, 4 }, { { 0.5, 45 } }, levels (89) },
+
+    // Frame numbers: the reading truncated is the frame, held to the strip.
+    { "WESA_NG", { 0, 2, 3, 5 }, { { 3.7, 3 }, { -2.0, 0 }, { 25.0, 10 }, { 10.0, 10 } }, extremes (0, 0, 0, 10, 0, 0) },
+
+    // Three steps, the reading taken in single precision: 0.95 lies just below 0.95 then.
+    { "RND_OPFET", { 3 }, { { 0.95, 1 }, { 0.96, 2 }, { 0.48, 0 }, { 0.49, 1 }, { 3.0, 2 } }, extremes (0, 0, 0, 2, 0, 0) },
+    { "LOOP_SA", { 0, 1, 2, 3 }, { { 0.48, 0 }, { 0.3, 0 }, { 0.49, 1 }, { 0.95, 1 }, { 1.0, 1 }, { 2.0, 1 } },
+      extremes (0, 0, 0, 1, 0, 0) },
+
+    // The colour lamps of RND_MBT: red from 224 (lamp A) or above 224 (lamp B), else green above 96.
+    { "RND_MBT", { 0 }, { { 0xFF0000, 2 }, { 0xE00000, 2 }, { 0xDF0000, 0 }, { 0x6600, 1 }, { 0x6000, 0 }, { 0, 0 } }, noMask },
+    { "RND_MBT", { 1 }, { { 0xFF0000, 2 }, { 0xE00000, 0 }, { 0xE10000, 2 }, { 0x6600, 1 }, { 0x6000, 0 } }, noMask },
+};
+
+class MeterRuleTest : public MeterTest
 {
 protected:
-    // Each case on meter `index` of the panel, read back as the indicator's frame.
-    void expectFrames (StandardPanel& panel, int index, std::initializer_list<FrameCase> cases,
-                       const std::vector<FrameCase>& extremes = hostile)
-    {
-        auto& meter = meterWidget<Indicator> (panel, index);
-
-        for (const auto& c : cases)
-        {
-            showMeter (panel, index, 0.0);
-            showMeter (panel, index, c.value);
-            EXPECT_EQ (meter.getFrame(), c.frame) << panel.getTable().model << " meter " << index << " value " << c.value;
-        }
-
-        for (const auto& c : extremes)
-        {
-            showMeter (panel, index, 3.0);
-            showMeter (panel, index, c.value);
-            EXPECT_EQ (meter.getFrame(), c.frame) << panel.getTable().model << " meter " << index << " value " << c.value;
-        }
-    }
-
     // Bits of a FillBitMapIndicator that are drawn lit, segment by segment from the top.
     static juce::String litSegments (const FillBitMapIndicator& bar, std::uint32_t unlit)
     {
@@ -67,55 +106,81 @@ protected:
     }
 };
 
-TEST_F (MeterRuleTest, NeveLevelsAreClampedAndRounded)
+TEST_F (MeterRuleTest, EachModelsMetersShowItsCases)
 {
-    auto panel = make<NEVE_33609N> ("NEVE_33609N", {}, 1);
-    expectFrames (*panel, 0, { { 0.5, 60 }, { 1.7, 119 }, { -0.2, 0 }, { 1.0, 119 }, { 0.004, 0 }, { 0.0043, 1 } },
-                  extremeLevels);
+    for (const auto& rule : rules)
+    {
+        auto panel = build (rule.model, nullptr, rule.numMeters);
+        ASSERT_NE (panel, nullptr) << rule.model;
 
-    // Meter 1 lies beyond the device's one value: it shows 0 after building and every refresh.
-    auto& beyond = meterWidget<Indicator> (*panel, 1);
-    EXPECT_EQ (beyond.getFrame(), 0);
-    showMeter (*panel, 1, 0.9);
-    EXPECT_EQ (beyond.getFrame(), 0);
+        for (auto meter : rule.meters)
+        {
+            auto& indicator = indicatorOf (*panel, meter);
+
+            const auto check = [&] (const FrameCase& c, double before)
+            {
+                showMeter (*panel, meter, before);
+                showMeter (*panel, meter, c.value);
+                EXPECT_EQ (indicator.getFrame(), c.frame) << rule.model << " meter " << meter << " value " << c.value;
+            };
+
+            for (const auto& c : rule.cases)
+                check (c, 0.0);
+
+            for (const auto& c : rule.hostile)
+                check (c, 3.0);
+        }
+    }
 }
 
-TEST_F (MeterRuleTest, SegmentMasksShowTheirHighestLitSegment)
+TEST_F (MeterRuleTest, MetersShownAtOnceOrOnlyAfterTheFirstRefresh)
 {
-    auto dist = make<EL_DIST> ("EL_DIST");
-    expectFrames (*dist, 0, { { 0, 0 }, { 1, 1 }, { 255, 8 }, { 65535, 16 }, { 131071, 16 }, { 65536, 0 }, { 3.9, 2 }, { -1, 16 } });
+    // Each panel is built while its device already reports `value` at meter index `meter`.
+    const struct { const char* model; int meter; double value; int atOnce, afterRefresh; } cases[] = {
+        // The first set, at full scale.
+        { "SSL_GCOMP", 0, 1, 89, 89 },      { "SM_C2", 0, 1, 89, 89 },          { "DBX_165A", 0, 1, 0, 89 },
+        { "ALT_RS124", 0, 1, 0, 89 },       { "LG_AR1", 0, 1, 0, 89 },          { "GT_GLORY", 0, 1, 89, 89 },
+        // The second set.
+        { "OVER_3706", 0, 255, 8, 8 },      { "ELY_ALPHA", 0, 0x8000, 0, 16 },  { "ELY_ALPHA", 2, 1, 0, 1 },
+        { "RND_MBC", 1, 128, 0, 8 },        { "GYRAF_G24", 0, 1, 0, 89 },       { "TC_CV", 0, 1, 119, 119 },
+        { "MA_VAMU_V9", 1, 1, 89, 89 },     { "AV_VT737SP", 0, 1, 0, 89 },      { "MAS_MLA2", 0, 1, 89, 89 },
+        { "TEG_CREME", 0, 1, 0, 89 },       { "TEG_MAG2", 0, 512, 10, 10 },     { "TEG_MAG2", 1, 1, 89, 89 },
+        { "RND_NEWT", 0, 128, 0, 8 },       { "RND_5254", 0, 1, 0, 89 },        { "MA_ELOPP", 1, 1, 89, 89 },
+        { "AS_BCOMP", 0, 1, 89, 89 },       { "AS_XL305R", 2, 128, 8, 8 },      { "RND_542", 0, 128, 0, 8 },
+        { "ELY_XMAX", 0, 128, 0, 7 },       { "WESA_NG", 0, 7, 0, 7 },          { "UA_2_1176", 1, 1, 89, 89 },
+        { "AS_ECOMP", 0, 1, 89, 89 },       { "RND_OPFET", 3, 1, 0, 2 },        { "LOOP_SA", 0, 1, 0, 1 },
+        { "API_2500P", 0, 1, 0, 89 },       { "WA_T805", 0, 8, 0, 4 },          { "BIN_603M", 0, 1023, 0, 10 },
+        // The ladders of RND_MBT first show the raw reading as a level, then their step.
+        { "RND_MBT", 4, 0.5, 8, 0 },        { "RND_MBT", 5, 1, 16, 1 },
+    };
 
-    auto mbp = make<RND_MBP> ("RND_MBP");
+    for (const auto& c : cases)
+    {
+        auto equip = record (c.model, instanceOf (c.model));
+        equip->setMeter (c.meter, c.value);
+        auto panel = build (c.model, equip);
+        auto& indicator = indicatorOf (*panel, c.meter);
+        EXPECT_EQ (indicator.getFrame(), c.atOnce) << c.model << " meter " << c.meter;
 
-    for (int index = 0; index < 4; ++index)
-        expectFrames (*mbp, index, { { 0, 0 }, { 1, 1 }, { 5, 3 }, { 32768, 16 }, { 65536, 0 }, { 65537, 1 }, { 2.9, 2 }, { -1, 16 } });
-
-    auto etec = make<ETEC_DK> ("ETEC_DK");
-
-    for (int index = 0; index < 2; ++index)
-        expectFrames (*etec, index, { { 0, 0 }, { 1, 1 }, { 5, 3 }, { 8, 4 }, { 16, 0 }, { 2.9, 2 }, { -1, 4 } });
+        panel->refreshMeters();
+        EXPECT_EQ (indicator.getFrame(), c.afterRefresh) << c.model << " meter " << c.meter;
+    }
 }
 
-TEST_F (MeterRuleTest, SegmentBarsCountTwentySegments)
+TEST_F (MeterRuleTest, MetersBeyondTheDevicesValuesStayDark)
 {
-    // The bar shows c / 20 of its 20 frames, c = 1 + the highest of bits 0 to 19.
-    auto panel = make<LTL_SB> ("LTL_SB");
+    // Meter 1 of NEVE_33609N lies beyond the device's one value: 0 after building and every refresh.
+    auto neve = make<NEVE_33609N> ("NEVE_33609N", {}, 1);
+    auto& beyondNeve = meterWidget<Indicator> (*neve, 1);
+    EXPECT_EQ (beyondNeve.getFrame(), 0);
+    showMeter (*neve, 1, 0.9);
+    EXPECT_EQ (beyondNeve.getFrame(), 0);
 
-    for (int index = 0; index < 2; ++index)
-        expectFrames (*panel, index, { { 0, 0 }, { 1, 1 }, { 524288, 19 }, { 1048575, 19 }, { 1048576, 0 },
-                                       { 5.9, 3 }, { 512, 10 }, { 1024, 10 }, { 2048, 11 } });
-}
-
-TEST_F (MeterRuleTest, BitZeroLampsAndMetersOutsideTheDevicesValues)
-{
-    auto panel = make<EL_DIST> ("EL_DIST", {}, 2);
-
-    expectFrames (*panel, 1, { { 2, 0 }, { 3, 1 }, { 1, 1 }, { -1, 1 }, { 0.9, 0 } });
-
-    // Meter 2 lies beyond the device's two values: dark, whatever is reported.
-    auto& beyond = meterWidget<Indicator> (*panel, 2);
-    showMeter (*panel, 2, 1.0);
-    EXPECT_EQ (beyond.getFrame(), 0);
+    // Meter 2 of EL_DIST lies beyond the device's two values: dark, whatever is reported.
+    auto dist = make<EL_DIST> ("EL_DIST", {}, 2);
+    auto& beyondDist = meterWidget<Indicator> (*dist, 2);
+    showMeter (*dist, 2, 1.0);
+    EXPECT_EQ (beyondDist.getFrame(), 0);
 }
 
 TEST_F (MeterRuleTest, BlueBarsOfBB_HG2)
@@ -143,7 +208,7 @@ TEST_F (MeterRuleTest, BlueBarsOfBB_HG2)
             EXPECT_EQ (litSegments (bar, unlit), lit) << value;
         }
 
-        for (const auto& c : hostile)
+        for (const auto& c : noMask)
         {
             showMeter (*panel, index, 7);
             showMeter (*panel, index, c.value);
@@ -179,7 +244,7 @@ TEST_F (MeterRuleTest, ColouredBarsAndLevelLampsOfSSL_FUSION)
     showMeter (*panel, 0, 2.9);
     EXPECT_EQ (litSegments (bar, 0), ".............#.");
 
-    for (const auto& c : hostile)
+    for (const auto& c : noMask)
     {
         showMeter (*panel, 0, 3);
         showMeter (*panel, 0, c.value);
@@ -199,29 +264,6 @@ TEST_F (MeterRuleTest, ColouredBarsAndLevelLampsOfSSL_FUSION)
 
     showMeter (*panel, 2, 1);
     EXPECT_EQ (lamp.getDrawnColour(), 0xFF34B95Cu);
-}
-
-TEST_F (MeterRuleTest, MetersShownAtOnceOrOnlyAfterTheFirstRefresh)
-{
-    // Panels built while their device already reports a full-scale meter 0. LG_AR1 has no
-    // parameters of its own and borrows a list long enough for its five controls.
-    const std::pair<const char*, int> models[] = { { "SSL_GCOMP", 89 }, { "SM_C2", 89 }, { "DBX_165A", 0 },
-                                                   { "ALT_RS124", 0 }, { "LG_AR1", 0 }, { "GT_GLORY", 89 } };
-
-    for (const auto& [model, atOnce] : models)
-    {
-        const auto& own = session().getDeviceParams (juce::String (model) + "_1");
-        const auto& list = own.empty() ? session().getDeviceParams ("RND_MBP_1") : own;
-        auto equip = record (model, juce::String (model) + "_1");
-        equip->setMeter (0, 1.0);
-
-        auto panel = createFirstSetPanel (model, session(), equip, &list, {});
-        auto& meter = meterWidget<Indicator> (dynamic_cast<StandardPanel&> (*panel), 0);
-        EXPECT_EQ (meter.getFrame(), atOnce) << model;
-
-        panel->refreshMeters();
-        EXPECT_EQ (meter.getFrame(), 89) << model;
-    }
 }
 
 TEST_F (MeterRuleTest, MaagDotsShowFullColourUntilTheFirstRefresh)

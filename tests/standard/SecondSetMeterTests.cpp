@@ -1,160 +1,17 @@
-// How the second set reads the meter values the studio reports, as tables of each model's cases:
-// segment masks of 5 to 21 frames, bars of 3 and 8 frames, levels, frame numbers, three-step
-// lamps, colour lamps and brightness; values that are not numbers, infinite, huge or the most
-// negative int never reach an undefined conversion. Then which panels show the values at once and
-// which wait for the first refresh, and what a meter beyond the device's values shows.
+// The second set's meters of their own: the red lamps of FR_315, the LED ladders of RND_MBC, the
+// brightness lamps of RND_MBT and AS_XL305R, what every meter of a device without values shows,
+// and the bypass lamp of FA_TMEQ. The frames of each model's meters are in MeterRuleTests.cpp.
 
-#include "tests/standard/PanelFixture.h"
+#include "tests/standard/MeterFixture.h"
 
 #include "panels/framework/Lamps.h"
-#include "panels/framework/PanelSets.h"
 #include "panels/standard/SecondSetModels.h"
-
-#include <cmath>
-#include <limits>
-#include <vector>
 
 namespace tessivox::test
 {
 namespace
 {
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double intMin = (double) std::numeric_limits<int>::min();
-
-struct FrameCase
-{
-    double value;
-    int frame;
-};
-
-// NaN, +inf, -inf, 1e300, -1e300, INT_MIN: what each reading shows them as.
-std::vector<FrameCase> extremes (int nan_, int inf_, int minusInf, int huge, int minusHuge, int mostNegative)
-{
-    return { { nan, nan_ }, { inf, inf_ }, { -inf, minusInf }, { 1e300, huge }, { -1e300, minusHuge }, { intMin, mostNegative } };
-}
-
-// A mask lights nothing for any of them; a level clamps the finite ones.
-const auto noMask = extremes (0, 0, 0, 0, 0, 0);
-std::vector<FrameCase> levels (int last) { return extremes (0, 0, 0, last, 0, 0); }
-
-struct MeterRule
-{
-    const char* model;
-    std::vector<int> meters;
-    std::vector<FrameCase> cases;
-    std::vector<FrameCase> hostile;
-};
-
-const std::vector<MeterRule> rules = {
-    // Masks: 1 + the highest set bit among the strip's bits, higher bits ignored, truncated first.
-    { "OVER_3706", { 0, 1 }, { { 0, 0 }, { 1, 1 }, { 3, 2 }, { 255, 8 }, { 256, 0 }, { 0.9, 0 }, { 5.7, 3 } }, noMask },
-    { "ELY_ALPHA", { 0, 1 }, { { 0, 0 }, { 1, 1 }, { 0x8000, 16 }, { 0x10000, 0 }, { 6.9, 3 } }, noMask },
-    { "RND_MBC", { 1, 3 }, { { 0, 0 }, { 1, 1 }, { 5, 3 }, { 128, 8 }, { 256, 0 }, { 0.9, 0 } }, noMask },
-    { "RND_MBT", { 4, 5 }, { { 0, 0 }, { 1, 1 }, { 3, 2 }, { 32768, 16 }, { 65536, 0 }, { 2.9, 2 } }, noMask },
-    { "TEG_MAG2", { 0 }, { { 0, 0 }, { 1, 1 }, { 6, 3 }, { 512, 10 }, { 1024, 0 }, { 7.9, 3 } }, noMask },
-    { "RND_NEWT", { 0, 1 }, { { 0, 0 }, { 1, 1 }, { 5, 3 }, { 128, 8 }, { 256, 0 }, { 6.7, 3 } }, noMask },
-    { "AS_XL305R", { 2, 3 }, { { 0, 0 }, { 1, 1 }, { 5, 3 }, { 128, 8 }, { 255, 8 }, { 256, 0 }, { 6.9, 3 } }, noMask },
-    { "RND_542", { 0, 1, 2, 3 }, { { 0, 0 }, { 1, 1 }, { 5, 3 }, { 128, 8 }, { 255, 8 }, { 256, 0 }, { 3.9, 2 } }, noMask },
-    { "RND_OPFET", { 0, 1, 2 }, { { 6, 3 }, { 255, 8 }, { 256, 0 }, { 1.9, 1 } }, noMask },
-    { "WA_T805", { 0, 1 }, { { 0, 0 }, { 1, 1 }, { 2, 2 }, { 4, 3 }, { 8, 4 }, { 12, 4 }, { 16, 0 }, { 3.9, 2 } }, noMask },
-    { "BIN_603M", { 0 }, { { 524288, 20 }, { 1048576, 0 }, { 1023, 10 }, { 1, 1 } }, noMask },
-
-    // Bars: c = 1 + the highest of the strip's bits, shown as the level c / frames.
-    { "ELY_XMAX", { 0, 1, 2, 3 }, { { 0, 0 }, { 1, 1 }, { 8, 4 }, { 16, 4 }, { 128, 7 }, { 256, 0 } }, noMask },
-    { "ELY_XMAX", { 4, 5 }, { { 1, 1 }, { 2, 1 }, { 4, 2 }, { 8, 0 }, { 7.5, 2 } }, noMask },
-
-    // Levels: round (clamp (v, 0, 1) x (frames - 1)), halves away from zero.
-    { "ELY_ALPHA", { 2, 3 }, { { 0.5, 1 }, { 0.49, 0 }, { 1.0, 1 }, { -1.0, 0 } }, levels (1) },
-    { "GYRAF_G24", { 0 }, { { 1.0, 89 }, { 0.5, 45 }, { -0.2, 0 } }, levels (89) },
-    { "TC_CV", { 0, 1 }, { { 0.5, 60 }, { 1.7, 119 } }, levels (119) },
-    { "MA_VAMU_V9", { 0, 1 }, { { 0.5, 45 } }, levels (89) },
-    { "AV_VT737SP", { 0 }, { { 0.5, 45 } }, levels (89) },
-    { "MAS_MLA2", { 0, 1 }, { { 0.5, 45 }, { 2.0, 89 } }, levels (89) },
-    { "TEG_CREME", { 0 }, { { 0.5, 45 } }, levels (89) },
-    { "TEG_MAG2", { 1 }, { { 0.5, 45 } }, levels (89) },
-    { "RND_5254", { 0, 2 }, { { 0.5, 45 } }, levels (89) },
-    { "RND_5254", { 1, 3 }, { { 0.5, 1 }, { 0.49, 0 }, { -0.2, 0 }, { 1.7, 1 } }, levels (1) },
-    { "MA_ELOPP", { 0, 1 }, { { 0.5, 45 } }, levels (89) },
-    { "AS_BCOMP", { 0 }, { { 0.5, 45 } }, levels (89) },
-    { "UA_2_1176", { 0, 1 }, { { 0.5, 45 }, { -1.0, 0 }, { 2.0, 89 } }, levels (89) },
-    { "AS_ECOMP", { 0 }, { { 0.5, 45 } }, levels (89) },
-    { "API_2500P", { 0, 1 }, { { 0.5, 45 }, { -0.2, 0 }, { 1.7, 89 } }, levels (89) },
-    { "WESA_NG", { 1, 4 }, { { 0.5, 45 } }, levels (89) },
-
-    // Frame numbers: the reading truncated is the frame, held to the strip.
-    { "WESA_NG", { 0, 2, 3, 5 }, { { 3.7, 3 }, { -2.0, 0 }, { 25.0, 10 }, { 10.0, 10 } }, extremes (0, 0, 0, 10, 0, 0) },
-
-    // Three steps, the reading taken in single precision: 0.95 lies just below 0.95 then.
-    { "RND_OPFET", { 3 }, { { 0.95, 1 }, { 0.96, 2 }, { 0.48, 0 }, { 0.49, 1 }, { 3.0, 2 } }, extremes (0, 0, 0, 2, 0, 0) },
-    { "LOOP_SA", { 0, 1, 2, 3 }, { { 0.48, 0 }, { 0.3, 0 }, { 0.49, 1 }, { 0.95, 1 }, { 1.0, 1 }, { 2.0, 1 } },
-      extremes (0, 0, 0, 1, 0, 0) },
-
-    // The colour lamps of RND_MBT: red from 224 (lamp A) or above 224 (lamp B), else green above 96.
-    { "RND_MBT", { 0 }, { { 0xFF0000, 2 }, { 0xE00000, 2 }, { 0xDF0000, 0 }, { 0x6600, 1 }, { 0x6000, 0 }, { 0, 0 } }, noMask },
-    { "RND_MBT", { 1 }, { { 0xFF0000, 2 }, { 0xE00000, 0 }, { 0xE10000, 2 }, { 0x6600, 1 }, { 0x6000, 0 } }, noMask },
-};
-
-class SecondSetMeterTest : public PanelTest
-{
-protected:
-    juce::String instanceOf (const juce::String& model)
-    {
-        return model == "RND_542" ? model + "_2" : model + "_1";
-    }
-
-    std::unique_ptr<StandardPanel> build (const juce::String& model, EquipPtr equip = nullptr, int numMeters = 8)
-    {
-        if (equip == nullptr)
-            equip = record (model, instanceOf (model), numMeters);
-
-        auto built = createSecondSetPanel (model, session(), equip, &session().getDeviceParams (instanceOf (model)), {});
-        std::unique_ptr<StandardPanel> panel (dynamic_cast<StandardPanel*> (built.release()));
-
-        if (panel != nullptr)
-            panel->setBounds (panel->getBackgroundBounds());
-
-        return panel;
-    }
-
-    // The indicator built with meter index `meter`.
-    static Indicator& indicatorOf (const StandardPanel& panel, int meter)
-    {
-        for (size_t row = 0; row < panel.getTable().items.size; ++row)
-            if (panel.getTable().items[row].meter == meter && panel.getTable().items[row].kind == panels::Kind::Indicator)
-                return *dynamic_cast<Indicator*> (panel.getRowComponent ((int) row));
-
-        ADD_FAILURE() << "no indicator of meter index " << meter;
-        throw std::logic_error ("no indicator");
-    }
-};
-
-TEST_F (SecondSetMeterTest, EachModelsMetersShowItsCases)
-{
-    for (const auto& rule : rules)
-    {
-        auto panel = build (rule.model);
-        ASSERT_NE (panel, nullptr) << rule.model;
-
-        for (auto meter : rule.meters)
-        {
-            auto& indicator = indicatorOf (*panel, meter);
-
-            const auto check = [&] (const FrameCase& c, double before)
-            {
-                showMeter (*panel, meter, before);
-                showMeter (*panel, meter, c.value);
-                EXPECT_EQ (indicator.getFrame(), c.frame) << rule.model << " meter " << meter << " value " << c.value;
-            };
-
-            for (const auto& c : rule.cases)
-                check (c, 0.0);
-
-            for (const auto& c : rule.hostile)
-                check (c, 3.0);
-        }
-    }
-}
+using SecondSetMeterTest = MeterTest;
 
 TEST_F (SecondSetMeterTest, Fr315LampsTakeTheirRedFromTheRedByte)
 {
@@ -275,36 +132,6 @@ TEST_F (SecondSetMeterTest, AsXl305rLampsGlowAtLeastAtTheirFloorOnceRefreshed)
 
     showMeter (*panel, 0, 1.0);
     EXPECT_EQ (left.getDrawnColour(), 0xFFE0001Bu);
-}
-
-TEST_F (SecondSetMeterTest, MetersShownAtOnceOrOnlyAfterTheFirstRefresh)
-{
-    // Each panel is built while its device already reports `value` at meter index `meter`.
-    const struct { const char* model; int meter; double value; int atOnce, afterRefresh; } cases[] = {
-        { "OVER_3706", 0, 255, 8, 8 },      { "ELY_ALPHA", 0, 0x8000, 0, 16 },  { "ELY_ALPHA", 2, 1, 0, 1 },
-        { "RND_MBC", 1, 128, 0, 8 },        { "GYRAF_G24", 0, 1, 0, 89 },       { "TC_CV", 0, 1, 119, 119 },
-        { "MA_VAMU_V9", 1, 1, 89, 89 },     { "AV_VT737SP", 0, 1, 0, 89 },      { "MAS_MLA2", 0, 1, 89, 89 },
-        { "TEG_CREME", 0, 1, 0, 89 },       { "TEG_MAG2", 0, 512, 10, 10 },     { "TEG_MAG2", 1, 1, 89, 89 },
-        { "RND_NEWT", 0, 128, 0, 8 },       { "RND_5254", 0, 1, 0, 89 },        { "MA_ELOPP", 1, 1, 89, 89 },
-        { "AS_BCOMP", 0, 1, 89, 89 },       { "AS_XL305R", 2, 128, 8, 8 },      { "RND_542", 0, 128, 0, 8 },
-        { "ELY_XMAX", 0, 128, 0, 7 },       { "WESA_NG", 0, 7, 0, 7 },          { "UA_2_1176", 1, 1, 89, 89 },
-        { "AS_ECOMP", 0, 1, 89, 89 },       { "RND_OPFET", 3, 1, 0, 2 },        { "LOOP_SA", 0, 1, 0, 1 },
-        { "API_2500P", 0, 1, 0, 89 },       { "WA_T805", 0, 8, 0, 4 },          { "BIN_603M", 0, 1023, 0, 10 },
-        // The ladders of RND_MBT first show the raw reading as a level, then their step.
-        { "RND_MBT", 4, 0.5, 8, 0 },        { "RND_MBT", 5, 1, 16, 1 },
-    };
-
-    for (const auto& c : cases)
-    {
-        auto equip = record (c.model, instanceOf (c.model));
-        equip->setMeter (c.meter, c.value);
-        auto panel = build (c.model, equip);
-        auto& indicator = indicatorOf (*panel, c.meter);
-        EXPECT_EQ (indicator.getFrame(), c.atOnce) << c.model << " meter " << c.meter;
-
-        panel->refreshMeters();
-        EXPECT_EQ (indicator.getFrame(), c.afterRefresh) << c.model << " meter " << c.meter;
-    }
 }
 
 TEST_F (SecondSetMeterTest, ADeviceWithoutMeterValuesShowsEveryMeterAtRest)

@@ -1,6 +1,5 @@
 #include "tests/support/gui/GuiFixture.h"
 
-#include "panels/framework/ImageRoots.h"
 #include "tools/art/FrameMarker.h"
 
 #include <X11/Xlib.h>
@@ -15,23 +14,6 @@ const bool xErrorsIgnored = [] { XSetErrorHandler (ignoreXError); return true; }
 
 namespace tessivox::test
 {
-juce::File standinArtFolder()
-{
-    return juce::File (TESSIVOX_STANDIN_ART_DIR);
-}
-
-ScopedStandinArt::ScopedStandinArt()
-{
-    const auto root = standinArtFolder();
-    ImageRoots::setForTests ({ root.getChildFile ("Equipment"), root.getChildFile ("Thumbs"),
-                               root.getChildFile ("Backgrounds") });
-}
-
-ScopedStandinArt::~ScopedStandinArt()
-{
-    ImageRoots::clearForTests();
-}
-
 int frameMarkerAt (const juce::Image& image, int x, int y)
 {
     if (! image.isValid() || ! image.getBounds().contains (x, y))

@@ -20,6 +20,7 @@
 #include "core/MainProcessor.h"
 #include "panels/framework/MyLookAndFeel.h"
 #include "tests/session/RoadFixture.h"
+#include "tests/support/StandinArt.h"
 #include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -29,17 +30,6 @@
 
 namespace tessivox::test
 {
-// The folder the stand-in art is written into by the build.
-juce::File standinArtFolder();
-
-// Points the image roots at the stand-in art for the object's life.
-class ScopedStandinArt
-{
-public:
-    ScopedStandinArt();
-    ~ScopedStandinArt();
-};
-
 // The index a stand-in frame's marker row holds at (x, y) of a picture, or -1.
 int frameMarkerAt (const juce::Image& image, int x, int y);
 

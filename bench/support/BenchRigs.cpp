@@ -1,0 +1,96 @@
+#include "bench/support/BenchRigs.h"
+
+#include "panels/framework/PanelCatalogue.h"
+
+namespace tessivox::bench
+{
+namespace
+{
+PanelRig* currentPanelRig = nullptr;
+} // namespace
+
+PanelRig& panelRig()
+{
+    jassert (currentPanelRig != nullptr);
+    return *currentPanelRig;
+}
+
+EquipPtr deviceRecord (const juce::String& model, int equipId, int numMeters)
+{
+    ClientAudio::equip_info info;
+    info.set_equip_id (equipId);
+    info.set_model (model.toStdString());
+    info.set_short_name ((model + "_1").toStdString());
+    info.set_num_meters (numMeters);
+    info.set_channels (2);
+    return std::make_shared<Equip> (info, false);
+}
+
+void forgetImagesUntimed (benchmark::State& state)
+{
+    state.PauseTiming();
+    juce::ImageCache::releaseUnusedImages();
+    state.ResumeTiming();
+}
+
+void timePanelBuilds (benchmark::State& state, const EquipPtr& equip, bool cold)
+{
+    for (auto _ : state)
+    {
+        if (cold)
+            forgetImagesUntimed (state);
+
+        auto panel = createEquipComp (panelRig().session(), equip);
+        panel->setBounds (panel->getBackgroundBounds());
+        benchmark::DoNotOptimize (panel.get());
+    }
+}
+
+int runBenchmarks (int argc, char** argv)
+{
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+int runOnPanelRig (int argc, char** argv)
+{
+    PanelRig rig;
+    currentPanelRig = &rig;
+    const auto result = runBenchmarks (argc, argv);
+    currentPanelRig = nullptr;
+    return result;
+}
+
+//==============================================================================
+LinkedRig::LinkedRig (std::vector<ClientAudio::equip_info> devices, std::vector<ClientAudio::chain_info> chains)
+{
+    studio.grantConnections (std::move (devices), std::move (chains));
+    studio.start();
+}
+
+LinkedRig::~LinkedRig()
+{
+    processor.getSession().disconnect();
+    studio.stop();
+}
+
+bool LinkedRig::link()
+{
+    auto& s = session();
+    return s.connectToSocket ("127.0.0.1", studio.getPort(), 2000)
+           && test::pumpUntil ([&] { return s.getLinkState() == Session::granted; }, 5000);
+}
+
+void LinkedRig::fillRack (int firstId, int numSlots)
+{
+    auto rack = processor.getParameterState().state.getOrCreateChildWithName ("rack", nullptr);
+    rack.removeAllChildren (nullptr);
+
+    for (int id = firstId; id < firstId + numSlots; ++id)
+        rack.appendChild (session().createSlot (id, id), nullptr);
+
+    rack.appendChild (session().createSlot (equips::noDevice, equips::noDevice), nullptr);
+}
+} // namespace tessivox::bench
