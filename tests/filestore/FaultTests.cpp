@@ -242,11 +242,18 @@ TEST_F (FileStoreTest, AHostileDirectoryIsRefusedWholeAndTheTreeKept)
         SCOPED_TRACE (text);
         store->setDirectoryOverride (text);
         const auto before = countRebuilds();
-        const auto refusals = log->getLines().joinIntoString ("\n").length();
+        const auto linesBefore = log->getLines().size();
         store->sendDirectory();
         ASSERT_TRUE (waitForRebuilds (before + 1));
-        EXPECT_GT (log->getLines().joinIntoString ("\n").length(), refusals);
-        EXPECT_TRUE (log->getLines()[log->getLines().size() - 1].startsWith (" Offline, CFS directory refused"));
+
+        // The refusal is logged (other threads may log after it).
+        const auto lines = log->getLines();
+        bool refused = false;
+
+        for (auto i = linesBefore; i < lines.size(); ++i)
+            refused = refused || lines[i].startsWith (" Offline, CFS directory refused");
+
+        EXPECT_TRUE (refused);
         EXPECT_EQ (dir().getSourceDir().getNumChildren(), 1);
         EXPECT_EQ (dir().getSourceDir().getChild (0)["name"].toString(), "Kept");
     }
