@@ -4,21 +4,6 @@
 
 namespace tessivox::test
 {
-class OfflineTest::PlayHead : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setIsPlaying (playing);
-        info.setTimeInSamples (position);
-        return info;
-    }
-
-    bool playing = false;
-    juce::int64 position = 0;
-};
-
 OfflineTest::OfflineTest() = default;
 OfflineTest::~OfflineTest() = default;
 
@@ -89,7 +74,7 @@ void OfflineTest::hostBlock (bool playing)
 {
     if (playHead == nullptr)
     {
-        playHead = std::make_unique<PlayHead>();
+        playHead = std::make_unique<TestPlayHead>();
         processor->setPlayHead (playHead.get());
     }
 

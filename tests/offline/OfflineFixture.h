@@ -7,6 +7,7 @@
 #include "offline/OfflineHost.h"
 #include "panels/framework/MyLookAndFeel.h"
 #include "tests/filestore/FileStoreFixture.h"
+#include "tests/support/TestPlayHead.h"
 #include "tests/support/gui/GuiFixture.h"
 
 namespace tessivox::test
@@ -53,7 +54,6 @@ protected:
     std::unique_ptr<MyLookAndFeel> lookAndFeel;
 
 private:
-    class PlayHead;
-    std::unique_ptr<PlayHead> playHead;
+    std::unique_ptr<TestPlayHead> playHead;
 };
 } // namespace tessivox::test

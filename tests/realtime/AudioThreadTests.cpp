@@ -5,6 +5,7 @@
 
 #include "tests/session/RoadFixture.h"
 #include "tests/support/probe/AudioThreadProbe.h"
+#include "tests/support/TestPlayHead.h"
 #include "tests/support/studio/AudioEcho.h"
 
 #include <atomic>
@@ -18,20 +19,6 @@ using namespace ClientAudio;
 
 namespace
 {
-struct ProbePlayHead : juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setIsPlaying (playing.load());
-        info.setTimeInSamples (position.load());
-        return info;
-    }
-
-    std::atomic<bool> playing { false };
-    std::atomic<juce::int64> position { 0 };
-};
-
 class AudioThreadTest : public RoadTest
 {
 protected:
@@ -84,7 +71,7 @@ TEST_F (AudioThreadTest, StreamingBlocksNeverAllocateOrWait)
             ++queueChanges;
     });
 
-    ProbePlayHead playHead;
+    TestPlayHead playHead;
     processor->setPlayHead (&playHead);
 
     // What happens after how many streaming blocks.

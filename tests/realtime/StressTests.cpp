@@ -9,6 +9,7 @@
 
 #include "core/audio/Codec.h"
 #include "tests/session/RoadFixture.h"
+#include "tests/support/TestPlayHead.h"
 #include "tests/support/studio/AudioEcho.h"
 
 #include <atomic>
@@ -29,21 +30,6 @@ using namespace ClientAudio;
 
 namespace
 {
-// A play head the audio thread moves and the test starts and stops.
-struct StressPlayHead : juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setIsPlaying (playing.load());
-        info.setTimeInSamples (position.load());
-        return info;
-    }
-
-    std::atomic<bool> playing { false };
-    std::atomic<juce::int64> position { 0 };
-};
-
 class ResetStressTest : public RoadTest
 {
 protected:
@@ -76,7 +62,7 @@ TEST_F (ResetStressTest, ResetsHostRestartsAndReceivedAudioNeverDeadlock)
     ASSERT_TRUE (connect());
     ASSERT_TRUE (drain (session()));
 
-    StressPlayHead playHead;
+    TestPlayHead playHead;
     processor->setPlayHead (&playHead);
 
     // Packets of the transmit format for the feeder, coded once.

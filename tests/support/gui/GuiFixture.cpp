@@ -28,21 +28,6 @@ juce::Image snapshot (juce::Component& component)
 }
 
 //==============================================================================
-class GuiTest::PlayHead : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setIsPlaying (playing);
-        info.setTimeInSamples (position);
-        return info;
-    }
-
-    bool playing = false;
-    juce::int64 position = 0;
-};
-
 GuiTest::GuiTest() = default;
 GuiTest::~GuiTest() = default;
 
@@ -115,7 +100,7 @@ void GuiTest::setPlaying (bool playing)
 {
     if (playHead == nullptr)
     {
-        playHead = std::make_unique<PlayHead>();
+        playHead = std::make_unique<TestPlayHead>();
         processor->setPlayHead (playHead.get());
         processor->prepareToPlay (48000.0, 512);
     }

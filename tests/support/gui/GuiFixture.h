@@ -22,6 +22,7 @@
 #include "tests/session/RoadFixture.h"
 #include "tests/support/StandinArt.h"
 #include "tests/support/TestHelpers.h"
+#include "tests/support/TestPlayHead.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,6 @@ protected:
     std::unique_ptr<MyLookAndFeel> lookAndFeel;
 
 private:
-    class PlayHead;
-    std::unique_ptr<PlayHead> playHead;
+    std::unique_ptr<TestPlayHead> playHead;
 };
 } // namespace tessivox::test
