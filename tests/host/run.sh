@@ -29,6 +29,30 @@ cp "$here/float.preset" "$work/home/.config/ardour7/export/"
 hostEnv=(env -i PATH="$PATH" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
          XDG_CACHE_HOME="$work/home/.cache" LANG=C.UTF-8 LXVST_PATH="$work/home/.lxvst"
          DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/tessivox-no-session-bus")
+
+# Ardour 7.3's AVX-512 mixing routine writes past the end of the 512-sample buffer of an export
+# channel (PortExportChannel::read -> x86_avx512f_mix_buffers_no_gain), with or without any
+# plug-in on the track: on an AVX-512 machine about half of the sessions that export end in heap
+# corruption. There the host gets the CPU's features without AVX-512 (ARDOUR_FPU_FLAGS, the
+# host's own override: flush-to-zero 1, denormals-are-zero 2, SSE 4, SSE2 8, AVX 16, FMA 64), so
+# it mixes with its AVX routines; elsewhere it detects them itself.
+cpuFlags=" $(grep -m1 '^flags' /proc/cpuinfo | cut -d: -f2) "
+if [[ "$cpuFlags" == *" avx512f "* ]]; then
+    fpu=0
+    [[ "$cpuFlags" == *" sse "* ]] && fpu=$((fpu | 4))
+    [[ "$cpuFlags" == *" sse2 "* ]] && fpu=$((fpu | 8 | 2 | 1))
+    [[ "$cpuFlags" == *" avx "* ]] && fpu=$((fpu | 16))
+    [[ "$cpuFlags" == *" fma "* ]] && fpu=$((fpu | 64))
+    hostEnv+=(ARDOUR_FPU_FLAGS="$fpu")
+fi
+
+# glibc's checking allocator: a write past the end of any heap block, the plug-ins' included,
+# aborts the host when the block is freed instead of passing unseen.
+mallocDebug="$(ldconfig -p | awk '/libc_malloc_debug\.so\.0 .*x86-64/ { print $NF; exit }')"
+if [ -n "$mallocDebug" ]; then
+    hostEnv+=(LD_PRELOAD="$mallocDebug" GLIBC_TUNABLES=glibc.malloc.check=3)
+fi
+
 output="$work/host.log"
 status=0
 
@@ -53,7 +77,7 @@ fail() {
 
 [ "$status" -eq 0 ] || fail "the host ended with status $status"
 
-if grep -E -q "free\(\)|double free|corruption|munmap_chunk|Segmentation|Aborted|AddressSanitizer" "$output"; then
+if grep -E -q "free\(\)|malloc\(\)|malloc assertion|Fatal glibc|double free|corruption|munmap_chunk|Segmentation|Aborted|AddressSanitizer" "$output"; then
     fail "the host reported memory corruption"
 fi
 
