@@ -82,8 +82,23 @@ struct Lookup
     gaicb request {};
 };
 
+// A numeric address needs no lookup: the system parses it at once, without a resolver thread.
+addrinfo* parseNumeric (const std::string& host, const std::string& service)
+{
+    addrinfo hints {};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+
+    addrinfo* found = nullptr;
+    return getaddrinfo (host.c_str(), service.c_str(), &hints, &found) == 0 ? found : nullptr;
+}
+
 addrinfo* resolve (const juce::String& host, int port, const std::atomic<bool>& abandon)
 {
+    if (auto* numeric = parseNumeric (host.toStdString(), std::to_string (port)))
+        return numeric;
+
     auto* lookup = new Lookup();
     lookup->host = host.toStdString();
     lookup->service = std::to_string (port);

@@ -7,7 +7,6 @@
 #include <map>
 #include <thread>
 
-using tessivox::test::LogCapture;
 using tessivox::test::pumpUntil;
 
 namespace
@@ -194,16 +193,19 @@ TEST (SessionThread, HandlersRunOneAtATimeInOrder)
 
 TEST (SessionThread, AnExceptionInOneHandlerDoesNotStopTheNext)
 {
+    // The line is read from the session's own log: swapping the process's logger while the
+    // instance's threads log would race with them.
+    tessivox::test::ScopedTestFolders folders;
+    tessivox::test::SessionLogFile log (folders);
     MainProcessor processor;
     auto& session = processor.getSession();
-    LogCapture capture;
 
     std::atomic<bool> laterRan { false };
     session.post ([] { throw std::runtime_error ("broken handler"); });
     session.post ([&] { laterRan = true; });
 
     EXPECT_TRUE (pumpUntil ([&] { return laterRan.load(); }));
-    EXPECT_TRUE (capture.contains (" session - exception: broken handler"));
+    EXPECT_TRUE (log.waitFor (" session - exception: broken handler"));
 }
 
 TEST (SessionActions, FileStoreTextsBecomeBroadcasts)
