@@ -38,8 +38,9 @@ TEST (JobPool, RunsEveryJobOnItsNamedThreads)
                 ++done;
             });
 
+        // A job counts as running until it has returned, a moment after its last statement.
         const auto until = Clock::now() + milliseconds (5000);
-        while (done < 100 && Clock::now() < until)
+        while ((done < 100 || pool.getNumJobs() > 0) && Clock::now() < until)
             std::this_thread::sleep_for (milliseconds (1));
 
         EXPECT_EQ (pool.getNumJobs(), 0);
