@@ -1,39 +1,11 @@
 #include "core/audio/ClientToServer.h"
 #include "tests/audio/AudioTestSignals.h"
 #include "tests/audio/CapturingSink.h"
+#include "tests/audio/PipeCase.h"
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 using namespace audiotest;
-
-namespace
-{
-struct PipeCase
-{
-    double host;
-    double transmit;
-    int type;
-    int bits;
-    int bitrate;
-    int packets;
-};
-
-std::string caseName (const ::testing::TestParamInfo<PipeCase>& info)
-{
-    const auto& c = info.param;
-    return std::string (c.type == 0 ? "Flac" : "Opus") + std::to_string (c.bits) + "_host" + std::to_string ((int) c.host)
-           + "_tx" + std::to_string ((int) c.transmit);
-}
-
-// How the case reads in the test list.
-[[maybe_unused]] void PrintTo (const PipeCase& c, std::ostream* os)
-{
-    *os << (c.type == 0 ? "FLAC " : "Opus ") << c.bits << " bits, host " << (int) c.host << " Hz, transmit "
-        << (int) c.transmit << " Hz";
-}
-} // namespace
 
 class SendPipe : public ::testing::TestWithParam<PipeCase>
 {
@@ -110,17 +82,17 @@ static std::vector<PipeCase> sendCases()
     std::vector<PipeCase> cases;
     for (const double host : { 44100.0, 48000.0, 88200.0, 96000.0 })
         for (const double tx : { 44100.0, 48000.0, 88200.0, 96000.0 })
-            cases.push_back ({ host, tx, 0, 24, 512001, 10000 });
+            cases.push_back ({ host, tx, 0, 24, 512001 });
 
     for (const double host : { 44100.0, 48000.0, 96000.0 })
-        cases.push_back ({ host, 48000.0, 0, 16, 512001, 10000 });
+        cases.push_back ({ host, 48000.0, 0, 16, 512001 });
     for (const double host : { 44100.0, 48000.0, 96000.0 })
-        cases.push_back ({ host, 48000.0, 1, 24, 512000, 10000 });
+        cases.push_back ({ host, 48000.0, 1, 24, 512000 });
 
     // Host rates a third of the transmit rate or less, and the highest host rate.
-    cases.push_back ({ 8000.0, 96000.0, 0, 24, 512001, 10000 });
-    cases.push_back ({ 11025.0, 96000.0, 0, 24, 512001, 10000 });
-    cases.push_back ({ 384000.0, 44100.0, 0, 24, 512001, 10000 });
+    cases.push_back ({ 8000.0, 96000.0, 0, 24, 512001 });
+    cases.push_back ({ 11025.0, 96000.0, 0, 24, 512001 });
+    cases.push_back ({ 384000.0, 44100.0, 0, 24, 512001 });
     return cases;
 }
 

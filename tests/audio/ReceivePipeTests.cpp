@@ -1,37 +1,13 @@
 #include "core/audio/ReceiveChannelList.h"
 #include "tests/audio/AudioTestSignals.h"
+#include "tests/audio/PipeCase.h"
 
 #include <gtest/gtest.h>
-
-#include <ostream>
 
 using namespace audiotest;
 
 namespace
 {
-struct PipeCase
-{
-    double host;
-    double transmit;
-    int type;
-    int bits;
-    int bitrate;
-};
-
-std::string caseName (const ::testing::TestParamInfo<PipeCase>& info)
-{
-    const auto& c = info.param;
-    return std::string (c.type == 0 ? "Flac" : "Opus") + std::to_string (c.bits) + "_host" + std::to_string ((int) c.host)
-           + "_tx" + std::to_string ((int) c.transmit);
-}
-
-// How the case reads in the test list.
-[[maybe_unused]] void PrintTo (const PipeCase& c, std::ostream* os)
-{
-    *os << (c.type == 0 ? "FLAC " : "Opus ") << c.bits << " bits, host " << (int) c.host << " Hz, transmit "
-        << (int) c.transmit << " Hz";
-}
-
 constexpr int packetCount = 10000;
 constexpr int blockSize = 512;
 } // namespace
