@@ -1,5 +1,7 @@
 #include "core/Equip.h"
 
+#include "core/LogLine.h"
+
 #include <algorithm>
 
 const juce::String Equip::defaultDisplayText ("Default Display Menu    ");
@@ -7,10 +9,7 @@ const juce::Colour Equip::updateColour (0xffe56728);
 
 namespace
 {
-juce::String fromUtf8 (const std::string& text)
-{
-    return juce::String::fromUTF8 (text.data(), static_cast<int> (text.size()));
-}
+using tessivox::fromUtf8;
 
 int checkedMeterCount (const ClientAudio::equip_info& info)
 {

@@ -1,5 +1,6 @@
 #include "core/Session.h"
 
+#include "core/LogLine.h"
 #include "core/MainProcessor.h"
 
 #include <boost/asio/post.hpp>
@@ -8,10 +9,7 @@
 
 namespace
 {
-void log (const juce::String& text)
-{
-    juce::Logger::writeToLog (" " + text);
-}
+using tessivox::log;
 
 constexpr juce::int64 oneDayMs = 86400000;
 } // namespace

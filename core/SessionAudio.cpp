@@ -20,6 +20,7 @@
 #include "core/Session.h"
 
 #include "Common/Envelope.h"
+#include "core/LogLine.h"
 #include "core/MainProcessor.h"
 
 #include <algorithm>
@@ -30,10 +31,7 @@ using namespace ClientAudio;
 
 namespace
 {
-void log (const juce::String& text)
-{
-    juce::Logger::writeToLog (" " + text);
-}
+using tessivox::log;
 
 // The channel-count error goes to the server once per process.
 std::atomic<bool> channelSanityReported { false };

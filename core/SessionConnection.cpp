@@ -4,21 +4,15 @@
 #include "core/Session.h"
 
 #include "Common/Envelope.h"
+#include "core/LogLine.h"
 #include "core/MainProcessor.h"
 
 using namespace ClientAudio;
 
 namespace
 {
-void log (const juce::String& text)
-{
-    juce::Logger::writeToLog (" " + text);
-}
-
-juce::String fromUtf8 (const std::string& text)
-{
-    return juce::String::fromUTF8 (text.data(), (int) text.size());
-}
+using tessivox::fromUtf8;
+using tessivox::log;
 
 // What the connection page shows for each reason the server gives for refusing the link.
 struct Refusal

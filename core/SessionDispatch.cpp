@@ -6,6 +6,7 @@
 #include "core/Session.h"
 
 #include "Common/Envelope.h"
+#include "core/LogLine.h"
 
 #include <stdexcept>
 
@@ -13,10 +14,7 @@ using namespace ClientAudio;
 
 namespace
 {
-void log (const juce::String& text)
-{
-    juce::Logger::writeToLog (" " + text);
-}
+using tessivox::log;
 
 // Shared by every Session of the process: the faster-than-real-time report goes out once per
 // process, and the queue report on the first and every tenth queue above the delay.
@@ -37,10 +35,7 @@ bool isQuietType (int type)
     }
 }
 
-juce::String fromUtf8 (const std::string& text)
-{
-    return juce::String::fromUTF8 (text.data(), (int) text.size());
-}
+using tessivox::fromUtf8;
 
 // A faulty or hostile server could send the same bad index many times a second: such log lines
 // are written at most once a second per kind.

@@ -6,6 +6,7 @@
 #include "core/Session.h"
 
 #include "Common/Envelope.h"
+#include "core/LogLine.h"
 #include "core/MainProcessor.h"
 
 #include <cmath>
@@ -14,10 +15,7 @@ using namespace ClientAudio;
 
 namespace
 {
-void log (const juce::String& text)
-{
-    juce::Logger::writeToLog (" " + text);
-}
+using tessivox::log;
 
 // Hosts that rebuild their audio when playback starts: the send channels start afresh there.
 bool hostRestartsOnPlayback()

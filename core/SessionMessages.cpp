@@ -4,6 +4,7 @@
 #include "core/Session.h"
 
 #include "Common/Envelope.h"
+#include "core/LogLine.h"
 
 #include <stdexcept>
 
@@ -11,10 +12,7 @@ using namespace ClientAudio;
 
 namespace
 {
-void log (const juce::String& text)
-{
-    juce::Logger::writeToLog (" " + text);
-}
+using tessivox::log;
 
 juce::String flag (bool value)
 {

@@ -8,6 +8,7 @@
 
 #include "Common/Envelope.h"
 #include "core/AccountRules.h"
+#include "core/LogLine.h"
 #include "core/MainProcessor.h"
 
 #include <cmath>
@@ -16,10 +17,7 @@ using namespace ClientAudio;
 
 namespace
 {
-void log (const juce::String& text)
-{
-    juce::Logger::writeToLog (" " + text);
-}
+using tessivox::log;
 
 constexpr int freeDeviceTimeoutMs = 900000;
 constexpr int hardwareDelayPerSlotMs = 12;

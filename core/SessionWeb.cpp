@@ -3,14 +3,13 @@
 
 #include "core/Session.h"
 
+#include "core/LogLine.h"
+
 #include <stdexcept>
 
 namespace
 {
-void log (const juce::String& text)
-{
-    juce::Logger::writeToLog (" " + text);
-}
+using tessivox::log;
 
 const juce::String userPath ("wp-json/qrv/v1/user");
 const juce::String addPath ("wp-json/qrv/v1/add");

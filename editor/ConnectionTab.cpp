@@ -1,5 +1,6 @@
 #include "editor/ConnectionTab.h"
 
+#include "core/LogLine.h"
 #include "core/Session.h"
 #include "editor/PageFields.h"
 
@@ -51,10 +52,7 @@ constexpr Alert alerts[] = {
     { "post ftrt detected", "DAW sample rate has exceeded real-time" },
 };
 
-void log (const juce::String& text)
-{
-    juce::Logger::writeToLog (" " + text);
-}
+using tessivox::log;
 
 // The page's editable fields, captioned on their left.
 void styleField (juce::Label& field, juce::Label& caption, const juce::String& captionText)

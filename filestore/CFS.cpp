@@ -4,6 +4,7 @@
 #include "filestore/CFS.h"
 
 #include "Common/Envelope.h"
+#include "core/LogLine.h"
 #include "core/Sender.h"
 
 #include <thread>
@@ -12,10 +13,7 @@ using namespace ClientAudio;
 
 namespace
 {
-void log (const juce::String& text)
-{
-    juce::Logger::writeToLog (" " + text);
-}
+using tessivox::log;
 
 juce::String nameOf (const std::string& name)
 {

@@ -10,6 +10,7 @@
 #include "filestore/CFS.h"
 
 #include "Common/Envelope.h"
+#include "core/LogLine.h"
 
 #include <cmath>
 
@@ -17,10 +18,7 @@ using namespace ClientAudio;
 
 namespace
 {
-void log (const juce::String& text)
-{
-    juce::Logger::writeToLog (" " + text);
-}
+using tessivox::log;
 
 juce::String nameOf (const std::string& name)
 {

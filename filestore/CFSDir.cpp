@@ -5,6 +5,7 @@
 
 #include "Common/Envelope.h"
 #include "core/Constants.h"
+#include "core/LogLine.h"
 #include "core/SafeXml.h"
 #include "core/Sender.h"
 
@@ -15,19 +16,13 @@ using namespace filestore;
 
 namespace
 {
-void log (const juce::String& text)
-{
-    juce::Logger::writeToLog (" " + text);
-}
+using tessivox::log;
 
 const juce::String rootName ("file-store@localhost");
 
 const char* const peakProperties[] = { "right_max", "right_min", "left_max", "left_min" };
 
-juce::String fromUtf8 (const std::string& text)
-{
-    return juce::String::fromUTF8 (text.data(), (int) text.size());
-}
+using tessivox::fromUtf8;
 
 juce::ValueTree makeDirectory (const char* name, const char* key)
 {

@@ -5,16 +5,14 @@
 
 #include "Common/Envelope.h"
 #include "core/Constants.h"
+#include "core/LogLine.h"
 
 using namespace ClientAudio;
 using namespace filestore;
 
 namespace
 {
-void log (const juce::String& text)
-{
-    juce::Logger::writeToLog (" " + text);
-}
+using tessivox::log;
 
 juce::String twoDigits (int value)
 {

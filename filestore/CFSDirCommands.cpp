@@ -4,15 +4,13 @@
 #include "filestore/CFSDir.h"
 
 #include "Common/Envelope.h"
+#include "core/LogLine.h"
 
 using namespace ClientAudio;
 
 namespace
 {
-void log (const juce::String& text)
-{
-    juce::Logger::writeToLog (" " + text);
-}
+using tessivox::log;
 } // namespace
 
 void CFSDir::deleteFile (const juce::String& itemKey)

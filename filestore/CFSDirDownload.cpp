@@ -5,6 +5,7 @@
 #include "filestore/CFSDir.h"
 
 #include "Common/Envelope.h"
+#include "core/LogLine.h"
 #include "filestore/LocalFileNames.h"
 
 using namespace ClientAudio;
@@ -12,15 +13,8 @@ using namespace filestore;
 
 namespace
 {
-void log (const juce::String& text)
-{
-    juce::Logger::writeToLog (" " + text);
-}
-
-juce::String fromUtf8 (const std::string& text)
-{
-    return juce::String::fromUTF8 (text.data(), (int) text.size());
-}
+using tessivox::fromUtf8;
+using tessivox::log;
 
 constexpr int restartPauseMs = 50;
 constexpr juce::uint32 progressEvery = 250;

@@ -4,16 +4,14 @@
 #include "filestore/CFSDir.h"
 
 #include "Common/Envelope.h"
+#include "core/LogLine.h"
 
 using namespace ClientAudio;
 using namespace filestore;
 
 namespace
 {
-void log (const juce::String& text)
-{
-    juce::Logger::writeToLog (" " + text);
-}
+using tessivox::log;
 
 } // namespace
 

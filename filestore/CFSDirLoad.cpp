@@ -6,21 +6,15 @@
 
 #include "Common/Envelope.h"
 #include "core/Constants.h"
+#include "core/LogLine.h"
 
 using namespace ClientAudio;
 using namespace filestore;
 
 namespace
 {
-void log (const juce::String& text)
-{
-    juce::Logger::writeToLog (" " + text);
-}
-
-juce::String fromUtf8 (const std::string& text)
-{
-    return juce::String::fromUTF8 (text.data(), (int) text.size());
-}
+using tessivox::fromUtf8;
+using tessivox::log;
 
 // The most (minimum, maximum) pairs kept per channel: far more columns than any view draws.
 constexpr int maxPeakPairs = 1 << 16;

@@ -9,6 +9,7 @@
 
 #include "Common/Envelope.h"
 #include "core/Constants.h"
+#include "core/LogLine.h"
 #include "filestore/LocalFileNames.h"
 
 using namespace ClientAudio;
@@ -16,10 +17,7 @@ using namespace filestore;
 
 namespace
 {
-void log (const juce::String& text)
-{
-    juce::Logger::writeToLog (" " + text);
-}
+using tessivox::log;
 
 constexpr int placeholderPauseMs = 50;
 constexpr int cancelPreambleMs = 100, loadStartPauseMs = 50, loadStopPauseMs = 50;

@@ -10,16 +10,14 @@
 
 #include "Common/Envelope.h"
 #include "core/Constants.h"
+#include "core/LogLine.h"
 
 using namespace ClientAudio;
 using namespace filestore;
 
 namespace
 {
-void log (const juce::String& text)
-{
-    juce::Logger::writeToLog (" " + text);
-}
+using tessivox::log;
 
 // A file's name without its last four characters: "Bass.wav" gives "Bass".
 juce::String itemNameOf (const juce::String& fileName)

@@ -3,19 +3,14 @@
 
 #include "filestore/CFS.h"
 
+#include "core/LogLine.h"
+
 using namespace ClientAudio;
 
 namespace
 {
-void log (const juce::String& text)
-{
-    juce::Logger::writeToLog (" " + text);
-}
-
-juce::String fromUtf8 (const std::string& text)
-{
-    return juce::String::fromUTF8 (text.data(), (int) text.size());
-}
+using tessivox::fromUtf8;
+using tessivox::log;
 } // namespace
 
 bool CFS::startDownload (const juce::String& key, const juce::File& target, int sampleRate, int channels,

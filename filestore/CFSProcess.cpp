@@ -8,26 +8,21 @@
 
 #include "filestore/CFS.h"
 
+#include "core/LogLine.h"
 #include "core/Sender.h"
 
 using namespace ClientAudio;
 
 namespace
 {
-void log (const juce::String& text)
-{
-    juce::Logger::writeToLog (" " + text);
-}
+using tessivox::log;
 
 juce::String nameOf (const std::string& name)
 {
     return juce::String (name);
 }
 
-juce::String fromUtf8 (const std::string& text)
-{
-    return juce::String::fromUTF8 (text.data(), (int) text.size());
-}
+using tessivox::fromUtf8;
 } // namespace
 
 //==============================================================================

@@ -5,16 +5,14 @@
 #include "filestore/CFS.h"
 
 #include "Common/Envelope.h"
+#include "core/LogLine.h"
 #include "core/Sender.h"
 
 using namespace ClientAudio;
 
 namespace
 {
-void log (const juce::String& text)
-{
-    juce::Logger::writeToLog (" " + text);
-}
+using tessivox::log;
 
 juce::String nameOf (const std::string& name)
 {

@@ -1,5 +1,6 @@
 #include "offline/BatchComp.h"
 
+#include "core/LogLine.h"
 #include "core/Session.h"
 #include "offline/OfflineChecks.h"
 #include "offline/OfflineImages.h"
@@ -14,10 +15,7 @@ const char* const reservationQuestion = "There is a reservation that will remove
 const char* const creditQuestion = "You might not have enough time and/or credits to complete the multi-file set.  "
                                    "Would you like to continue with the batch anyway?\n";
 
-void log (const juce::String& text)
-{
-    juce::Logger::writeToLog (" " + text);
-}
+using tessivox::log;
 
 enum Column
 {

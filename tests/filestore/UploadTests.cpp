@@ -104,7 +104,9 @@ TEST_F (FileStoreTest, UploadsDecodeBitExactAtTheServer)
         EXPECT_TRUE (pumpUntil ([&] { return item (key)["sample_rate"].toString() == juce::String ((int) c.rate); }));
         EXPECT_EQ (stateOf (key), "");
         EXPECT_EQ ((int) item (key)["left"], 2);
-        EXPECT_EQ (dir().getSourceDir()["upload_active"].toString(), "no");
+
+        // The queue's end and the server's directory update come in either order.
+        EXPECT_TRUE (pumpUntil ([&] { return dir().getSourceDir()["upload_active"].toString() == "no"; }));
     }
 }
 } // namespace tessivox::test
