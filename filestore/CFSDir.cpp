@@ -257,18 +257,7 @@ juce::String CFSDir::drawKey()
 
 int CFSDir::getLeftLengthMs() const
 {
-    const auto item = getLeftSlotItem();
-
-    if (! item.isValid())
-        return 0;
-
-    const auto samples = (float) (juce::int64) item["samples"];
-    const auto rate = (float) (double) item["sample_rate"];
-
-    if (! (rate > 0.0f))
-        return 0;
-
-    return (int) (samples / rate * 1000.0f);
+    return lengthMsOf (getLeftSlotItem());
 }
 
 //==============================================================================

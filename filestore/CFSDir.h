@@ -227,6 +227,7 @@ private:
     juce::ValueTree findIn (const juce::ValueTree& tree, const juce::Identifier& property, const juce::var& value) const;
     juce::ValueTree findItemByKey (const juce::String& key) const { return findItem ("key", key); }
     juce::ValueTree getLeftSlotItem() const;
+    static int lengthMsOf (const juce::ValueTree& item);
     juce::String drawKey();
     void setCurrentTree (juce::ValueTree tree);
     void resetTree();
@@ -248,6 +249,7 @@ private:
     // Captures.
     void updateCaptureItem (bool started, double sampleRate, juce::int64 wallClockMs);
     void captureComplete();
+    bool popCaptureHead (filestore::CaptureEntry& head);
     void sendAddCapturedFile (const juce::String& itemKey, const juce::String& parentKey, juce::int64 startSample,
                               int channels);
 

@@ -100,19 +100,24 @@ void CFSDir::updateCaptureItem (bool started, double sampleRate, juce::int64 wal
     item.setProperty ("state", "capture calculating", nullptr);
 }
 
+bool CFSDir::popCaptureHead (CaptureEntry& head)
+{
+    const juce::ScopedLock sl (cfs.queues.lock);
+
+    if (cfs.queues.capture.empty())
+        return false;
+
+    head = cfs.queues.capture.front();
+    cfs.queues.capture.pop_front();
+    return true;
+}
+
 void CFSDir::cancelUploadFromPlayback()
 {
     CaptureEntry head;
 
-    {
-        const juce::ScopedLock sl (cfs.queues.lock);
-
-        if (cfs.queues.capture.empty())
-            return;
-
-        head = cfs.queues.capture.front();
-        cfs.queues.capture.pop_front();
-    }
+    if (! popCaptureHead (head))
+        return;
 
     // The capture ends even when its Item is gone already.
     auto item = findItemByKey (head.key);
@@ -130,15 +135,8 @@ void CFSDir::captureComplete()
 
     CaptureEntry head;
 
-    {
-        const juce::ScopedLock sl (cfs.queues.lock);
-
-        if (cfs.queues.capture.empty())
-            return;
-
-        head = cfs.queues.capture.front();
-        cfs.queues.capture.pop_front();
-    }
+    if (! popCaptureHead (head))
+        return;
 
     sendAddCapturedFile (head.key, sourceDirKey, captureStartSample.load(), head.channels);
 }

@@ -83,8 +83,11 @@ juce::int64 CFSDir::getLeftLengthHostSamples() const noexcept
 
 int CFSDir::getItemLengthMs (int itemKey) const
 {
-    const auto item = findItem ("key", juce::String (itemKey));
+    return lengthMsOf (findItem ("key", juce::String (itemKey)));
+}
 
+int CFSDir::lengthMsOf (const juce::ValueTree& item)
+{
     if (! item.isValid())
         return 0;
 
