@@ -79,15 +79,7 @@ TEST_P (SendPipe, LosesAndDuplicatesNoSample)
 
 static std::vector<PipeCase> sendCases()
 {
-    std::vector<PipeCase> cases;
-    for (const double host : { 44100.0, 48000.0, 88200.0, 96000.0 })
-        for (const double tx : { 44100.0, 48000.0, 88200.0, 96000.0 })
-            cases.push_back ({ host, tx, 0, 24, 512001 });
-
-    for (const double host : { 44100.0, 48000.0, 96000.0 })
-        cases.push_back ({ host, 48000.0, 0, 16, 512001 });
-    for (const double host : { 44100.0, 48000.0, 96000.0 })
-        cases.push_back ({ host, 48000.0, 1, 24, 512000 });
+    auto cases = commonPipeCases();
 
     // Host rates a third of the transmit rate or less, and the highest host rate.
     cases.push_back ({ 8000.0, 96000.0, 0, 24, 512001 });

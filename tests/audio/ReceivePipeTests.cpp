@@ -94,15 +94,7 @@ TEST_P (ReceivePipe, LosesAndDuplicatesNoSample)
 
 static std::vector<PipeCase> receiveCases()
 {
-    std::vector<PipeCase> cases;
-    for (const double host : { 44100.0, 48000.0, 88200.0, 96000.0 })
-        for (const double tx : { 44100.0, 48000.0, 88200.0, 96000.0 })
-            cases.push_back ({ host, tx, 0, 24, 512001 });
-
-    for (const double host : { 44100.0, 48000.0, 96000.0 })
-        cases.push_back ({ host, 48000.0, 0, 16, 512001 });
-    for (const double host : { 44100.0, 48000.0, 96000.0 })
-        cases.push_back ({ host, 48000.0, 1, 24, 512000 });
+    auto cases = commonPipeCases();
 
     // The extremes of host rates: the fixed-ratio resampler refuses 44100 -> 384000.
     cases.push_back ({ 384000.0, 44100.0, 0, 24, 512001 });
