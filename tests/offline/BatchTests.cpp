@@ -18,6 +18,13 @@ protected:
         page.reset();
     }
 
+    // The bounces go to `out`.
+    bool bounceIntoOut()
+    {
+        settings().setValue ("recorderWavDir", out.getFullPathName());
+        return out.createDirectory().wasOk();
+    }
+
     void openBatch()
     {
         batch = std::make_unique<BatchComp> (session(), false, false, 48000, 0, 24);
@@ -42,8 +49,7 @@ protected:
 TEST_F (BatchTest, ThreeFilesBecomeThreeWavsOneAfterAnother)
 {
     start();
-    ASSERT_TRUE (out.createDirectory());
-    settings().setValue ("recorderWavDir", out.getFullPathName());
+    ASSERT_TRUE (bounceIntoOut());
 
     writeAudioFile (files / "Kick.wav", AudioFileType::wav, 24, 1, 24000, 48000.0, 1);
     writeAudioFile (files / "Snare.wav", AudioFileType::wav, 24, 2, 36000, 48000.0, 2);
@@ -130,8 +136,7 @@ TEST_F (BatchTest, ALostLinkFailsTheRunningJobVisiblyAndKeepsTheOldFile)
     FileStore::Settings slow;
     slow.packetDelayMs = 3;
     start (slow);
-    ASSERT_TRUE (out.createDirectory());
-    settings().setValue ("recorderWavDir", out.getFullPathName());
+    ASSERT_TRUE (bounceIntoOut());
 
     writeAudioFile (files / "Kick.wav", AudioFileType::wav, 24, 2, 48000, 48000.0, 1);
     writeAudioFile (files / "Snare.wav", AudioFileType::wav, 24, 2, 24000, 48000.0, 2);
@@ -173,8 +178,7 @@ TEST_F (BatchTest, ALostLinkFailsTheRunningJobVisiblyAndKeepsTheOldFile)
 TEST_F (BatchTest, AFileThatCanNoLongerBeUploadedFailsItsJobAndStopsTheBatch)
 {
     start();
-    ASSERT_TRUE (out.createDirectory());
-    settings().setValue ("recorderWavDir", out.getFullPathName());
+    ASSERT_TRUE (bounceIntoOut());
 
     writeAudioFile (files / "Kick.wav", AudioFileType::wav, 24, 2, 24000, 48000.0, 1);
     writeAudioFile (files / "Snare.wav", AudioFileType::wav, 24, 2, 24000, 48000.0, 2);
