@@ -187,8 +187,10 @@ TEST_F (ResetStressTest, ResetsHostRestartsAndReceivedAudioNeverDeadlock)
     EXPECT_EQ (resets.load(), iterations);
     EXPECT_GE (restarts.load(), iterations);
 
-    // Still a working path: the link holds and every posted job runs.
-    EXPECT_TRUE (drain (session()));
+    // Still a working path: the link holds and every posted job runs. The "Session" thread may
+    // still be decoding what the feeder sent (far behind it under a sanitizer); a deadlock never
+    // drains.
+    EXPECT_TRUE (drain (session(), 60000));
     EXPECT_NE (session().getLinkState(), Session::notConnected);
 }
 } // namespace tessivox::test

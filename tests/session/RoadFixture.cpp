@@ -112,8 +112,14 @@ void RoadTest::TearDown()
     if (processor != nullptr)
         session().removeActionListener (&actions);
 
-    log.reset();
+    // The processor's threads end before the process's logger changes hands again; the logger
+    // the capture replaced was the processor's own, released with it.
     processor.reset();
+
+    if (log != nullptr)
+        log->forgetReplacedLogger();
+
+    log.reset();
     studio.stop();
 }
 

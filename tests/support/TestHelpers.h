@@ -122,6 +122,9 @@ public:
     bool contains (const juce::String& line) const;
     void clear();
 
+    // The logger this one replaced is gone: leave no logger behind instead of restoring it.
+    void forgetReplacedLogger() noexcept { previous = nullptr; }
+
 protected:
     void logMessage (const juce::String& message) override;
 
