@@ -34,18 +34,6 @@ juce::ValueTree peakItem (int count, bool stereo)
 
     return item;
 }
-
-std::vector<juce::Point<float>> pointsOf (const juce::Path& path)
-{
-    std::vector<juce::Point<float>> points;
-    juce::Path::Iterator it (path);
-
-    while (it.next())
-        if (it.elementType == juce::Path::Iterator::startNewSubPath || it.elementType == juce::Path::Iterator::lineTo)
-            points.emplace_back (it.x1, it.y1);
-
-    return points;
-}
 } // namespace
 
 TEST (WaveformGeometry, ColumnsLanesAndScaleFollowTheViewSize)

@@ -7,22 +7,11 @@
 #include <limits>
 #include <vector>
 
+using tessivox::test::pointsOf;
 using tessivox::test::snapshot;
 
 namespace
 {
-std::vector<juce::Point<float>> pointsOf (const juce::Path& path)
-{
-    std::vector<juce::Point<float>> points;
-    juce::Path::Iterator it (path);
-
-    while (it.next())
-        if (it.elementType == juce::Path::Iterator::startNewSubPath || it.elementType == juce::Path::Iterator::lineTo)
-            points.emplace_back (it.x1, it.y1);
-
-    return points;
-}
-
 juce::Font captionFont() { return juce::Font (10.0f, juce::Font::plain); }
 } // namespace
 

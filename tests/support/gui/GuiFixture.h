@@ -37,6 +37,9 @@ int frameMarkerAt (const juce::Image& image, int x, int y);
 // A picture of the component as it draws itself, at scale 1 (no window needed).
 juce::Image snapshot (juce::Component& component);
 
+// The points a path starts its sub-paths at and draws its lines to, in order.
+std::vector<juce::Point<float>> pointsOf (const juce::Path& path);
+
 class GuiTest : public RoadTest
 {
 protected:
