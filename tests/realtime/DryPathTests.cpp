@@ -37,6 +37,16 @@ protected:
             }
         }
     }
+
+    // From sample `from` on, channel 0 is the input exactly `latency` samples earlier.
+    static void expectDelayedFrom (const SimulatedHost& host, size_t from, int latency)
+    {
+        const auto& in = host.input[0];
+        const auto& out = host.output[0];
+
+        for (size_t t = from + (size_t) latency; t < out.size(); ++t)
+            ASSERT_EQ (out[t], in[t - (size_t) latency]) << t;
+    }
 };
 } // namespace
 
@@ -138,11 +148,7 @@ TEST_F (DryPathTest, RenderingOfflineRightAfterAStopKeepsEverySample)
     host.run (100, false);
 
     // What the real-time mute took before the offline render is gone; the render loses nothing.
-    const auto& in = host.input[0];
-    const auto& out = host.output[0];
-
-    for (size_t t = from + 86400; t < out.size(); ++t)
-        ASSERT_EQ (out[t], in[t - 86400]) << t;
+    expectDelayedFrom (host, from, 86400);
 }
 
 // A host that renders offline without saying so (it delivers far faster than real time) right
@@ -163,11 +169,7 @@ TEST_F (DryPathTest, AHostFarAheadOfTheClockAfterAStopLosesNothing)
     host.playing = true;
     host.run (150, false);
 
-    const auto& in = host.input[0];
-    const auto& out = host.output[0];
-
-    for (size_t t = from + 86400; t < out.size(); ++t)
-        ASSERT_EQ (out[t], in[t - 86400]) << t;
+    expectDelayedFrom (host, from, 86400);
 }
 
 TEST_F (DryPathTest, AHostAtTheRealTimePaceKeepsTheWholeMute)
