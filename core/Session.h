@@ -163,7 +163,7 @@ public:
     int getSamplesBuffered() const noexcept { return samplesBuffered.load(); }
     int getSamplesToBuffer() const noexcept { return samplesToBuffer.load(); }
     float getPlayPositionMs() const noexcept { return playPositionMs.load(); }
-    juce::int64 getHostPositionSamples() const noexcept { return hostPositionSamples.load(); }   // the last block's
+    juce::int64 getHostPositionSamples() const noexcept { return lastPlayHeadSample.load(); }   // the last block's
 
     // The connection page's buffer figures: the server's queue time of its last QUEUE_SIZE, and
     // the time buffered in the first receive channel (0 without one).
@@ -556,7 +556,7 @@ private:
     std::unique_ptr<juce::AudioBuffer<float>> scratchBlock;   // silence for the catch-up
     Ping* audioPing = nullptr;          // the ping record while granted; valid under the audio lock
     bool wasPlaying = false;
-    juce::int64 lastPlayHeadSample = 0;
+    std::atomic<juce::int64> lastPlayHeadSample { 0 };   // written by the audio thread
     juce::uint32 goTimeMs = 0;
     std::atomic<int> missedSamples { 0 };
     std::atomic<bool> reflowPending { false }, queueFullPosted { false };
@@ -573,7 +573,6 @@ private:
     std::atomic<juce::int64> muteStartMs { 0 }, samplesSinceMuteStart { 0 };
     bool dryLinesHoldMutedInput = false;   // [audio thread] the mute fed the lines; silence them at its end
     std::atomic<float> playPositionMs { 0.0f };
-    std::atomic<juce::int64> hostPositionSamples { 0 };
     RateTracker dawRate, serverRate;
 
     std::atomic<float> receiveQueueMs { 0.0f }, serverQueueMs { 0.0f };

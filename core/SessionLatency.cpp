@@ -70,7 +70,6 @@ void Session::updatePlayHead()
 
     wasPlaying = playing;
     lastPlayHeadSample = p;
-    hostPositionSamples.store (p);
 }
 
 void Session::handlePlaybackStart (juce::int64 position)
