@@ -2,7 +2,7 @@
 //
 //   tessivox-art standin <manifest folder> <output folder>
 //       the stand-in art of every manifest (Equipment/, Thumbs/, Backgrounds/ below the output);
-//       pictures already there and newer than their manifest are kept.
+//       pictures already there and newer than their manifest and this tool are kept.
 //   tessivox-art embedded <output folder>
 //       the program's own embedded pictures (button faces, slider thumbs, left/right selector).
 //
@@ -113,9 +113,12 @@ void drawLabelled (juce::Graphics& g, juce::Rectangle<int> area, const juce::Str
     for (int y = area.getY(); y < area.getBottom(); y += 10)
         g.fillRect (area.getX(), y, area.getWidth(), 1);
 
-    g.setColour (juce::Colours::white.withAlpha (0.8f));
-    g.setFont (labelFont (juce::jlimit (8.0f, 28.0f, (float) area.getHeight() * 0.18f)));
-    g.drawFittedText (label, area.reduced (4), juce::Justification::topLeft, 2);
+    if (label.isNotEmpty())
+    {
+        g.setColour (juce::Colours::white.withAlpha (0.8f));
+        g.setFont (labelFont (juce::jlimit (8.0f, 28.0f, (float) area.getHeight() * 0.18f)));
+        g.drawFittedText (label, area.reduced (4), juce::Justification::topLeft, 2);
+    }
 
     g.setColour (art::markerColour (0, tag));
     g.fillRect (area.getX(), area.getY(), area.getWidth(), 1);
@@ -142,7 +145,7 @@ juce::Image makeStandin (const art::Entry& entry)
             drawLabelled (g, frame, juce::File::createFileWithoutCheckingPath ("/" + entry.path).getFileNameWithoutExtension(),
                           juce::Colour (0xFF3C4A5A), art::backgroundTag);
         else
-            drawLabelled (g, frame, entry.path, juce::Colour (0xFF404040), art::backgroundTag);
+            drawLabelled (g, frame, {}, juce::Colour (0xFF404040), art::backgroundTag);
     }
 
     return image;
@@ -160,12 +163,16 @@ int writeStandins (const juce::File& manifestFolder, const juce::File& output)
 
     int failures = 0;
 
+    // A picture is drawn again when its manifest or the way this tool draws it changed.
+    const auto tool = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getLastModificationTime();
+
     for (const auto& entry : manifest.entries)
     {
         const auto file = output.getChildFile (entry.root).getChildFile (entry.path);
         const auto source = manifestFolder.getChildFile (entry.source.upToFirstOccurrenceOf (":", false, false));
+        const auto written = file.getLastModificationTime();
 
-        if (file.existsAsFile() && file.getLastModificationTime() >= source.getLastModificationTime())
+        if (file.existsAsFile() && written >= source.getLastModificationTime() && written >= tool)
             continue;
 
         if (! writeImage (makeStandin (entry), file))
