@@ -298,12 +298,10 @@ protected:
     // The same panel built where no pictures are installed.
     std::unique_ptr<EquipComp> buildWithoutArt (const juce::String& model, juce::Rectangle<int> bounds)
     {
-        const auto empty = noArt / "none";
-        ImageRoots::setForTests ({ empty, empty, empty });
+        const auto shown = ImageRoots::get();
+        ImageRoots::setForTests (ImageRoots::standinBelow (noArt.getFolder()));
         auto panel = build (model, bounds);
-        const auto root = standinArtFolder();
-        ImageRoots::setForTests ({ root.getChildFile ("Equipment"), root.getChildFile ("Thumbs"),
-                                   root.getChildFile ("Backgrounds") });
+        ImageRoots::setForTests (shown);
         return panel;
     }
 

@@ -5,9 +5,13 @@
 //       pictures already there and newer than their manifest and this tool are kept.
 //   tessivox-art embedded <output folder>
 //       the program's own embedded pictures (button faces, slider thumbs, left/right selector).
+//   tessivox-art standin-folder
+//       prints the folder where the program looks for installed stand-in pictures; the start
+//       script (tools/install-art.sh) copies the stand-in art there.
 //
-// The stand-in pictures are not installed; the embedded ones are committed with the sources.
+// The embedded pictures are committed with the sources.
 
+#include "core/Constants.h"
 #include "tools/art/ArtManifest.h"
 #include "tools/art/FrameMarker.h"
 
@@ -304,7 +308,15 @@ int main (int argc, char* argv[])
     if (args.size() == 2 && args[0] == "embedded")
         return writeEmbedded (folder (1));
 
+    if (args.size() == 1 && args[0] == "standin-folder")
+    {
+        const auto common = juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory);
+        std::cout << common.getChildFile (standinImageFolder).getFullPathName() << "\n";
+        return 0;
+    }
+
     std::cerr << "usage: tessivox-art standin <manifest folder> <output folder>\n"
-                 "       tessivox-art embedded <output folder>\n";
+                 "       tessivox-art embedded <output folder>\n"
+                 "       tessivox-art standin-folder\n";
     return 2;
 }
