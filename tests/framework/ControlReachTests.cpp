@@ -1,7 +1,9 @@
-// Every panel of the catalogue on the stand-in art: each enabled control is seen whole (no picture,
-// meter or lamp drawn over any part of it) and takes a click at its centre (nothing drawn over that
-// point, and the component the mouse finds there is the control or one of its own children). And a
-// meter whose picture reaches over a control leaves that control's clicks to it.
+// Every panel of the catalogue on the stand-in art: each shown control is seen whole (no picture,
+// meter or lamp drawn over any part of it, beyond what the layout itself places there) and each
+// enabled one takes a click at its centre (nothing drawn over that point, and the component the
+// mouse finds there is the control, one of its own children or another picture of the same
+// parameter). Meters and lamps leave a control's clicks to it wherever they reach over it, and the
+// reverb's knobs show their whole value text.
 
 #include "tests/support/gui/GuiFixture.h"
 
@@ -305,7 +307,7 @@ protected:
         return panel;
     }
 
-    // Every page of a panel that shows one at a time, and a picture of what each shows.
+    // Runs the check on every page of a panel that shows one page at a time (the limiter), else once.
     template <typename Check>
     static void forEachPage (EquipComp& panel, Check&& check)
     {
