@@ -11,6 +11,10 @@ inline constexpr char equipmentImageFolder[] = "Application Support/Quorvane/Tes
 inline constexpr char thumbnailFolder[] = "Application Support/Quorvane/Tessivox/Images/Thumbs/";
 inline constexpr char serverBackgroundFolder[] = "Application Support/Quorvane/Tessivox/Images/Servers/Backgrounds/";
 
+// The project's stand-in pictures (Equipment/, Thumbs/ and Backgrounds/ below it), which its set-up
+// installs for machines without the devices' artwork; used only where no artwork is installed.
+inline constexpr char standinImageFolder[] = "Application Support/Quorvane/Tessivox/Images/Stand-in/";
+
 inline constexpr char sourceDirKey[] = "1001";
 inline constexpr char recorderDirKey[] = "1002";
 
@@ -27,4 +31,5 @@ constexpr bool isProductFolderWith (std::string_view path, std::string_view tail
 static_assert (isProductFolderWith (equipmentImageFolder, "Images/Equipment/"));
 static_assert (isProductFolderWith (thumbnailFolder, "Images/Thumbs/"));
 static_assert (isProductFolderWith (serverBackgroundFolder, "Images/Servers/Backgrounds/"));
+static_assert (isProductFolderWith (standinImageFolder, "Images/Stand-in/"));
 } // namespace constants_detail

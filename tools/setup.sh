@@ -23,8 +23,23 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -gt 0 ]; then
+    # The package manager's output goes to a log beside the build's; a failure shows its end.
+    root="$(cd "$(dirname "$0")/.." && pwd)"
+    build="${TESSIVOX_BUILD_DIR:-$root/build}"
+    mkdir -p "$build"
+    log="$build/setup.log"
     sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo="sudo"
+        sudo -v   # asks for the password here, before the output goes to the log
+    fi
+
+    echo "== Installing ${#missing[@]} Debian packages (the whole output: $log)"
+    if ! { $sudo apt-get update -qq &&
+           DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"; } \
+         > "$log" 2>&1; then
+        echo "Installing the packages failed; the end of $log:" >&2
+        tail -n 25 "$log" >&2
+        exit 1
+    fi
 fi

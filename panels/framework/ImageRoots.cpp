@@ -12,6 +12,21 @@ namespace
 std::mutex rootsLock;
 std::optional<ImageRoots> testRoots;
 
+// A folder holds artwork when it has any entry at all.
+bool holdsArtwork (const juce::File& folder)
+{
+    if (! folder.isDirectory())
+        return false;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+    {
+        juce::ignoreUnused (entry);
+        return true;
+    }
+
+    return false;
+}
+
 juce::Image loadCached (const juce::File& file)
 {
     if (file == juce::File())
@@ -31,8 +46,19 @@ ImageRoots ImageRoots::get()
     }
 
     const auto common = Folders::commonDataFolder();
-    return { Folders::childOf (common, equipmentImageFolder), Folders::childOf (common, thumbnailFolder),
-             Folders::childOf (common, serverBackgroundFolder) };
+    const ImageRoots installed { Folders::childOf (common, equipmentImageFolder), Folders::childOf (common, thumbnailFolder),
+                                 Folders::childOf (common, serverBackgroundFolder) };
+
+    if (holdsArtwork (installed.equipment) || holdsArtwork (installed.thumbnails) || holdsArtwork (installed.rackBackgrounds))
+        return installed;
+
+    const auto standin = Folders::childOf (common, standinImageFolder);
+    return standin.isDirectory() ? standinBelow (standin) : installed;
+}
+
+ImageRoots ImageRoots::standinBelow (const juce::File& root)
+{
+    return { root.getChildFile ("Equipment"), root.getChildFile ("Thumbs"), root.getChildFile ("Backgrounds") };
 }
 
 void ImageRoots::setForTests (const ImageRoots& roots)

@@ -4,15 +4,22 @@
 
 // The three folders of installed pictures: device fronts and widget strips (one folder per
 // model ID), device thumbnails, and rack backgrounds. They lie below the all-users data folder
-// in the product folder. Tests and the developer tools point them at the stand-in artwork; the
-// program itself never changes them and reads no environment variable for them.
+// in the product folder. Where none of them holds any artwork, the project's stand-in pictures
+// are used when its set-up installed them (Images/Stand-in/ beside them); installed artwork always
+// wins. Tests and the developer tools point the folders at the stand-in artwork; the program
+// itself never changes them and reads no environment variable for them.
 struct ImageRoots
 {
     juce::File equipment, thumbnails, rackBackgrounds;
 
-    // The folders in use: the test override when one is set, else the installed ones (empty
-    // files when the all-users data folder cannot be found). [any thread]
+    // The folders in use: the test override when one is set, else the installed ones, else the
+    // installed stand-in pictures (empty files when the all-users data folder cannot be found).
+    // [any thread]
     static ImageRoots get();
+
+    // The three folders below a root laid out as the stand-in art is: Equipment/, Thumbs/ and
+    // Backgrounds/. [any thread]
+    static ImageRoots standinBelow (const juce::File& root);
 
     // Test and tool only: use these folders until cleared. [any thread]
     static void setForTests (const ImageRoots& roots);

@@ -22,6 +22,8 @@ void fillShape (juce::Graphics& g, juce::Rectangle<int> area, bool round, float 
 LED::LED (const juce::String& imageName)
     : image (images::loadEquipmentImage (imageName))
 {
+    setInterceptsMouseClicks (false, false);
+
     if (image.isValid())
     {
         const auto half = image.getHeight() / 2;
@@ -51,6 +53,8 @@ void LED::paint (juce::Graphics& g)
 LEDArray::LEDArray (int index, const juce::StringArray& imageNames)
     : meterIndex (index)
 {
+    setInterceptsMouseClicks (false, false);
+
     for (int i = 0; i < imageNames.size() && i < maxLeds; ++i)
     {
         leds.push_back (std::make_unique<LED> (imageNames[i]));
@@ -99,6 +103,8 @@ Indicator::Indicator (int index, const juce::String& imageName, int numFrames, j
       followed (follow),
       followRange (0.0f, (float) strip.numFrames, 1.0f)
 {
+    setInterceptsMouseClicks (false, false);
+
     if (followed != nullptr)
     {
         followed->addListener (this);
@@ -155,6 +161,7 @@ FillBitMapIndicator::FillBitMapIndicator (int index, const FillBitMapLayout& l)
     : meterIndex (index),
       layout (l)
 {
+    setInterceptsMouseClicks (false, false);
     segments.reserve ((size_t) juce::jmax (0, layout.count));
 
     for (int i = 0; i < layout.count; ++i)
@@ -216,6 +223,7 @@ FillLEDIndicator::FillLEDIndicator (int index, const FillLEDStyle& s)
       lamp (0, 0, s.width, s.height),
       colour (s.colour)
 {
+    setInterceptsMouseClicks (false, false);
 }
 
 void FillLEDIndicator::setLevelFromMeter (double value) noexcept
@@ -240,6 +248,7 @@ RGBIndicator::RGBIndicator (int index, int width, int height)
       lampWidth (width),
       lampHeight (height)
 {
+    setInterceptsMouseClicks (false, false);
 }
 
 void RGBIndicator::setLampColourFromMeter (double value) noexcept

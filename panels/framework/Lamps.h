@@ -10,7 +10,8 @@
 #include <vector>
 
 // What the studio reports about a device: needle and bar meters, gain-reduction and overload
-// lamps, coloured status lamps, lamps that follow a switch. They change nothing. A panel builds
+// lamps, coloured status lamps, lamps that follow a switch. They change nothing and take no mouse
+// input: a click on a meter drawn over part of a control goes to the control. A panel builds
 // them, places them, and in its refreshMeters() hands each the Equip's value at the widget's meter
 // index (the conversions of MeterValues.h turn the server's number into a frame, a mask, a level
 // or a colour).

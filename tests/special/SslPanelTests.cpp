@@ -259,7 +259,7 @@ TEST_F (SslPanel, LayoutBounds)
     EXPECT_EQ (panel.getWidget (1)->getBounds(), juce::Rectangle<int> (14, 95, 40, 40));
     EXPECT_EQ (panel.getWidget (49)->getBounds(), juce::Rectangle<int> (883, 95, 40, 40));
     EXPECT_EQ (panel.getWidget (ch1In)->getBounds(), juce::Rectangle<int> (415, 15, 40, 40));
-    EXPECT_EQ (panel.getWidget (sslbp::modeButton)->getBounds(), juce::Rectangle<int> (458, 15, 40, 20));
+    EXPECT_EQ (panel.getWidget (sslbp::modeButton)->getBounds(), juce::Rectangle<int> (458, 15, 36, 20));
     EXPECT_EQ (panel.getWidget (sslbp::distPlusR)->getBounds(), juce::Rectangle<int> (828, 250, 30, 20));
     EXPECT_EQ (panel.getWidget (sslbp::distLabelR)->getBounds(), juce::Rectangle<int> (741, 245, 40, 40));
     EXPECT_EQ (panel.getWidget (mode)->getBounds(), juce::Rectangle<int> (415, 58, 160, 10));

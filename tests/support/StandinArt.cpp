@@ -11,9 +11,7 @@ juce::File standinArtFolder()
 
 ScopedStandinArt::ScopedStandinArt()
 {
-    const auto root = standinArtFolder();
-    ImageRoots::setForTests ({ root.getChildFile ("Equipment"), root.getChildFile ("Thumbs"),
-                               root.getChildFile ("Backgrounds") });
+    ImageRoots::setForTests (ImageRoots::standinBelow (standinArtFolder()));
 }
 
 ScopedStandinArt::~ScopedStandinArt()

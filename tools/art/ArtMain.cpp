@@ -2,12 +2,16 @@
 //
 //   tessivox-art standin <manifest folder> <output folder>
 //       the stand-in art of every manifest (Equipment/, Thumbs/, Backgrounds/ below the output);
-//       pictures already there and newer than their manifest are kept.
+//       pictures already there and newer than their manifest and this tool are kept.
 //   tessivox-art embedded <output folder>
 //       the program's own embedded pictures (button faces, slider thumbs, left/right selector).
+//   tessivox-art standin-folder
+//       prints the folder where the program looks for installed stand-in pictures; the start
+//       script (tools/install-art.sh) copies the stand-in art there.
 //
-// The stand-in pictures are not installed; the embedded ones are committed with the sources.
+// The embedded pictures are committed with the sources.
 
+#include "core/Constants.h"
 #include "tools/art/ArtManifest.h"
 #include "tools/art/FrameMarker.h"
 
@@ -113,9 +117,12 @@ void drawLabelled (juce::Graphics& g, juce::Rectangle<int> area, const juce::Str
     for (int y = area.getY(); y < area.getBottom(); y += 10)
         g.fillRect (area.getX(), y, area.getWidth(), 1);
 
-    g.setColour (juce::Colours::white.withAlpha (0.8f));
-    g.setFont (labelFont (juce::jlimit (8.0f, 28.0f, (float) area.getHeight() * 0.18f)));
-    g.drawFittedText (label, area.reduced (4), juce::Justification::topLeft, 2);
+    if (label.isNotEmpty())
+    {
+        g.setColour (juce::Colours::white.withAlpha (0.8f));
+        g.setFont (labelFont (juce::jlimit (8.0f, 28.0f, (float) area.getHeight() * 0.18f)));
+        g.drawFittedText (label, area.reduced (4), juce::Justification::topLeft, 2);
+    }
 
     g.setColour (art::markerColour (0, tag));
     g.fillRect (area.getX(), area.getY(), area.getWidth(), 1);
@@ -142,7 +149,7 @@ juce::Image makeStandin (const art::Entry& entry)
             drawLabelled (g, frame, juce::File::createFileWithoutCheckingPath ("/" + entry.path).getFileNameWithoutExtension(),
                           juce::Colour (0xFF3C4A5A), art::backgroundTag);
         else
-            drawLabelled (g, frame, entry.path, juce::Colour (0xFF404040), art::backgroundTag);
+            drawLabelled (g, frame, {}, juce::Colour (0xFF404040), art::backgroundTag);
     }
 
     return image;
@@ -160,12 +167,16 @@ int writeStandins (const juce::File& manifestFolder, const juce::File& output)
 
     int failures = 0;
 
+    // A picture is drawn again when its manifest or the way this tool draws it changed.
+    const auto tool = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getLastModificationTime();
+
     for (const auto& entry : manifest.entries)
     {
         const auto file = output.getChildFile (entry.root).getChildFile (entry.path);
         const auto source = manifestFolder.getChildFile (entry.source.upToFirstOccurrenceOf (":", false, false));
+        const auto written = file.getLastModificationTime();
 
-        if (file.existsAsFile() && file.getLastModificationTime() >= source.getLastModificationTime())
+        if (file.existsAsFile() && written >= source.getLastModificationTime() && written >= tool)
             continue;
 
         if (! writeImage (makeStandin (entry), file))
@@ -297,7 +308,15 @@ int main (int argc, char* argv[])
     if (args.size() == 2 && args[0] == "embedded")
         return writeEmbedded (folder (1));
 
+    if (args.size() == 1 && args[0] == "standin-folder")
+    {
+        const auto common = juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory);
+        std::cout << common.getChildFile (standinImageFolder).getFullPathName() << "\n";
+        return 0;
+    }
+
     std::cerr << "usage: tessivox-art standin <manifest folder> <output folder>\n"
-                 "       tessivox-art embedded <output folder>\n";
+                 "       tessivox-art embedded <output folder>\n"
+                 "       tessivox-art standin-folder\n";
     return 2;
 }

@@ -216,7 +216,7 @@ int main (int argc, char* argv[])
                                  root.getChildFile ("home") });
 
     const juce::File art (TESSIVOX_STANDIN_ART_DIR);
-    ImageRoots::setForTests ({ art.getChildFile ("Equipment"), art.getChildFile ("Thumbs"), art.getChildFile ("Backgrounds") });
+    ImageRoots::setForTests (ImageRoots::standinBelow (art));
 
     int result = 0;
     {
