@@ -72,6 +72,26 @@ all_keys='name="audioSetup" name="filterState" name="shouldMuteInput" name="wind
 # has_state <home>: app.settings holds a processor state: its byte count, ".", then the bytes.
 has_state() { grep -q 'name="filterState" val="[1-9][0-9]*\.[^"]' "$(settings_of "$1")" 2>/dev/null; }
 
+# ended_in_order <home> <status> <how>: the program ended with status 0, app.settings holding all
+# five keys and a processor state.
+ended_in_order()
+{
+    [ "$2" -eq 0 ] || fail "$3 did not end the program in order (status $2)"
+    [ "$(keys_of "$1")" = "$all_keys" ] || fail "after $3 app.settings holds: $(keys_of "$1")"
+    has_state "$1" || fail "$3 saved no processor state"
+}
+
+# wait_shown <window id>: waits until the window is on the screen (it exists, at its full size,
+# while the program is still starting), so that a click lands on it.
+wait_shown()
+{
+    for _ in $(seq 1 150); do
+        xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # geometry <window id>: sets wx, wy and ww to the window's place on the screen and its width.
 geometry()
 {
@@ -82,10 +102,13 @@ geometry()
 }
 
 # click <x> <y>: moves the pointer to a point of the screen and presses and releases the first
-# button there, as a user does (through the X server's test extension; x11-utils brings its library).
+# button there, as a user does (through the X server's test extension; x11-utils brings its
+# library). Then, like a user's hand, the pointer keeps moving by a pixel every 200 ms until
+# end_click: the toolkit reads its X connection only when new data arrives, so an event that one
+# of its own requests has already pulled in waits for the next one. Sets $clicker.
 click()
 {
-    python3 - "$1" "$2" <<'PY'
+    python3 - "$1" "$2" <<'PY' &
 import ctypes, sys, time
 x11 = ctypes.CDLL("libX11.so.6")
 xtst = ctypes.CDLL("libXtst.so.6")
@@ -98,9 +121,16 @@ for pressed in (1, 0):
     x11.XFlush(display)
     time.sleep(0.1)
     xtst.XTestFakeButtonEvent(display, 1, pressed, 0)
+for step in range(100):
+    x11.XFlush(display)
+    time.sleep(0.2)
+    xtst.XTestFakeRelativeMotionEvent(display, 1 if step % 2 == 0 else -1, 0, 0)
 x11.XCloseDisplay(display)
 PY
+    clicker=$!
 }
+
+end_click() { kill "$clicker" 2>/dev/null; wait "$clicker" 2>/dev/null; }
 
 # 1. A first start: one window, fixed size; SIGTERM writes the five keys.
 home="$work/first"
@@ -186,13 +216,12 @@ unset JACK_DEFAULT_SERVER
 #    frame): the state is saved and the program ends by itself, writing all five keys.
 home="$work/close"
 start "$home" program
-if wait_windows 1; then
+if wait_windows 1 && wait_shown "$(window_ids | head -1)"; then
     geometry "$(window_ids | head -1)"
     click $((wx + ww - 16)) $((wy + 14))
-    wait_end "$pid"; status=$?
-    [ $status -eq 0 ] || fail "the close button did not end the program in order (status $status)"
-    [ "$(keys_of "$home")" = "$all_keys" ] || fail "after the close button app.settings holds: $(keys_of "$home")"
-    has_state "$home" || fail "the close button saved no processor state"
+    wait_end "$pid"
+    ended_in_order "$home" $? "the close button"
+    end_click
 else
     fail "no window to close"; stop "$pid" > /dev/null
 fi
@@ -201,7 +230,7 @@ fi
 #    is dismissed, the state saved and the program ends in order.
 home="$work/dialog"
 start "$home" program
-if wait_windows 1; then
+if wait_windows 1 && wait_shown "$(window_ids | head -1)"; then
     geometry "$(window_ids | head -1)"
     click $((wx + ww - 145)) $((wy + 14))   # "Output Device...", (width - 200, 3, 110, 22)
     opened=no
@@ -209,11 +238,10 @@ if wait_windows 1; then
         xwininfo -root -children 2>/dev/null | grep -q '"Audio Output Devices"' && { opened=yes; break; }
         sleep 0.1
     done
+    end_click
     [ $opened = yes ] || fail "\"Output Device...\" opened no dialog"
-    stop "$pid"; status=$?
-    [ $status -eq 0 ] || fail "SIGTERM with the dialog open did not end the program in order (status $status)"
-    [ "$(keys_of "$home")" = "$all_keys" ] || fail "after SIGTERM with the dialog open app.settings holds: $(keys_of "$home")"
-    has_state "$home" || fail "SIGTERM with the dialog open saved no processor state"
+    stop "$pid"
+    ended_in_order "$home" $? "SIGTERM with the dialog open"
 else
     fail "no window for the dialog"; stop "$pid" > /dev/null
 fi
