@@ -177,8 +177,7 @@ MainEditor::~MainEditor()
     stopTimer (updateTimer);
     stopTimer (statusTextTimer);
 
-    if (alertWindow.isCurrentlyModal())
-        alertWindow.exitModalState (0);
+    hideAnnouncement();
 
     playButton.removeListener (this);
     stopButton.removeListener (this);
@@ -226,6 +225,37 @@ void MainEditor::rebuildTooltipWindow()
 
     if (session.getSettings().getValue ("showTooltips") == "yes")
         tooltipWindow = std::make_unique<juce::TooltipWindow> (this, 700);
+}
+
+// The announcement is modal, without buttons, and ends only when the server clears it or the
+// link goes; the window is made for it here, on top of the editor.
+void MainEditor::showAnnouncement (const juce::String& text)
+{
+    if (alertWindow == nullptr)
+    {
+        alertWindow = std::make_unique<juce::AlertWindow> (juce::String(), juce::String(),
+                                                           juce::MessageBoxIconType::InfoIcon, this);
+        alertWindow->setSize (400, 200);
+    }
+
+    alertWindow->setMessage (text);
+
+    if (! alertWindow->isCurrentlyModal())
+    {
+        alertWindow->toFront (false);
+        alertWindow->enterModalState (true, nullptr, false);
+    }
+}
+
+void MainEditor::hideAnnouncement()
+{
+    if (alertWindow == nullptr)
+        return;
+
+    if (alertWindow->isCurrentlyModal())
+        alertWindow->exitModalState (0);
+
+    alertWindow = nullptr;
 }
 
 void MainEditor::storeCurrentTab()
@@ -347,18 +377,11 @@ void MainEditor::updateStatus()
 
     // The server's announcement stays up until the server clears it or the link goes.
     const auto announcement = juce::String::fromUTF8 (session.getSplashScreen().msg().c_str());
-    alertWindow.setMessage (announcement);
 
-    if (announcement.isNotEmpty() && ! alertWindow.isCurrentlyModal())
-    {
-        alertWindow.toFront (false);
-        alertWindow.enterModalState (true, nullptr, false);
-    }
-    else if (announcement.isEmpty() && alertWindow.isCurrentlyModal())
-    {
-        alertWindow.exitModalState (0);
-        alertWindow.setVisible (false);
-    }
+    if (announcement.isNotEmpty())
+        showAnnouncement (announcement);
+    else
+        hideAnnouncement();
 
     const auto deadline = session.getServerResetTime();
 
@@ -410,7 +433,10 @@ void MainEditor::resized()
     tourButton.setBounds (40, h - 32, 60, 25);
     creditsLabel.setBounds (w - 160, h - 32, 120, 25);
     costLabel.setBounds (w - 300, h - 32, 120, 25);
-    alertWindow.setSize (400, 200);
+
+    if (alertWindow != nullptr)
+        alertWindow->setSize (400, 200);
+
     tour.setSize (350, 180);
 }
 
@@ -481,10 +507,7 @@ void MainEditor::actionListenerCallback (const juce::String& message)
         playButton.setVisible (false);
         statusLabel.setText ({}, juce::dontSendNotification);
 
-        if (alertWindow.isCurrentlyModal())
-            alertWindow.exitModalState (0);
-
-        alertWindow.setVisible (false);
+        hideAnnouncement();
         tabs.setCurrentTabIndex (connectionTabIndex, true);
         storeCurrentTab();
         setTabButtonsForConnection (false);

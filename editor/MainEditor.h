@@ -82,7 +82,8 @@ public:
     juce::TextButton& getTourButton() noexcept { return tourButton; }
     juce::ShapeButton& getPlayButton() noexcept { return playButton; }
     juce::ShapeButton& getStopButton() noexcept { return stopButton; }
-    juce::AlertWindow& getAlertWindow() noexcept { return alertWindow; }
+    // The announcement window, which exists only while the server's announcement is shown.
+    juce::AlertWindow* getAlertWindow() const noexcept { return alertWindow.get(); }
     juce::TooltipWindow* getTooltipWindow() const noexcept { return tooltipWindow.get(); }
     bool isProcessingLocked() const noexcept { return processingLock != 0; }
 
@@ -93,6 +94,8 @@ private:
     void setTabButtonsForConnection (bool connected);
     void storeCurrentTab();
     void rebuildTooltipWindow();
+    void showAnnouncement (const juce::String& text);
+    void hideAnnouncement();
     void showTransientStatus (const juce::String& text);
     bool hasQueuedProcess() const;
     bool isBounceProcessing() const;
@@ -110,7 +113,9 @@ private:
     juce::TabbedComponent tabs { juce::TabbedButtonBar::TabsAtTop };
     juce::Component::SafePointer<juce::Button> scheduleTabButton;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
-    juce::AlertWindow alertWindow { {}, {}, juce::MessageBoxIconType::InfoIcon, this };
+    // Made when an announcement is shown and gone when it ends: an alert window goes on the
+    // desktop as it is built, and building the editor must open no window of its own.
+    std::unique_ptr<juce::AlertWindow> alertWindow;
     WizardComp tour;
     juce::TextButton tourButton { "Tour" };
     juce::Label creditsLabel, costLabel;

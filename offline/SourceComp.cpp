@@ -21,9 +21,6 @@ SourceComp::SourceComp (Session& s, OfflineHost hostFacts)
     session.addActionListener (this);
     background = offlineimages::pageBackground();
 
-    uploadPrompt.addButton ("Cancel", 1);
-    addChildComponent (uploadPrompt);
-
     // The audio source: the standalone program always plays server files; a plug-in starts from
     // the session's choice while connected.
     for (auto* label : { &audioSourceLabel, &uploadLabel, &importLabel })
@@ -109,8 +106,8 @@ SourceComp::~SourceComp()
                                   (juce::Button*) &syncOption })
         button->removeListener (this);
 
-    if (uploadPrompt.isCurrentlyModal())
-        uploadPrompt.exitModalState (0);
+    if (isPromptModal())
+        uploadPrompt->exitModalState (0);
 }
 
 //==============================================================================
@@ -136,7 +133,9 @@ void SourceComp::resized()
     clearButton.setBounds (activeFiles.getRight() - 75, activeFiles.getY() - 30, 70, 25);
     waveform.setBounds (x0 + 5, y0 + 548, 913, 100);
     playhead.setBounds (waveform.getX() - 6, waveform.getY() - 12, waveform.getWidth() + 12, waveform.getHeight() + 30);
-    uploadPrompt.setSize (700, 700);
+
+    if (uploadPrompt != nullptr)
+        uploadPrompt->setSize (700, 700);
 }
 
 //==============================================================================
@@ -267,8 +266,8 @@ void SourceComp::actionListenerCallback (const juce::String& message)
     {
         waveform.clearWaveform();
 
-        if (uploadPrompt.isCurrentlyModal())
-            uploadPrompt.exitModalState (0);
+        if (isPromptModal())
+            uploadPrompt->exitModalState (0);
 
         hidePrompt();
     }
@@ -277,14 +276,39 @@ void SourceComp::actionListenerCallback (const juce::String& message)
 void SourceComp::setPromptMessage (const juce::String& text)
 {
     promptMessage = text;
-    uploadPrompt.setMessage (text);
+
+    if (uploadPrompt != nullptr)
+        uploadPrompt->setMessage (text);
+}
+
+// The prompt, made on first use: one "Cancel" button, kept on the page as a hidden child.
+juce::AlertWindow& SourceComp::promptWindow()
+{
+    if (uploadPrompt == nullptr)
+    {
+        uploadPrompt = std::make_unique<juce::AlertWindow> (juce::String(), juce::String(),
+                                                            juce::MessageBoxIconType::InfoIcon, this);
+        uploadPrompt->addButton ("Cancel", 1);
+        addChildComponent (*uploadPrompt);
+    }
+
+    return *uploadPrompt;
+}
+
+bool SourceComp::isPromptModal() const
+{
+    return uploadPrompt != nullptr && uploadPrompt->isCurrentlyModal();
 }
 
 void SourceComp::hidePrompt()
 {
     setPromptMessage ({});
-    uploadPrompt.setVisible (false);
-    uploadPrompt.toBack();
+
+    if (uploadPrompt != nullptr)
+    {
+        uploadPrompt->setVisible (false);
+        uploadPrompt->toBack();
+    }
 }
 
 void SourceComp::updateUpload()
@@ -312,12 +336,13 @@ void SourceComp::updateUpload()
     {
         const auto text = armed ? "Start DAW playback to begin upload..." : "Stop DAW playback to complete upload...";
 
-        if (! uploadPrompt.isCurrentlyModal())
+        if (! isPromptModal())
         {
-            uploadPrompt.setSize (400, 200);
-            uploadPrompt.setVisible (true);
-            uploadPrompt.toFront (false);
-            uploadPrompt.enterModalState (false, juce::ModalCallbackFunction::create (
+            auto& prompt = promptWindow();
+            prompt.setSize (400, 200);
+            prompt.setVisible (true);
+            prompt.toFront (false);
+            prompt.enterModalState (false, juce::ModalCallbackFunction::create (
                 [safeThis = juce::Component::SafePointer<SourceComp> (this)] (int result)
             {
                 if (safeThis != nullptr)
@@ -327,10 +352,10 @@ void SourceComp::updateUpload()
 
         setPromptMessage (text);
     }
-    else if (uploadPrompt.isCurrentlyModal())
+    else if (isPromptModal())
     {
         // The capture ended: the finished upload becomes the source.
-        uploadPrompt.exitModalState (0);
+        uploadPrompt->exitModalState (0);
         hidePrompt();
         audioSourceBox.setSelectedId (serverFiles, juce::sendNotificationAsync);
     }

@@ -58,7 +58,8 @@ public:
     juce::ToggleButton& getSyncOption() noexcept { return syncOption; }
     WaveformComp& getWaveform() noexcept { return waveform; }
     PlayheadComp& getPlayhead() noexcept { return playhead; }
-    juce::AlertWindow& getUploadPrompt() noexcept { return uploadPrompt; }
+    // The upload prompt, made the first time it is shown; null until then.
+    juce::AlertWindow* getUploadPrompt() const noexcept { return uploadPrompt.get(); }
     const juce::String& getUploadPromptMessage() const noexcept { return promptMessage; }
     juce::Point<int> getOrigin() const noexcept { return origin; }
 
@@ -71,6 +72,8 @@ private:
     void comboBoxChanged (juce::ComboBox*) override;
     void onUploadPromptClosed (int result);
     void sendCacheCommand();
+    juce::AlertWindow& promptWindow();
+    bool isPromptModal() const;
     void hidePrompt();
     void setPromptMessage (const juce::String& text);
     void showImportMenu();
@@ -101,7 +104,9 @@ private:
     juce::ToggleButton cacheOption { " Cache source files on server" };
     juce::ToggleButton syncOption { " Sync server file playback to DAW" };
     juce::TextButton clearButton { "Clear" };
-    juce::AlertWindow uploadPrompt { {}, {}, juce::MessageBoxIconType::InfoIcon, this };
+    // An alert window goes on the desktop as it is built: building the page must open no window
+    // of its own, so the prompt is made when an upload first needs it.
+    std::unique_ptr<juce::AlertWindow> uploadPrompt;
     juce::String promptMessage;
     std::vector<ImportEntry> importEntries;
 

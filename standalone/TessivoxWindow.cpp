@@ -248,9 +248,12 @@ juce::Point<int> TessivoxWindow::computePosition (int storedX, int storedY, int 
         }
     }
 
+    // Centred on the main display; a window larger than the user area starts at its left or top
+    // edge, so that the title bar with its buttons stays on the screen.
     const auto* main = displays.getPrimaryDisplay();
     const auto area = main != nullptr ? main->userArea : juce::Rectangle<int>();
-    return { area.getX() + area.getWidth() / 2 - w / 2, area.getY() + area.getHeight() / 2 - h / 2 };
+    return { juce::jmax (area.getX(), area.getX() + area.getWidth() / 2 - w / 2),
+             juce::jmax (area.getY(), area.getY() + area.getHeight() / 2 - h / 2) };
 }
 
 void TessivoxWindow::resized()

@@ -32,7 +32,8 @@ public:
     juce::TextButton& getOptionsButton() noexcept { return optionsButton; }
 
     // Where a window of size (w, h) goes: the stored top-left pulled into the user area of the
-    // display that holds most of it, or, with nothing stored, centred on the main display.
+    // display that holds most of it, or, with nothing stored, centred on the main display. A
+    // window larger than the user area goes to its left or top edge.
     static juce::Point<int> computePosition (int storedX, int storedY, int w, int h, const juce::Displays&);
 
 private:

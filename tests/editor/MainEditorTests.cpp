@@ -115,19 +115,24 @@ TEST_F (MainEditorTest, AnnouncementsAndTheOfflineCountdown)
     ASSERT_TRUE (connect());
     openEditor();
 
+    // The announcement's window exists only while it is shown.
+    EXPECT_EQ (editor->getAlertWindow(), nullptr);
+
     ASSERT_TRUE (dispatch (session(), makeMessage<SPLASH_SCREEN> ([] (msg_splash_screen& splash)
     {
         splash.set_show (true);
         splash.set_msg ("Maintenance at noon");
     })));
     editor->updateStatus();
-    EXPECT_TRUE (editor->getAlertWindow().isCurrentlyModal());
-    EXPECT_TRUE (editor->getAlertWindow().isVisible());
+    ASSERT_NE (editor->getAlertWindow(), nullptr);
+    EXPECT_TRUE (editor->getAlertWindow()->isCurrentlyModal());
+    EXPECT_TRUE (editor->getAlertWindow()->isVisible());
+    EXPECT_TRUE (editor->getAlertWindow()->isOnDesktop());
 
     ASSERT_TRUE (dispatch (session(), makeMessage<SPLASH_SCREEN> ([] (msg_splash_screen& splash) { splash.set_show (false); })));
     editor->updateStatus();
-    EXPECT_FALSE (editor->getAlertWindow().isCurrentlyModal());
-    EXPECT_FALSE (editor->getAlertWindow().isVisible());
+    EXPECT_EQ (editor->getAlertWindow(), nullptr);
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
 
     const auto offlineIn = [&] (juce::int64 seconds)
     {

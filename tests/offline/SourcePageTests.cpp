@@ -166,11 +166,16 @@ TEST_F (SourcePageTest, TheUploadPromptFollowsTheCaptureAndItsCancelRemovesIt)
 {
     start();
     openPage (plugin());
-    auto& prompt = page->getUploadPrompt();
+
+    // The prompt is made when an upload first needs it, as a child of the page.
+    EXPECT_EQ (page->getUploadPrompt(), nullptr);
 
     // Armed: the prompt asks for playback; Cancel takes the capture away.
     page->getUploadButton().triggerClick();
-    ASSERT_TRUE (updateUntil ([&] { return prompt.isCurrentlyModal(); }));
+    ASSERT_TRUE (updateUntil ([&] { return page->getUploadPrompt() != nullptr && page->getUploadPrompt()->isCurrentlyModal(); }));
+    auto& prompt = *page->getUploadPrompt();
+    EXPECT_EQ (prompt.getParentComponent(), page.get());
+    EXPECT_FALSE (prompt.isOnDesktop());
     EXPECT_EQ (page->getUploadPromptMessage(), "Start DAW playback to begin upload...");
     EXPECT_EQ (row (0).getFileLabel().getText(), FileDragAndDropBox::waitingText);
 

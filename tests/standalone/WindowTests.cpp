@@ -1,5 +1,6 @@
 #include "core/Folders.h"
 #include "core/SafeXml.h"
+#include "core/UserSettings.h"
 #include "standalone/TessivoxWindow.h"
 #include "tests/standalone/StandaloneFixture.h"
 
@@ -25,21 +26,53 @@ TEST_F (StandaloneTest, WindowPositionFromTheStoredCorner)
     const int w = 1330, h = 926;
     const auto centred = juce::Point<int> (area.getX() + area.getWidth() / 2 - w / 2,
                                            area.getY() + area.getHeight() / 2 - h / 2);
+    const int tall = area.getHeight() + 28, wide = area.getWidth() + 10;
 
     struct Case
     {
-        int x, y;
+        int x, y, w, h;
         juce::Point<int> expected;
     };
 
-    for (const auto& c : { Case { -100, -100, centred },
-                           Case { 300, -100, centred },                                  // half a position is none
-                           Case { 100, 50, { 100, 50 } },
-                           Case { area.getRight() - 100, 40, { area.getRight() - w, 40 } },   // pulled back in
-                           Case { -400, -30, { area.getX(), area.getY() } } })
+    for (const auto& c : { Case { -100, -100, w, h, centred },
+                           Case { 300, -100, w, h, centred },                                  // half a position is none
+                           Case { 100, 50, w, h, { 100, 50 } },
+                           Case { area.getRight() - 100, 40, w, h, { area.getRight() - w, 40 } },   // pulled back in
+                           Case { -400, -30, w, h, { area.getX(), area.getY() } },
+                           // Larger than the user area: the top or left edge, so the title bar stays on it.
+                           Case { -100, -100, w, tall, { centred.x, area.getY() } },
+                           Case { -100, -100, wide, h, { area.getX(), centred.y } },
+                           Case { 100, 50, w, tall, { 100, area.getY() } } })
     {
-        EXPECT_EQ (TessivoxWindow::computePosition (c.x, c.y, w, h, displays), c.expected) << c.x << "," << c.y;
+        EXPECT_EQ (TessivoxWindow::computePosition (c.x, c.y, c.w, c.h, displays), c.expected)
+            << c.x << "," << c.y << " " << c.w << "x" << c.h;
     }
+}
+
+TEST_F (StandaloneTest, WithTheLargeInterfaceSizeTheTitleBarStaysOnTheScreen)
+{
+    {
+        UserSettings settings ({});
+        settings.setValue ("uiSize", "3");   // "Large": the editor drawn 1.2 times as large
+    }
+
+    // The scale is the process's: later tests get the normal one back, after the window has gone.
+    const juce::ScopeGuard normalScale { [] { juce::Desktop::getInstance().setGlobalScaleFactor (1.0f); } };
+    FakeDeviceManager* manager = nullptr;
+    auto window = makeWindow (settingsFile.get(), manager);
+    window->setVisible (true);
+    pump (200);
+
+    const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    EXPECT_EQ (juce::Desktop::getInstance().getGlobalScaleFactor(), 1.2f);
+    EXPECT_GE (window->getY(), area.getY());
+    EXPECT_TRUE (area.contains (window->getOptionsButton().getScreenBounds()));
+    ASSERT_NE (window->getCloseButton(), nullptr);
+    EXPECT_TRUE (area.contains (window->getCloseButton()->getScreenBounds()));
+
+    window = nullptr;
+    EXPECT_GE (settingsFile->getIntValue ("windowY"), area.getY());
+    EXPECT_GE (settingsFile->getIntValue ("windowX"), area.getX());
 }
 
 TEST_F (StandaloneTest, TheWindowShowsTheEditorAtItsFixedSizeAndKeepsItsPlace)
@@ -97,7 +130,9 @@ TEST_F (StandaloneTest, AppSettingsFileFormatFallbackAndFailures)
     ASSERT_NE (setup->getChildByName ("DEVICESETUP"), nullptr);
     EXPECT_EQ (setup->getChildByName ("DEVICESETUP")->getStringAttribute ("deviceType"), "JACK");
     EXPECT_EQ (written->getChildByAttribute ("name", "shouldMuteInput")->getStringAttribute ("val"), "0");
-    EXPECT_EQ (written->getChildByAttribute ("name", "windowX"), written->getChildByAttribute ("name", "windowX"));
+    // The user's own value is written back, not the all-users one it hides.
+    ASSERT_NE (written->getChildByAttribute ("name", "windowX"), nullptr);
+    EXPECT_EQ (written->getChildByAttribute ("name", "windowX")->getStringAttribute ("val"), "20");
 
     // The only keys written are the user file's own and the ones set.
     juce::StringArray names;

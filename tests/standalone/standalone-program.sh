@@ -2,7 +2,8 @@
 # The standalone program as a user runs it, on the current (virtual) display and with no sound
 # card: it shows one fixed-size window titled "Tessivox", ends in order on SIGTERM writing
 # app.settings with its five keys, reopens where it was left, pulls an off-screen position back,
-# runs twice side by side, and says so plainly when there is no display at all.
+# runs twice side by side, ends by its close button saving its state, ends on SIGTERM while its
+# output device dialog is open, and says so plainly when there is no display at all.
 #
 #   standalone-program.sh <program>
 set -u
@@ -43,10 +44,10 @@ wait_windows()
     return 1
 }
 
-# stop <pid>: SIGTERM, then waits for the orderly end; returns its exit status.
-stop()
+# wait_end <pid>: waits up to 10 s for the program to end by itself; returns its exit status, or
+# 124 after killing it.
+wait_end()
 {
-    kill -TERM "$1" 2>/dev/null
     for _ in $(seq 1 100); do
         kill -0 "$1" 2>/dev/null || { wait "$1"; return $?; }
         sleep 0.1
@@ -55,7 +56,81 @@ stop()
     return 124
 }
 
+# stop <pid>: SIGTERM, then waits for the orderly end; returns its exit status.
+stop()
+{
+    kill -TERM "$1" 2>/dev/null
+    wait_end "$1"
+}
+
 settings_of() { echo "$1/.app/app.settings"; }
+
+# keys_of <home>: the keys app.settings holds, sorted, on one line.
+keys_of() { grep -o 'name="[A-Za-z]*"' "$(settings_of "$1")" 2>/dev/null | sort | tr '\n' ' '; }
+all_keys='name="audioSetup" name="filterState" name="shouldMuteInput" name="windowX" name="windowY" '
+
+# has_state <home>: app.settings holds a processor state: its byte count, ".", then the bytes.
+has_state() { grep -q 'name="filterState" val="[1-9][0-9]*\.[^"]' "$(settings_of "$1")" 2>/dev/null; }
+
+# ended_in_order <home> <status> <how>: the program ended with status 0, app.settings holding all
+# five keys and a processor state.
+ended_in_order()
+{
+    [ "$2" -eq 0 ] || fail "$3 did not end the program in order (status $2)"
+    [ "$(keys_of "$1")" = "$all_keys" ] || fail "after $3 app.settings holds: $(keys_of "$1")"
+    has_state "$1" || fail "$3 saved no processor state"
+}
+
+# wait_shown <window id>: waits until the window is on the screen (it exists, at its full size,
+# while the program is still starting), so that a click lands on it.
+wait_shown()
+{
+    for _ in $(seq 1 150); do
+        xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# geometry <window id>: sets wx, wy and ww to the window's place on the screen and its width.
+geometry()
+{
+    local info; info="$(xwininfo -id "$1")"
+    wx="$(echo "$info" | sed -n 's/.*Absolute upper-left X: *//p')"
+    wy="$(echo "$info" | sed -n 's/.*Absolute upper-left Y: *//p')"
+    ww="$(echo "$info" | sed -n 's/.*Width: *//p')"
+}
+
+# click <x> <y>: moves the pointer to a point of the screen and presses and releases the first
+# button there, as a user does (through the X server's test extension; x11-utils brings its
+# library). Then, like a user's hand, the pointer keeps moving by a pixel every 200 ms until
+# end_click: the toolkit reads its X connection only when new data arrives, so an event that one
+# of its own requests has already pulled in waits for the next one. Sets $clicker.
+click()
+{
+    python3 - "$1" "$2" <<'PY' &
+import ctypes, sys, time
+x11 = ctypes.CDLL("libX11.so.6")
+xtst = ctypes.CDLL("libXtst.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+display = ctypes.c_void_p(x11.XOpenDisplay(None))
+if not display:
+    sys.exit(1)
+xtst.XTestFakeMotionEvent(display, -1, int(sys.argv[1]), int(sys.argv[2]), 0)
+for pressed in (1, 0):
+    x11.XFlush(display)
+    time.sleep(0.1)
+    xtst.XTestFakeButtonEvent(display, 1, pressed, 0)
+for step in range(100):
+    x11.XFlush(display)
+    time.sleep(0.2)
+    xtst.XTestFakeRelativeMotionEvent(display, 1 if step % 2 == 0 else -1, 0, 0)
+x11.XCloseDisplay(display)
+PY
+    clicker=$!
+}
+
+end_click() { kill "$clicker" 2>/dev/null; wait "$clicker" 2>/dev/null; }
 
 # 1. A first start: one window, fixed size; SIGTERM writes the five keys.
 home="$work/first"
@@ -70,11 +145,8 @@ else
     fail "no window named Tessivox appeared"; cat "$home/program.out"
 fi
 stop "$pid" || fail "SIGTERM did not end the program in order (status $?)"
-file="$(settings_of "$home")"
-if [ -f "$file" ]; then
-    keys="$(grep -o 'name="[A-Za-z]*"' "$file" | sort | tr '\n' ' ')"
-    [ "$keys" = 'name="audioSetup" name="filterState" name="shouldMuteInput" name="windowX" name="windowY" ' ] \
-        || fail "app.settings holds other keys: $keys"
+if [ -f "$(settings_of "$home")" ]; then
+    [ "$(keys_of "$home")" = "$all_keys" ] || fail "app.settings holds other keys: $(keys_of "$home")"
 else
     fail "no app.settings written on SIGTERM"
 fi
@@ -140,7 +212,41 @@ kill -TERM "$jackd_pid" 2>/dev/null; wait "$jackd_pid" 2>/dev/null
 rm -f /dev/shm/*"$server"*
 unset JACK_DEFAULT_SERVER
 
-# 5. No display at all: one clear line and a non-zero status, never a crash.
+# 5. The close button (the right-most of the 26-pixel title bar, 31 pixels wide inside the 1-pixel
+#    frame): the state is saved and the program ends by itself, writing all five keys.
+home="$work/close"
+start "$home" program
+if wait_windows 1 && wait_shown "$(window_ids | head -1)"; then
+    geometry "$(window_ids | head -1)"
+    click $((wx + ww - 16)) $((wy + 14))
+    wait_end "$pid"
+    ended_in_order "$home" $? "the close button"
+    end_click
+else
+    fail "no window to close"; stop "$pid" > /dev/null
+fi
+
+# 6. A quit that the system asks for (SIGTERM) while the output device dialog is open: the dialog
+#    is dismissed, the state saved and the program ends in order.
+home="$work/dialog"
+start "$home" program
+if wait_windows 1 && wait_shown "$(window_ids | head -1)"; then
+    geometry "$(window_ids | head -1)"
+    click $((wx + ww - 145)) $((wy + 14))   # "Output Device...", (width - 200, 3, 110, 22)
+    opened=no
+    for _ in $(seq 1 50); do
+        xwininfo -root -children 2>/dev/null | grep -q '"Audio Output Devices"' && { opened=yes; break; }
+        sleep 0.1
+    done
+    end_click
+    [ $opened = yes ] || fail "\"Output Device...\" opened no dialog"
+    stop "$pid"
+    ended_in_order "$home" $? "SIGTERM with the dialog open"
+else
+    fail "no window for the dialog"; stop "$pid" > /dev/null
+fi
+
+# 7. No display at all: one clear line and a non-zero status, never a crash.
 out="$(env -u DISPLAY HOME="$work/nodisplay" "$program" 2>&1)"; status=$?
 [ $status -ne 0 ] && [ $status -lt 128 ] || fail "without a display the status was $status"
 echo "$out" | grep -q "no display" || fail "without a display it said: $out"
