@@ -20,12 +20,21 @@ public:
             XCloseDisplay (display);
     }
 
+    // After a move: once the toolkit has settled the window's place.
     void update() { startTimer (50); }
 
-private:
-    void timerCallback() override
+    // At once, so that the window is never mapped without its fixed size.
+    void applyNow()
     {
         stopTimer();
+        apply();
+    }
+
+private:
+    void timerCallback() override { applyNow(); }
+
+    void apply()
+    {
         auto* peer = window.getPeer();
 
         if (display == nullptr || peer == nullptr)
@@ -201,10 +210,10 @@ TessivoxWindow::TessivoxWindow (const juce::String& title, juce::Colour backgrou
     if (auto* editor = pluginHolder->getProcessor()->getActiveEditor())
         setResizable (editor->isResizable(), false);
 
-    updateSizeHints();
+    updateSizeHints (true);
 }
 
-void TessivoxWindow::updateSizeHints()
+void TessivoxWindow::updateSizeHints (bool now)
 {
     if (isResizable())
         return;
@@ -212,13 +221,16 @@ void TessivoxWindow::updateSizeHints()
     if (sizeHints == nullptr)
         sizeHints = std::make_unique<FixedSizeHints> (*this);
 
-    sizeHints->update();
+    if (now)
+        sizeHints->applyNow();
+    else
+        sizeHints->update();
 }
 
 void TessivoxWindow::moved()
 {
     juce::DocumentWindow::moved();
-    updateSizeHints();
+    updateSizeHints (false);
 }
 
 TessivoxWindow::~TessivoxWindow()
@@ -262,7 +274,7 @@ void TessivoxWindow::resized()
 
     const auto titleBar = isUsingNativeTitleBar() ? 0 : juce::jmin (titleBarHeight, getHeight() - 4);
     optionsButton.setBounds (getWidth() - 200, 3, 110, titleBar - 4);
-    updateSizeHints();
+    updateSizeHints (false);
 }
 
 void TessivoxWindow::closeButtonPressed()

@@ -62,7 +62,9 @@ private:
     };
 
     void buttonClicked (juce::Button*) override;
-    void updateSizeHints();
+    // The window manager's fixed-size hints: at once (before the window is first shown), or after
+    // a move or resize once the place has settled.
+    void updateSizeHints (bool now);
 
     juce::PropertySet* settings;
     juce::TextButton optionsButton { "Output Device..." };

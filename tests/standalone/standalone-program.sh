@@ -137,6 +137,8 @@ home="$work/first"
 start "$home" program
 if wait_windows 1; then
     id="$(window_ids | head -1)"
+    # The window exists before it is shown; once shown it must already be of fixed size.
+    wait_shown "$id" || fail "the window was never shown"
     hints="$(xprop -id "$id" WM_NORMAL_HINTS 2>/dev/null)"
     min="$(echo "$hints" | sed -n 's/.*minimum size: \([0-9]* by [0-9]*\).*/\1/p')"
     max="$(echo "$hints" | sed -n 's/.*maximum size: \([0-9]* by [0-9]*\).*/\1/p')"
