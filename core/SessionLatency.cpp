@@ -208,7 +208,7 @@ void Session::rebuildSendChannels()
         try
         {
             cts.configure (current, numInput.load(), sampleRate.load(), transmitSampleRate.load(), codecType.load(),
-                           codecBits.load(), codecBitRate.load());
+                           codecBits.load(), codecBitRate.load(), delayMs.load());
         }
         catch (const std::exception& e)
         {

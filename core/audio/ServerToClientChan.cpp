@@ -82,18 +82,18 @@ double joinBits (float low, float high) noexcept
 } // namespace
 
 ServerToClientChan::ServerToClientChan (double clientRateToUse, double transmitRateToUse, int codecType, int bits,
-                                        int bitRate)
+                                        int bitRate, double delayMs)
     : clientRate (clientRateToUse),
       transmitRate (transmitRateToUse),
       resampling (clientRateToUse != transmitRateToUse),
       resampler (transmitRateToUse, clientRateToUse),
-      capacity (AudioRings::capacityFor (clientRateToUse, AudioRings::receiveMinimum)),
+      capacity (AudioRings::capacityFor (clientRateToUse, delayMs)),
       received (capacity),
       local (capacity)
 {
     juce::Logger::writeToLog (" S->C, client: " + logNumber (clientRate) + ", transmit: " + logNumber (transmitRate));
 
-    codec = std::make_shared<Codec> (transmitRate, codecType, bits, bitRate);
+    codec = std::make_shared<Codec> (transmitRate, codecType, bits, bitRate, Codec::Use::decode);
 
     if (resampler.hasFilter())
     {
@@ -213,7 +213,7 @@ void ServerToClientChan::moveReceivedToLocal() noexcept
     const auto spans = received.peek (received.getNumReady());
     size_t whole = spans.size();
 
-    // Both rings hold more than twice the longest delay, so this fits; should it not, the
+    // Both rings hold twice the delay and more, so this fits; should it not, the
     // entries that find no room are dropped whole, as any write that finds a ring full.
     if (whole > local.getFreeSpace())
     {

@@ -67,8 +67,10 @@ public:
     static constexpr size_t meterMarkerEntries = 4;
     static constexpr size_t linkMarkerEntries = 6;
 
-    // Throws std::runtime_error when the codec or the resampler cannot be built.
-    ServerToClientChan (double clientRate, double transmitRate, int codecType, int bits, int bitRate);
+    // Each ring is sized for the delay in use at the client rate (AudioRings). Throws
+    // std::runtime_error when the codec or the resampler cannot be built.
+    ServerToClientChan (double clientRate, double transmitRate, int codecType, int bits, int bitRate,
+                        double delayMs = AudioRings::longestDelayMs);
 
     //==============================================================================
     // The receiving thread (one at a time).

@@ -194,14 +194,17 @@ TEST (ReceiveChannelList, LoopBackUsesTheLastInputChannel)
     EXPECT_EQ (empty.getFirstChannelBufferedMs(), 0.0);
 }
 
-TEST (ServerToClientChan, RingsHoldTheLongestDelayAtEveryHostRate)
+TEST (ServerToClientChan, RingsHoldTwiceTheDelayAndASecondAtTheHostRate)
 {
-    // At least 500000 entries; twice the longest delay (2500 ms) where that is more.
-    const std::pair<double, size_t> cases[] = { { 44100.0, 500000 }, { 96000.0, 500000 }, { 192000.0, 960000 },
-                                                { 384000.0, 1920000 } };
+    struct Case { double rate, delayMs; size_t capacity; };
+    const Case cases[] = { { 48000.0, 600.0, 105600 }, { 44100.0, 340.0, 74088 }, { 96000.0, 2500.0, 576000 },
+                           { 384000.0, 1800.0, 1766400 } };
 
-    for (const auto& [rate, capacity] : cases)
-        EXPECT_EQ (ServerToClientChan (rate, 48000.0, 0, 24, 512001).getCapacity(), capacity) << rate;
+    for (const auto& c : cases)
+        EXPECT_EQ (ServerToClientChan (c.rate, 48000.0, 0, 24, 512001, c.delayMs).getCapacity(), c.capacity) << c.rate;
+
+    // A channel built without a delay holds the longest one.
+    EXPECT_EQ (ServerToClientChan (48000.0, 48000.0, 0, 24, 512001).getCapacity(), 288000u);
 }
 
 TEST (ServerToClientChan, OpusPacketAtAHostRateOf44100)
