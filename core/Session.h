@@ -170,6 +170,7 @@ public:
     double getServerQueueTimeMs() const noexcept { return cts.serverQueueHistory.getLast(); }
     double getReceiveBufferedMs() const { return getFirstChannelBufferedMs(); }
     juce::int64 getStallMs() const noexcept { return stallMs.load(); }
+    int getQueueSampleCount() const noexcept { return queueSamples.load(); }   // since the last reflow or stop
     LinkLevels getLinkLevels (int slot) const noexcept { return markers.linkLevels.get (slot); }
     const LinkLevelMap& getLinkLevelMap() const noexcept { return markers.linkLevels; }
 
@@ -408,6 +409,7 @@ private:
 
     // The host's and the server's rates.
     bool checkDawFasterThanRealTime();
+    void refreshServerRate();
     float getDawRatePercent() const;
     float getServerRatePercent() const;
 
@@ -440,7 +442,7 @@ private:
     void reflowAudio();                                                            // [audio thread]
     void updatePlayHead();                                                         // [audio thread]
     void handlePlaybackStart (juce::int64 position);                               // [audio thread]
-    void handlePlaybackStop();                       // [audio thread, or Session thread under the audio lock]
+    void handlePlaybackStop (bool pausing = false);  // [audio thread, or Session thread under the audio lock]
     void rebalanceQueues();                          // as handlePlaybackStop
     void hostRestart();                                                            // [audio thread]
     int getBufferTargetOnAudioThread() noexcept;                                   // [audio thread]
