@@ -297,7 +297,8 @@ public:
     // count. [any thread]
     int getFirstSlotChannelCount() const;
 
-    // The slot meter's values; all zero for a slot outside 0..9. [any thread]
+    // The slot meter's values; all zero for a slot outside 0..9. [any thread but the audio thread:
+    // it reads the file store's process queue under its lock]
     LinkLevels getAudioLinkLevels (int slot);
 
     // Stores a slot's levels as a link marker delivers them; a slot outside 0..9 is ignored.
