@@ -71,7 +71,8 @@ void runStudios (int requests, int replies)
         {
             studios.push_back (std::make_unique<tessivox::test::StudioStandin>());
             const bool started = studios.back()->start();
-            echoes.push_back (std::make_unique<tessivox::test::AudioEcho> (*studios.back(), tessivox::test::AudioEcho::Settings {}));
+            echoes.push_back (std::make_unique<tessivox::test::AudioEcho> (*studios.back(),
+                                                                           tessivox::test::AudioEcho::Settings {}));
             writeInt (replies, started ? studios.back()->getPort() : -1);
         }
     }
@@ -128,23 +129,6 @@ struct Footprint
     }
 };
 
-// Waits, running the message loop, until the condition holds; false on time-out.
-template <typename Condition>
-bool waitFor (Condition&& condition, int timeoutMs)
-{
-    const auto end = Clock::now() + std::chrono::milliseconds (timeoutMs);
-
-    while (! condition())
-    {
-        if (Clock::now() > end)
-            return false;
-
-        tessivox::test::pumpMessages (2);
-    }
-
-    return true;
-}
-
 // One instance as a host holds it.
 struct Instance
 {
@@ -172,7 +156,8 @@ struct Instance
 
         for (int b = 0; b < blocks; ++b, position += blockSize)
         {
-            std::this_thread::sleep_until (start + std::chrono::nanoseconds ((juce::int64) (b * blockSize * 1e9 / (rate * pace))));
+            const auto due = std::chrono::nanoseconds ((juce::int64) (b * blockSize * 1e9 / (rate * pace)));
+            std::this_thread::sleep_until (start + due);
 
             for (int c = 0; c < 2; ++c)
                 for (int i = 0; i < blockSize; ++i)
@@ -186,8 +171,9 @@ struct Instance
     {
         auto& session = processor->getSession();
 
-        if (! session.connectToSocket ("127.0.0.1", port, 2000)
-            || ! waitFor ([&] { return session.getLinkState() == Session::granted && session.isCodecConfirmed(); }, 10000))
+        const auto streamReady = [&] { return session.getLinkState() == Session::granted && session.isCodecConfirmed(); };
+
+        if (! session.connectToSocket ("127.0.0.1", port, 2000) || ! tessivox::test::pumpUntil (streamReady, 10000))
             return false;
 
         const int blocks = (int) ((2.0 * session.getDelayMs() / 1000.0 + 2.0) * rate / blockSize);

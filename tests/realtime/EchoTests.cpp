@@ -147,7 +147,10 @@ TEST_F (EchoTest, AStopAndAPauseSendTheirMessagesInOrder)
     const auto playUntilRebalanceDue = [&]
     {
         host->playing = true;
-        play (3000, [&] { return ! (session().getBufferState() == Session::STREAMING && session().getQueueSampleCount() > 10); });
+        play (3000, [&]
+        {
+            return ! (session().getBufferState() == Session::STREAMING && session().getQueueSampleCount() > 10);
+        });
         ASSERT_GT (session().getQueueSampleCount(), 10);
     };
 

@@ -18,7 +18,11 @@ TEST_F (FileStoreTest, SlotLevelsShowWhileOfflineProcessesAreQueued)
     const LinkLevels reported { 0.5f, 0.25f, true, false, true };
     session().storeLinkLevels (3, reported);
 
-    const auto shown = [&] { const auto l = session().getAudioLinkLevels (3); return l.left == 0.5f && l.right == 0.25f && l.leftClip; };
+    const auto shown = [&]
+    {
+        const auto levels = session().getAudioLinkLevels (3);
+        return levels.left == 0.5f && levels.right == 0.25f && levels.leftClip;
+    };
     ASSERT_FALSE (session().isHostPlaying());
     EXPECT_FALSE (shown()) << "nothing queued";
     EXPECT_TRUE (session().getAudioLinkLevels (3).third);

@@ -106,10 +106,12 @@ TEST_F (OpeningSweep, BuildingAnyPanelChangesNoParameterAndSendsOnlySavedValues)
         for (const auto& [group, members] : groups)
         {
             const auto position = [&] (const juce::String& id)
-            { return std::find_if (list.begin(), list.end(), [&] (auto* p) { return p->paramID == id; }) - list.begin(); };
+            {
+                return std::find_if (list.begin(), list.end(), [&] (auto* p) { return p->paramID == id; }) - list.begin();
+            };
 
-            const auto last = *std::max_element (members.begin(), members.end(),
-                                                 [&] (const auto& a, const auto& b) { return position (a) < position (b); });
+            const auto last = *std::max_element (members.begin(), members.end(), [&] (const auto& a, const auto& b)
+                                                 { return position (a) < position (b); });
 
             for (const auto& id : members)
                 saved[id] = id == last ? 1.0f : 0.0f;
