@@ -13,13 +13,12 @@ class DelayLine
 {
 public:
     // Room for the delay plus this many samples in flight; a block longer than that loses its
-    // surplus samples (they find the line full).
-    static constexpr int minimumRoom = 500000;
+    // surplus samples (they find the line full). The lines are rebuilt for every new latency.
     static constexpr int blockRoom = 65536;
 
     explicit DelayLine (int latencySamples)
         : latency (std::max (0, latencySamples)),
-          data ((size_t) std::max (minimumRoom, latency + blockRoom), 0.0f)
+          data ((size_t) (latency + blockRoom), 0.0f)
     {
         count = (size_t) latency;
     }

@@ -170,6 +170,7 @@ public:
     double getServerQueueTimeMs() const noexcept { return cts.serverQueueHistory.getLast(); }
     double getReceiveBufferedMs() const { return getFirstChannelBufferedMs(); }
     juce::int64 getStallMs() const noexcept { return stallMs.load(); }
+    int getQueueSampleCount() const noexcept { return queueSamples.load(); }   // since the last reflow or stop
     LinkLevels getLinkLevels (int slot) const noexcept { return markers.linkLevels.get (slot); }
     const LinkLevelMap& getLinkLevelMap() const noexcept { return markers.linkLevels; }
 
@@ -296,7 +297,8 @@ public:
     // count. [any thread]
     int getFirstSlotChannelCount() const;
 
-    // The slot meter's values; all zero for a slot outside 0..9. [any thread]
+    // The slot meter's values; all zero for a slot outside 0..9. [any thread but the audio thread:
+    // it reads the file store's process queue under its lock]
     LinkLevels getAudioLinkLevels (int slot);
 
     // Stores a slot's levels as a link marker delivers them; a slot outside 0..9 is ignored.
@@ -408,6 +410,7 @@ private:
 
     // The host's and the server's rates.
     bool checkDawFasterThanRealTime();
+    void refreshServerRate();
     float getDawRatePercent() const;
     float getServerRatePercent() const;
 
@@ -440,7 +443,7 @@ private:
     void reflowAudio();                                                            // [audio thread]
     void updatePlayHead();                                                         // [audio thread]
     void handlePlaybackStart (juce::int64 position);                               // [audio thread]
-    void handlePlaybackStop();                       // [audio thread, or Session thread under the audio lock]
+    void handlePlaybackStop (bool pausing = false);  // [audio thread, or Session thread under the audio lock]
     void rebalanceQueues();                          // as handlePlaybackStop
     void hostRestart();                                                            // [audio thread]
     int getBufferTargetOnAudioThread() noexcept;                                   // [audio thread]

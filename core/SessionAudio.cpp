@@ -71,7 +71,8 @@ void Session::reset (bool clearQueuedAudio)
         return;
 
     const int inputs = numInput.load();
-    const auto newDelaySamples = (int) (rate * delayMs.load() / 1000.0);
+    const double delay = delayMs.load();
+    const auto newDelaySamples = (int) (rate * delay / 1000.0);
 
     // Everything that can be built without the locks is built first, so the audio thread is kept
     // out only for the channel rebuild and the swap.
@@ -106,10 +107,11 @@ void Session::reset (bool clearQueuedAudio)
 
         try
         {
+            // The rings are built for this delay at this rate: a change of either comes with a reset.
             cts.configure (currentSender, inputs, rate, transmitSampleRate.load(), codecType.load(), codecBits.load(),
-                           codecBitRate.load());
+                           codecBitRate.load(), delay);
             receiveChannels.configure (outputs, rate, transmitSampleRate.load(), codecType.load(), codecBits.load(),
-                                       codecBitRate.load());
+                                       codecBitRate.load(), delay);
         }
         catch (const std::exception& e)
         {
@@ -143,7 +145,7 @@ void Session::reset (bool clearQueuedAudio)
 
     sendActionMessage ("session reset");
 
-    log ("reset, delayMs: " + juce::String (delayMs.load()) + ", sampleRate: " + juce::String (rate)
+    log ("reset, delayMs: " + juce::String (delay) + ", sampleRate: " + juce::String (rate)
          + ", transmitSampleRate: " + juce::String (transmitSampleRate.load()));
     log ("reset, type: " + juce::String (codecType.load()) + ", depth: " + juce::String (codecBits.load())
          + ", rate: " + juce::String (codecBitRate.load()));

@@ -324,7 +324,7 @@ void Session::handleConnectionLost()
         }
 
         cts.configure (nullptr, numInput.load(), sampleRate.load(), transmitSampleRate.load(),
-                       codecType.load(), codecBits.load(), codecBitRate.load());
+                       codecType.load(), codecBits.load(), codecBitRate.load(), delayMs.load());
     }
 
     sendActionMessage ("server disconnected");

@@ -128,17 +128,22 @@ void Session::handlePlaybackStart (juce::int64 position)
     }
 }
 
-void Session::handlePlaybackStop()
+// On the wire: the rebalance's MODIFY_QUEUE_SIZE messages, then (when the watchdog pauses the
+// stream) AUDIO_CMD PAUSE, then PLAYBACK_STATUS false.
+void Session::handlePlaybackStop (bool pausing)
 {
     startMute();
 
     if (linkState.load() == notConnected)
         return;
 
-    audioCommands.push ({ AudioCommand::Kind::playbackStop });
-
     if (queueSamples > 10 && ! cfsDir.getCFS().isDLModeActive())
         rebalanceQueues();
+
+    if (pausing)
+        audioCommands.push ({ AudioCommand::Kind::pause });
+
+    audioCommands.push ({ AudioCommand::Kind::playbackStop });
 
     serverQueueMs = 0.0f;
     receiveQueueMs = 0.0f;
@@ -208,7 +213,7 @@ void Session::rebuildSendChannels()
         try
         {
             cts.configure (current, numInput.load(), sampleRate.load(), transmitSampleRate.load(), codecType.load(),
-                           codecBits.load(), codecBitRate.load());
+                           codecBits.load(), codecBitRate.load(), delayMs.load());
         }
         catch (const std::exception& e)
         {
@@ -285,23 +290,26 @@ void Session::hiResTimerCallback()
     post ([this] { audioPauseJob(); });
 }
 
+// The PAUSE goes through the audio commands too, behind what the blocks before it handed over and
+// the stop step's messages, and ahead of whatever the next block hands over (its RESUME). The
+// "Session" thread runs them as soon as this job returns.
 void Session::audioPauseJob()
 {
+    // The stop step works on what the audio thread works on: it never overlaps a block.
+    const juce::ScopedLock audio (audioLock);
+
+    log ("audio pause");
+
+    if (wasPlaying)
     {
-        // The stop step works on what the audio thread works on: it never overlaps a block.
-        const juce::ScopedLock audio (audioLock);
-
-        log ("audio pause");
-
-        if (wasPlaying)
-        {
-            wasPlaying = false;
-            hostPlaying = false;
-            handlePlaybackStop();
-        }
+        wasPlaying = false;
+        hostPlaying = false;
+        handlePlaybackStop (true);
     }
-
-    sendAudioCmd (msg_audio_cmd::PAUSE, 0);
+    else
+    {
+        audioCommands.push ({ AudioCommand::Kind::pause });
+    }
 }
 
 //==============================================================================
@@ -350,6 +358,11 @@ void Session::setDelaySize (int delaySize)
 bool Session::checkDawFasterThanRealTime()
 {
     return dawRate.checkFasterThanRealTime (sampleRate.load());
+}
+
+void Session::refreshServerRate()
+{
+    serverRate.checkFasterThanRealTime (sampleRate.load());
 }
 
 float Session::getDawRatePercent() const

@@ -173,7 +173,9 @@ void Session::logChannelState()
 
 void Session::logModifyState()
 {
+    // Both rates as the trackers last saw them; a tracker without enough to judge keeps its figure.
     checkDawFasterThanRealTime();
+    refreshServerRate();
 
     const auto& cfs = cfsDir.getCFS();
     const auto process = cfs.getOfflineProcessState();

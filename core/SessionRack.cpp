@@ -287,13 +287,8 @@ LinkLevels Session::getAudioLinkLevels (int slot)
 
     const auto levels = markers.linkLevels.get (slot);
 
-    // The file store has no queue of offline processes yet: a process that loads or runs stands
-    // for a queue that is not empty.
-    const auto offlineState = cfsDir.getCFS().getOfflineProcessState();
-    const bool offlineQueued = offlineState == offline_process_state::LOADING
-                            || offlineState == offline_process_state::PROCESSING;
-
-    if (hostPlaying.load() || offlineQueued)
+    // While offline processes wait or run the levels show, between the steps of a batch too.
+    if (hostPlaying.load() || cfsDir.getQueueSizes().process > 0)
         return levels;
 
     return { 0.0f, 0.0f, false, false, levels.third };

@@ -2,6 +2,8 @@
 
 // libFLAC alone, set up as the pipes set it up: for measuring the pipes' overhead.
 
+#include "core/audio/SampleConverters.h"
+
 #include <FLAC/stream_decoder.h>
 #include <FLAC/stream_encoder.h>
 
@@ -45,10 +47,11 @@ struct BareFlacEncoder
 };
 
 // A bare libFLAC decoder fed one packet per process call and flushed after it, as the pipe's
-// decoder is (so that one damaged packet never silences the next).
+// decoder is (so that one damaged packet never silences the next). Like the pipe's decoder it
+// converts the frame's integers straight into floats, the form the host takes.
 struct BareFlacDecoder
 {
-    BareFlacDecoder()
+    explicit BareFlacDecoder (int bits = 24) : toFloat (bits == 16 ? flac16ToFloat : flac24ToFloat)
     {
         decoder = FLAC__stream_decoder_new();
         FLAC__stream_decoder_set_metadata_ignore_all (decoder);
@@ -84,14 +87,16 @@ struct BareFlacDecoder
                                                  const FLAC__int32* const b[], void* self)
     {
         auto& s = *static_cast<BareFlacDecoder*> (self);
-        s.samples.assign (b[0], b[0] + f->header.blocksize);
+        s.samples.resize (f->header.blocksize);
+        s.toFloat (b[0], (int) f->header.blocksize, s.samples.data());
         return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
     }
     static void error (const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void*) {}
 
     FLAC__StreamDecoder* decoder = nullptr;
+    void (*toFloat) (const int32_t*, int, float*) noexcept;
     const std::vector<uint8_t>* data = nullptr;
     size_t offset = 0;
-    std::vector<int32_t> samples;
+    std::vector<float> samples;
 };
 } // namespace audiobench

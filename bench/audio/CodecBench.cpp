@@ -72,7 +72,7 @@ static void FlacDecode (benchmark::State& state)
     Codec encoderSide (flacRate, 0, bits, 512001);
     const auto packets = encodeAll (encoderSide, musicLike (flacRate, (int) flacRate * signalSeconds));
     Codec codec (flacRate, 0, bits, 512001);
-    BareFlacDecoder bare;
+    BareFlacDecoder bare (bits);
     std::vector<float> out;
     size_t i = 0, j = packets.size() / 2;
 

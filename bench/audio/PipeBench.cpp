@@ -88,8 +88,8 @@ static void SendChannel (benchmark::State& state)
 }
 
 // One packet of a receive channel: decoded (FLAC-24), converted to the host rate, queued in the
-// ring and played out again. The bare side decodes the same packet with libFLAC, makes floats of
-// the decoded samples (the host takes nothing else) and converts them with zita.
+// ring and played out again. The bare side decodes the same packet with libFLAC into floats (the
+// host takes nothing else), as the pipe's decoder does, and converts them with zita.
 static void ReceiveChannel (benchmark::State& state)
 {
     const double host = (double) state.range (0), tx = (double) state.range (1);
@@ -102,10 +102,10 @@ static void ReceiveChannel (benchmark::State& state)
     NoMarkers markers;
     std::vector<float> out (4096);
 
-    BareFlacDecoder flac;
+    BareFlacDecoder flac (24);
     Resampler zita;
     zita.setup ((unsigned) tx, (unsigned) host, 1, 48, 1.0 - 2.6 / 48.0);
-    std::vector<float> floats (540), converted ((size_t) (540 * host / tx) + 3);
+    std::vector<float> converted ((size_t) (540 * host / tx) + 3);
     size_t i = 0, j = packets.size() / 2;
 
     timePair (
@@ -122,9 +122,8 @@ static void ReceiveChannel (benchmark::State& state)
         [&]
         {
             flac.decode (*packets[j]);
-            flac24ToFloat (flac.samples.data(), (int) std::min (flac.samples.size(), floats.size()), floats.data());
             if (host != tx)
-                runZita (zita, floats.data(), 540, converted);
+                runZita (zita, flac.samples.data(), (int) flac.samples.size(), converted);
             j = (j + 1) % packets.size();
         });
 }

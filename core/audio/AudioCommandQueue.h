@@ -17,7 +17,7 @@ struct AudioCommand
     {
         resume,                   // the first block after the watchdog's pause: "audio resume", AUDIO_CMD RESUME
         go,                       // server buffering is over: AUDIO_CMD GO
-        pause,                    // a capture of the host's playback starts: AUDIO_CMD PAUSE
+        pause,                    // AUDIO_CMD PAUSE: a capture of the host's playback starts, or the watchdog paused
         reflow,                   // a: samples to buffer. ARM, CLIENT_INFO, SET_CODEC; then the input may go out
         playbackStart,            // position: the host's backoff in samples; value: the same in ms
         playbackStop,             // PLAYBACK_STATUS false

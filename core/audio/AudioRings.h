@@ -3,19 +3,21 @@
 #include <cmath>
 #include <cstddef>
 
-// Sizes of the audio rings. The fixed figures hold a little over twice the longest delay the user
-// can choose (2500 ms) at 96 kHz; at higher host rates a ring is sized from that delay instead, so
-// it never runs short at any rate a host can ask for (up to 384 kHz).
+// Sizes of the audio rings. A ring is built for the delay and the host rate it serves (every
+// change of either rebuilds the channels): twice the delay, so that a server that hands back its
+// whole queue at once still finds room, and one second more for blocks, markers and the
+// rebalance's silence.
 namespace AudioRings
 {
 constexpr double longestDelayMs = 2500.0;
-constexpr std::size_t sendMinimum = 480000;      // samples per send channel
-constexpr std::size_t receiveMinimum = 500000;   // entries per receive channel (samples and markers)
+constexpr double slackMs = 1000.0;
 
-// Twice the longest delay at the host rate, never below `minimum`.
-inline std::size_t capacityFor (double hostRate, std::size_t minimum) noexcept
+// Entries for a delay at the host rate; a delay of 0 or less (not chosen yet) is taken as the
+// longest one.
+inline std::size_t capacityFor (double hostRate, double delayMs) noexcept
 {
-    const double fromDelay = hostRate > 0.0 ? std::ceil (2.0 * longestDelayMs * hostRate / 1000.0) : 0.0;
-    return fromDelay > (double) minimum ? (std::size_t) fromDelay : minimum;
+    const double delay = delayMs > 0.0 ? delayMs : longestDelayMs;
+    const double entries = std::ceil ((2.0 * delay + slackMs) * (hostRate > 0.0 ? hostRate : 0.0) / 1000.0);
+    return entries > 1.0 ? (std::size_t) entries : 1;
 }
 } // namespace AudioRings

@@ -24,20 +24,20 @@ int maxInputFor (const SampleRateConverter& resampler)
 
 //==============================================================================
 ClientToServerChan::ClientToServerChan (double clientRateToUse, double transmitRateToUse, int codecType, int bits,
-                                        int bitRate)
+                                        int bitRate, double delayMs)
     : inputBuffer ((size_t) inputBufferSize, 0.0f),
-      outputBuffer ((size_t) outputBufferSize, 0.0f),
+      outputBuffer (clientRateToUse != transmitRateToUse ? (size_t) outputBufferSize : 0, 0.0f),
       clientRate (clientRateToUse),
       transmitRate (transmitRateToUse),
       resampling (clientRateToUse != transmitRateToUse),
       resampler (clientRateToUse, transmitRateToUse),
       maxInputPerPass (maxInputFor (resampler)),
-      capacity (AudioRings::capacityFor (clientRateToUse, AudioRings::sendMinimum)),
+      capacity (AudioRings::capacityFor (clientRateToUse, delayMs)),
       ring (capacity)
 {
     juce::Logger::writeToLog (" C->S, client: " + logNumber (clientRate) + ", transmit: " + logNumber (transmitRate));
 
-    codec = std::make_shared<Codec> (transmitRate, codecType, bits, bitRate);
+    codec = std::make_shared<Codec> (transmitRate, codecType, bits, bitRate, Codec::Use::encode);
 
     if (resampler.hasFilter())
     {
@@ -128,7 +128,7 @@ void ClientToServer::setFailureHandler (std::function<void (const juce::String&)
 }
 
 void ClientToServer::configure (std::shared_ptr<AudioPacketSink> newSink, int count, double clientRate,
-                                double transmitRate, int codecType, int bits, int bitRate)
+                                double transmitRate, int codecType, int bits, int bitRate, double delayMs)
 {
     const juce::ScopedLock sl (channelListLock);
 
@@ -144,7 +144,8 @@ void ClientToServer::configure (std::shared_ptr<AudioPacketSink> newSink, int co
 
     for (int i = 0; i < count; ++i)
     {
-        channels.push_back (std::make_shared<ClientToServerChan> (clientRate, transmitRate, codecType, bits, bitRate));
+        channels.push_back (std::make_shared<ClientToServerChan> (clientRate, transmitRate, codecType, bits, bitRate,
+                                                                  delayMs));
         numChannels.store ((int) channels.size(), std::memory_order_relaxed);
     }
 

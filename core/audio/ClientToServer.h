@@ -25,8 +25,10 @@ public:
     static constexpr int outputBufferSize = 49152;
     static constexpr int threshold = 512;   // a pass takes samples only once more than this wait
 
-    // Throws std::runtime_error when the codec or the resampler cannot be built.
-    ClientToServerChan (double clientRate, double transmitRate, int codecType, int bits, int bitRate);
+    // The ring holds what a stall of the "CTS" thread leaves waiting, sized for the delay in use
+    // (AudioRings). Throws std::runtime_error when the codec or the resampler cannot be built.
+    ClientToServerChan (double clientRate, double transmitRate, int codecType, int bits, int bitRate,
+                        double delayMs = AudioRings::longestDelayMs);
 
     // [audio thread] Copies as much of the samples as the ring has room for; the rest is dropped.
     // False when the ring had no room at all.
@@ -57,7 +59,7 @@ private:
     void encodeChunks (const float* samples, int count, PacketList& out);
 
     std::vector<float> inputBuffer;
-    std::vector<float> outputBuffer;
+    std::vector<float> outputBuffer;   // the resampler's output; empty when the rates are equal
     std::shared_ptr<Codec> codec;
     double clientRate;
     double transmitRate;
@@ -88,11 +90,11 @@ public:
     // [message thread] Stops the thread (waits up to 20 s).
     ~ClientToServer() override;
 
-    // [message / Session / audio thread, under the Session's audio lock] Replaces every channel
-    // (their rings and coders start afresh) and the sink. A channel that cannot be built throws;
-    // the ones built before it remain.
+    // [message / Session thread, under the Session's audio lock] Replaces every channel (their
+    // rings and coders start afresh, the rings sized for delayMs at the client rate) and the sink.
+    // A channel that cannot be built throws; the ones built before it remain.
     void configure (std::shared_ptr<AudioPacketSink> sink, int count, double clientRate, double transmitRate,
-                    int codecType, int bits, int bitRate);
+                    int codecType, int bits, int bitRate, double delayMs = AudioRings::longestDelayMs);
 
     // [audio thread, under the audio lock] Copies each channel of the block into its ring, as far
     // as there is room, and wakes the thread. False when some ring had no room at all.

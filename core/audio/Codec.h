@@ -45,9 +45,18 @@ struct Codec
         opus = 1
     };
 
-    // Builds both coders. Throws std::runtime_error with a fixed text on failure ("unknown codec",
-    // the FLAC and Opus construction texts); nothing partly built remains.
-    Codec (double rate, int32_t type, int32_t bits, int32_t bitrate);
+    // Which coders a user needs: a send channel only encodes, a receive channel only decodes.
+    enum class Use
+    {
+        encode,
+        decode,
+        both
+    };
+
+    // Builds the coders `use` asks for; the other stays null. Throws std::runtime_error with a
+    // fixed text on failure ("unknown codec", the FLAC and Opus construction texts); nothing partly
+    // built remains.
+    Codec (double rate, int32_t type, int32_t bits, int32_t bitrate, Use use = Use::both);
 
     int32_t type;
     int32_t bits;

@@ -12,9 +12,6 @@ FlacEncoder::FlacEncoder (double rate, int bits)
 {
     std::lock_guard<std::mutex> guard (lock);
 
-    sampleBuffer.assign ((size_t) maxSamples, 0);
-    channelArray[0] = sampleBuffer.data();
-
     encoder = FLAC__stream_encoder_new();
     if (encoder == nullptr)
         throw std::runtime_error ("FLAC encoder cannot be created");
@@ -90,7 +87,7 @@ void FlacEncoder::encode (const float* samples, int count, PacketList& out)
 
     std::lock_guard<std::mutex> guard (lock);
     if (count > 0)
-        fromFloat (samples, count, sampleBuffer.data());
+        fromFloat (samples, count, makeRoom (count));
     processLocked (count, out);
 }
 
@@ -104,8 +101,19 @@ void FlacEncoder::encode (const double* samples, int count, PacketList& out)
 
     std::lock_guard<std::mutex> guard (lock);
     if (count > 0)
-        fromDouble (samples, count, sampleBuffer.data());
+        fromDouble (samples, count, makeRoom (count));
     processLocked (count, out);
+}
+
+// The buffer grows to the largest call seen: a caller that codes in small pieces never holds
+// room for the largest call there may be.
+FLAC__int32* FlacEncoder::makeRoom (int count)
+{
+    if (sampleBuffer.size() < (size_t) count)
+        sampleBuffer.resize ((size_t) count);
+
+    channelArray[0] = sampleBuffer.data();
+    return sampleBuffer.data();
 }
 
 void FlacEncoder::processLocked (int count, PacketList& out)

@@ -30,6 +30,7 @@ private:
     using FromFloat = void (*) (const float*, int, int32_t*) noexcept;
     using FromDouble = void (*) (const double*, int, int32_t*) noexcept;
 
+    FLAC__int32* makeRoom (int count);
     void processLocked (int count, PacketList& out);
 
     static FLAC__StreamEncoderWriteStatus writeCallback (const FLAC__StreamEncoder*, const FLAC__byte buffer[],

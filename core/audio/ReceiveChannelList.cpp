@@ -3,13 +3,14 @@
 #include <algorithm>
 
 void ReceiveChannelList::configure (int count, double clientRate, double transmitRate, int codecType, int bits,
-                                    int bitRate)
+                                    int bitRate, double delayMs)
 {
     const juce::ScopedLock sl (lock);
     channels.clear();
 
     for (int i = 0; i < count; ++i)
-        channels.push_back (std::make_shared<ServerToClientChan> (clientRate, transmitRate, codecType, bits, bitRate));
+        channels.push_back (std::make_shared<ServerToClientChan> (clientRate, transmitRate, codecType, bits, bitRate,
+                                                                  delayMs));
 }
 
 bool ReceiveChannelList::pushAudio (int chan, const uint8_t* data, int length)

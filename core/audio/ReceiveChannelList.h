@@ -21,9 +21,10 @@ public:
     ReceiveChannelList() = default;
 
     // [message / Session thread, under the Session's receive and audio locks] Drops every channel
-    // and builds `count` new ones. A channel that cannot be built throws; the ones built before it
-    // remain.
-    void configure (int count, double clientRate, double transmitRate, int codecType, int bits, int bitRate);
+    // and builds `count` new ones, their rings sized for delayMs at the client rate. A channel that
+    // cannot be built throws; the ones built before it remain.
+    void configure (int count, double clientRate, double transmitRate, int codecType, int bits, int bitRate,
+                    double delayMs = AudioRings::longestDelayMs);
 
     // [any thread holding the receive or audio lock]
     int getNumChannels() const noexcept { return (int) channels.size(); }

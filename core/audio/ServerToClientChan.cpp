@@ -22,15 +22,29 @@ inline float cleanSample (float s) noexcept
     return s;
 }
 
-// Writes the cleaned samples into a ring's spans.
-auto cleanInto (const float* samples)
+// The host's input, kept below the marker threshold; NaN and everything below it pass as they are.
+constexpr float largestSample = 9999.9990234375f;   // the float just below 10000
+
+inline float belowMarkers (float s) noexcept
+{
+    return s >= (float) ServerToClientChan::meterMarkerBase ? largestSample : s;
+}
+
+inline bool isMarker (float entry) noexcept
+{
+    return entry >= (float) ServerToClientChan::meterMarkerBase;
+}
+
+// Writes the samples, each through `convert`, into a ring's spans.
+template <float (*convert) (float) noexcept>
+auto convertInto (const float* samples)
 {
     return [samples] (float* destination, size_t count, size_t offset)
     {
         const float* source = samples + offset;
 
         for (size_t k = 0; k < count; ++k)
-            destination[k] = cleanSample (source[k]);
+            destination[k] = convert (source[k]);
     };
 }
 
@@ -45,14 +59,14 @@ inline size_t copySamples (const float* source, size_t count, float* destination
     for (size_t k = 0; k < count; ++k)
     {
         destination[k] = source[k];
-        markerEntries += source[k] >= (float) ServerToClientChan::meterMarkerBase ? 1u : 0u;
+        markerEntries += isMarker (source[k]) ? 1u : 0u;
     }
 
     if (markerEntries == 0)
         return count;
 
     size_t k = 0;
-    while (source[k] < (float) ServerToClientChan::meterMarkerBase)
+    while (! isMarker (source[k]))
         ++k;
 
     return k;
@@ -82,18 +96,18 @@ double joinBits (float low, float high) noexcept
 } // namespace
 
 ServerToClientChan::ServerToClientChan (double clientRateToUse, double transmitRateToUse, int codecType, int bits,
-                                        int bitRate)
+                                        int bitRate, double delayMs)
     : clientRate (clientRateToUse),
       transmitRate (transmitRateToUse),
       resampling (clientRateToUse != transmitRateToUse),
       resampler (transmitRateToUse, clientRateToUse),
-      capacity (AudioRings::capacityFor (clientRateToUse, AudioRings::receiveMinimum)),
+      capacity (AudioRings::capacityFor (clientRateToUse, delayMs)),
       received (capacity),
       local (capacity)
 {
     juce::Logger::writeToLog (" S->C, client: " + logNumber (clientRate) + ", transmit: " + logNumber (transmitRate));
 
-    codec = std::make_shared<Codec> (transmitRate, codecType, bits, bitRate);
+    codec = std::make_shared<Codec> (transmitRate, codecType, bits, bitRate, Codec::Use::decode);
 
     if (resampler.hasFilter())
     {
@@ -175,7 +189,7 @@ void ServerToClientChan::appendSkipping (const float* samples, int count)
     // The first count - k samples go in; the k skipped are the chunk's last ones. Whatever finds
     // the ring full is dropped.
     count -= takeSkip (count);
-    received.write ((size_t) count, cleanInto (samples));
+    received.write ((size_t) count, convertInto<cleanSample> (samples));
 }
 
 void ServerToClientChan::loopBack (const float* samples, int count) noexcept
@@ -185,7 +199,7 @@ void ServerToClientChan::loopBack (const float* samples, int count) noexcept
 
     moveReceivedToLocal();
     count -= takeSkip (count);
-    local.write ((size_t) count, cleanInto (samples));
+    local.write ((size_t) count, convertInto<belowMarkers> (samples));
 }
 
 void ServerToClientChan::appendZeros (int count) noexcept
@@ -205,7 +219,7 @@ void ServerToClientChan::addSkip (int count) noexcept
 
 size_t ServerToClientChan::entrySize (float first) noexcept
 {
-    return first < (float) meterMarkerBase ? 1 : first < (float) linkMarkerBase ? meterMarkerEntries : linkMarkerEntries;
+    return ! isMarker (first) ? 1 : first < (float) linkMarkerBase ? meterMarkerEntries : linkMarkerEntries;
 }
 
 void ServerToClientChan::moveReceivedToLocal() noexcept
@@ -213,7 +227,7 @@ void ServerToClientChan::moveReceivedToLocal() noexcept
     const auto spans = received.peek (received.getNumReady());
     size_t whole = spans.size();
 
-    // Both rings hold more than twice the longest delay, so this fits; should it not, the
+    // Both rings hold twice the delay and more, so this fits; should it not, the
     // entries that find no room are dropped whole, as any write that finds a ring full.
     if (whole > local.getFreeSpace())
     {

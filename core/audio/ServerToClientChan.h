@@ -41,10 +41,12 @@ public:
 // Entries are floats told apart by value: below 10000 a sample; 10000 + device id starts a
 // 4-entry meter marker (id, index, then the value's 64 bits in two entries, so the double the
 // server sent arrives exactly); 20000 + slot starts a 6-entry link marker (slot, left, right, left
-// clip, right clip, third flag). Only checked values are ever written: samples are finite and
-// within [-1, 1], device ids 0..9999, meter indices 0..16777216, slots 0..9. A marker is written
-// whole or not at all and becomes visible to the reader at once. Samples stay floats from the
-// decoder to the host's buffer: nothing is widened on the way.
+// clip, right clip, third flag). Only checked values are ever written: the server's samples are
+// finite and within [-1, 1]; the looped-back input is the host's own, which the dry path plays
+// unchanged, so it passes as it is (NaN included) and is only kept below the marker threshold;
+// device ids are 0..9999, meter indices 0..16777216, slots 0..9. An entry is a sample unless it
+// is at least 10000. A marker is written whole or not at all and becomes visible to the reader at
+// once. Samples stay floats from the decoder to the host's buffer: nothing is widened on the way.
 //
 // The queue is two rings played one after the other, so that no writer ever shares a ring with
 // another and the audio thread never waits:
@@ -67,8 +69,10 @@ public:
     static constexpr size_t meterMarkerEntries = 4;
     static constexpr size_t linkMarkerEntries = 6;
 
-    // Throws std::runtime_error when the codec or the resampler cannot be built.
-    ServerToClientChan (double clientRate, double transmitRate, int codecType, int bits, int bitRate);
+    // Each ring is sized for the delay in use at the client rate (AudioRings). Throws
+    // std::runtime_error when the codec or the resampler cannot be built.
+    ServerToClientChan (double clientRate, double transmitRate, int codecType, int bits, int bitRate,
+                        double delayMs = AudioRings::longestDelayMs);
 
     //==============================================================================
     // The receiving thread (one at a time).
@@ -95,7 +99,9 @@ public:
     //==============================================================================
     // The audio-lock holder.
 
-    // The host's input in place of the server's audio, appended as appendSkipping() appends.
+    // The host's input in place of the server's audio, through the skip count as appendSkipping()
+    // appends; values of 10000 and up (+inf) become the largest sample below that, the rest pass
+    // unchanged.
     void loopBack (const float* samples, int count) noexcept;
 
     // The playback-stop rebalance: silence appended (as far as there is room).

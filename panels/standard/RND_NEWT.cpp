@@ -48,11 +48,9 @@ constexpr int phase = 1;
 RND_NEWT::RND_NEWT (Session& s, EquipPtr e, const ParameterList* list)
     : StandardPanel (s, std::move (e), list, panelTable)
 {
-    // Phase is shown off and cannot be used here. The parameter is switched off with it, so that
-    // what the panel shows is what the project saves and the studio is told.
-    auto& phaseSwitch = buttonOf (phase);
-    phaseSwitch.setEnabled (false);
-    phaseSwitch.setToggleState (false, juce::sendNotificationSync);
+    // Phase cannot be used from here: the switch is shown disabled, with the parameter's own state,
+    // which the host, presets and saved projects still set.
+    buttonOf (phase).setEnabled (false);
 
     // The red button only changes its own look: pressed or toggled on shows its lower half.
     auto& red = rowAs<juce::ImageButton> (redButtonRow);

@@ -111,11 +111,12 @@ TEST (ClientToServer, ChannelZeroCarriesNoChannelField)
 
 TEST (ClientToServer, PartialRoomAndFullRing)
 {
+    // The ring holds twice the delay and a second: 105600 samples for 600 ms at 48 kHz.
     ClientToServer cts;
-    cts.configure (nullptr, 1, 48000.0, 48000.0, 0, 24, 512001);
+    cts.configure (nullptr, 1, 48000.0, 48000.0, 0, 24, 512001, 600.0);
 
     // Fill the ring to 100 samples short of full.
-    const int capacity = 480000;
+    const int capacity = 105600;
     const auto big = makeBlock (1, 8192);
     int pushed = 0;
     while (pushed + 8192 <= capacity - 100)

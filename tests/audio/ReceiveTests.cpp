@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 using audiotest::RecordingMarkers;
@@ -146,6 +147,44 @@ TEST (ServerToClientChan, RefusesOutOfRangeMarkersAndCleansSamples)
     EXPECT_EQ (full->getNumEntries(), full->getCapacity() - 2);
 }
 
+TEST (ServerToClientChan, LoopBackPassesTheInputAsItIsBelowTheMarkerThreshold)
+{
+    // The host's input is played as the dry path plays it: nothing is clipped, only what would
+    // read as a marker is kept below the threshold.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<float> input { 1.5f, -2.0f, nan, inf, 10000.0f, 25000.0f, -inf, -30000.0f, 9999.5f, 0.25f };
+
+    // A marker the server sent meanwhile travels behind the input, in the same ring as the next.
+    auto c = makeChannel();
+    c->loopBack (input.data(), (int) input.size());
+    ASSERT_TRUE (c->pushMeterMarker (12, 1, 0.75));
+    const std::vector<float> next { 0.5f, 0.0f, 0.0f, 0.0f, 0.0f };
+    c->loopBack (next.data(), (int) next.size());
+
+    RecordingMarkers markers;
+    const auto out = pull (*c, (int) input.size() + 1, markers);
+    const float belowThreshold = std::nextafter (10000.0f, 0.0f);
+    const std::vector<float> expected { 1.5f, -2.0f, 0.0f, belowThreshold, belowThreshold, belowThreshold,
+                                        -inf, -30000.0f, 9999.5f, 0.25f, 0.5f };
+
+    ASSERT_EQ (out.size(), expected.size());
+    EXPECT_TRUE (std::isnan (out[2]));
+
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        if (i != 2)
+        {
+            EXPECT_EQ (out[i], expected[i]) << i;
+        }
+    }
+
+    // The only marker is the one the server sent, met between the two.
+    ASSERT_EQ (markers.meters.size(), 1u);
+    EXPECT_EQ (markers.meters[0].device, 12);
+    EXPECT_TRUE (markers.links.empty());
+}
+
 TEST (ReceiveChannelList, LoopBackUsesTheLastInputChannel)
 {
     ReceiveChannelList list;
@@ -194,14 +233,17 @@ TEST (ReceiveChannelList, LoopBackUsesTheLastInputChannel)
     EXPECT_EQ (empty.getFirstChannelBufferedMs(), 0.0);
 }
 
-TEST (ServerToClientChan, RingsHoldTheLongestDelayAtEveryHostRate)
+TEST (ServerToClientChan, RingsHoldTwiceTheDelayAndASecondAtTheHostRate)
 {
-    // At least 500000 entries; twice the longest delay (2500 ms) where that is more.
-    const std::pair<double, size_t> cases[] = { { 44100.0, 500000 }, { 96000.0, 500000 }, { 192000.0, 960000 },
-                                                { 384000.0, 1920000 } };
+    struct Case { double rate, delayMs; size_t capacity; };
+    const Case cases[] = { { 48000.0, 600.0, 105600 }, { 44100.0, 340.0, 74088 }, { 96000.0, 2500.0, 576000 },
+                           { 384000.0, 1800.0, 1766400 } };
 
-    for (const auto& [rate, capacity] : cases)
-        EXPECT_EQ (ServerToClientChan (rate, 48000.0, 0, 24, 512001).getCapacity(), capacity) << rate;
+    for (const auto& c : cases)
+        EXPECT_EQ (ServerToClientChan (c.rate, 48000.0, 0, 24, 512001, c.delayMs).getCapacity(), c.capacity) << c.rate;
+
+    // A channel built without a delay holds the longest one.
+    EXPECT_EQ (ServerToClientChan (48000.0, 48000.0, 0, 24, 512001).getCapacity(), 288000u);
 }
 
 TEST (ServerToClientChan, OpusPacketAtAHostRateOf44100)

@@ -28,7 +28,7 @@ class EchoTest : public RoadTest
 {
 protected:
     void start (int format, int delaySize, AudioEcho::Settings echoSettings = {},
-                std::vector<ClientAudio::equip_info> devices = {})
+                std::vector<ClientAudio::equip_info> devices = {}, int blockSize = 512)
     {
         if (! devices.empty())
             studio.grantConnections (std::move (devices));
@@ -36,11 +36,11 @@ protected:
         makeProcessor();
         session().setFormat (format);
         session().setDelaySize (delaySize);
-        processor->prepareToPlay (48000.0, 512);
+        processor->prepareToPlay (48000.0, blockSize);
         echo = std::make_unique<AudioEcho> (studio, echoSettings);
         ASSERT_TRUE (connect());
         ASSERT_TRUE (drain (session()));
-        host = std::make_unique<SimulatedHost> (*processor, 2, 2, 512, 48000.0);
+        host = std::make_unique<SimulatedHost> (*processor, 2, 2, blockSize, 48000.0);
     }
 
     // Runs the blocks at the real-time pace on an audio thread while this thread pumps messages.

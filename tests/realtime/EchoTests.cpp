@@ -2,6 +2,8 @@
 
 #include "tests/realtime/EchoFixture.h"
 
+#include <algorithm>
+
 namespace tessivox::test
 {
 using namespace ClientAudio;
@@ -96,5 +98,93 @@ TEST_F (EchoTest, TheWatchdogPausesAStalledHostAndTheNextBlockResumes)
     ASSERT_NE (resumed.message, nullptr);
     EXPECT_EQ (resumed.message->audio_cmd().cmd(), msg_audio_cmd::RESUME);
     EXPECT_FALSE (session().isPaused());
+}
+// A playback stop that rebalances sends its MODIFY_QUEUE_SIZE messages before PLAYBACK_STATUS
+// false; the watchdog's pause of a playing host sends them before the PAUSE, and PLAYBACK_STATUS
+// false after it.
+TEST_F (EchoTest, AStopAndAPauseSendTheirMessagesInOrder)
+{
+    start (2, 3);
+    enum { modify, pause, resume, playing, stopped };
+
+    // What went out since the last PLAYBACK_STATUS true (a busy machine may pause and restart the
+    // playback on the way: only the last start counts).
+    const auto sinceLastStart = [&]
+    {
+        std::vector<int> order;
+
+        for (const auto& frame : studio.getFrames())
+        {
+            const auto& m = *frame.message;
+
+            if (m.type() == MODIFY_QUEUE_SIZE)
+                order.push_back (modify);
+            else if (m.type() == AUDIO_CMD && m.audio_cmd().cmd() == msg_audio_cmd::PAUSE)
+                order.push_back (pause);
+            else if (m.type() == AUDIO_CMD && m.audio_cmd().cmd() == msg_audio_cmd::RESUME)
+                order.push_back (resume);
+            else if (m.type() == PLAYBACK_STATUS && m.playback_status().playing())
+                order.clear();
+            else if (m.type() == PLAYBACK_STATUS)
+                order.push_back (stopped);
+        }
+
+        return order;
+    };
+
+    const auto stopSequence = [&]
+    {
+        EXPECT_TRUE (pumpUntil ([&]
+        {
+            const auto order = sinceLastStart();
+            return std::find (order.begin(), order.end(), (int) stopped) != order.end();
+        }, 3000));
+
+        return sinceLastStart();
+    };
+
+    // Streams playback until the queue reports make the next stop rebalance.
+    const auto playUntilRebalanceDue = [&]
+    {
+        host->playing = true;
+        play (3000, [&]
+        {
+            return ! (session().getBufferState() == Session::STREAMING && session().getQueueSampleCount() > 10);
+        });
+        ASSERT_GT (session().getQueueSampleCount(), 10);
+    };
+
+    playUntilRebalanceDue();
+    host->playing = false;
+    play (4);
+    EXPECT_EQ (stopSequence(), (std::vector<int> { modify, modify, stopped })) << "at a stop";
+
+    // The host stops calling while it plays.
+    playUntilRebalanceDue();
+    EXPECT_EQ (stopSequence(), (std::vector<int> { modify, modify, pause, stopped })) << "at the watchdog's pause";
+    EXPECT_FALSE (session().isHostPlaying());
+}
+
+// The state report gives the rates of both the host's blocks and the audio played out of the
+// receive rings, refreshed when it is made: both near real time while streaming at the real-time
+// pace (blocks of 1024 samples, so that the trackers' 20 entries hold more than a quarter second).
+TEST_F (EchoTest, TheStateReportShowsTheHostAndServerRates)
+{
+    start (2, 3, {}, {}, 1024);
+    host->run (120, true);
+    ASSERT_EQ (session().getBufferState(), Session::STREAMING);
+
+    studio.clearFrames();
+    ASSERT_TRUE (studio.send (*makeMessage<SEND_STATE> ([] (msg_send_state& m) { m.set_log_queues (true); })));
+    ASSERT_NE (studio.waitForMessage (ERROR_MESSAGE, 3000, 4).message, nullptr);
+
+    const auto line = juce::String (studio.getFrames (ERROR_MESSAGE)[0].message->error_message().error_message());
+    ASSERT_TRUE (line.startsWith ("MODIFY - serverQ ")) << line;
+    const auto daw = line.fromFirstOccurrenceOf ("DAW->plug rate is ", false, false).getDoubleValue();
+    const auto server = line.fromFirstOccurrenceOf ("server->Plug rate is ", false, false).getDoubleValue();
+    EXPECT_GT (daw, 50.0) << line;
+    EXPECT_LT (daw, 200.0) << line;
+    EXPECT_GT (server, 50.0) << line;
+    EXPECT_LT (server, 200.0) << line;
 }
 } // namespace tessivox::test

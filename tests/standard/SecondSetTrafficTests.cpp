@@ -516,19 +516,26 @@ TEST_F (SecondSetTraffic, Api2500StepButtonsStepTheirControlsAndGoOutLikeAKnob)
     EXPECT_EQ (shapeButton.getBounds(), place);
 }
 
-TEST_F (SecondSetTraffic, NewtShowsPhaseOffAndSoDoesTheDevice)
+TEST_F (SecondSetTraffic, NewtShowsPhaseDisabledWithItsSavedState)
 {
     hostSets ("RND_NEWT_1", 1, 1.0f);
 
+    // Opening the panel keeps the saved Phase, and the switch shows it.
     auto built = createEquipComp (session(), equip (newtId));
     auto& panel = dynamic_cast<StandardPanel&> (*built);
     auto& phase = *dynamic_cast<SwitchCustom*> (panel.getControlWidget (1));
-    EXPECT_FALSE (phase.getToggleState());
+    EXPECT_TRUE (phase.getToggleState());
     EXPECT_FALSE (phase.isEnabled());
-    EXPECT_EQ (valueOf ("RND_NEWT_1", 1), 0.0f);
-    EXPECT_EQ (sentValues().at (1), 0.0f);
+    EXPECT_EQ (valueOf ("RND_NEWT_1", 1), 1.0f);
+    const auto opening = sentValues();
+    EXPECT_TRUE (opening.count (1) == 0 || opening.at (1) == 1.0f) << "opening switched Phase off";
 
-    // A preset with Phase on shows it, as long as the panel is open.
+    // It is sent like any control and the switch follows: the host switches it off.
+    setFromHost ("RND_NEWT_1", 1, 0.0f);
+    EXPECT_EQ (sentValues().at (1), 0.0f);
+    EXPECT_FALSE (phase.getToggleState());
+
+    // A preset with Phase on shows it.
     juce::XmlElement preset ("Preset");
     auto* entry = preset.createNewChildElement ("PARAM");
     entry->setAttribute ("id", 1);
