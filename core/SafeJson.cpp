@@ -284,7 +284,7 @@ private:
     // The outermost object or array and everything inside it.
     bool readDocument()
     {
-        enum class Next { value, memberOrClose, valueOrClose, afterValue };
+        enum class Next { value, first, afterValue };
         auto next = Next::value;
 
         for (;;)
@@ -294,19 +294,12 @@ private:
             switch (next)
             {
                 case Next::value:
-                    if (at ('{'))
+                    if (at ('{') || at ('['))
                     {
-                        if (! open (true))
+                        if (! open (at ('{')))
                             return false;
 
-                        next = Next::memberOrClose;
-                    }
-                    else if (at ('['))
-                    {
-                        if (! open (false))
-                            return false;
-
-                        next = Next::valueOrClose;
+                        next = Next::first;
                     }
                     else
                     {
@@ -317,8 +310,12 @@ private:
                     }
                     break;
 
-                case Next::memberOrClose:
-                    if (at ('}'))
+                case Next::first:
+                {
+                    // Just inside an object or array: its end, or its first member or element.
+                    const bool object = stack.back().object;
+
+                    if (at (object ? '}' : ']'))
                     {
                         ++pos;
                         stack.pop_back();
@@ -326,25 +323,13 @@ private:
                     }
                     else
                     {
-                        if (! readMemberName())
+                        if (object && ! readMemberName())
                             return false;
 
                         next = Next::value;
                     }
                     break;
-
-                case Next::valueOrClose:
-                    if (at (']'))
-                    {
-                        ++pos;
-                        stack.pop_back();
-                        next = Next::afterValue;
-                    }
-                    else
-                    {
-                        next = Next::value;
-                    }
-                    break;
+                }
 
                 case Next::afterValue:
                 {
