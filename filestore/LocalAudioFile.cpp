@@ -2,9 +2,11 @@
 
 #include "core/LogLine.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <limits>
+#include <vector>
 
 namespace filestore
 {
@@ -46,12 +48,14 @@ constexpr Subformat subformats[] = {
     { 1, { 0x21, 0x07, 0xd3, 0x11 }, { 0x86, 0x44, 0xc8, 0xc1, 0xca, 0x00, 0x00, 0x00 }, false },   // ambisonic PCM
 };
 
-// One pass over the chunks of a stream of known length. Every read is of a few bytes at a
-// position inside the stream; every loop is bounded by maxChunks or by a chunk's own size.
+// One pass over the chunks of a stream of known length: reads only chunk headers and the format
+// fields, at most maxChunks of them, and notes the chunks the reader is not to see.
 class HeaderCheck
 {
 public:
     HeaderCheck (juce::InputStream& in, juce::int64 lengthIn) : stream (in), length (lengthIn) {}
+
+    const std::vector<juce::int64>& getHidden() const noexcept { return hidden; }
 
     AudioFileVerdict wav()
     {
@@ -123,15 +127,11 @@ public:
                 haveData = true;
                 dataBytes = chunk.size;
             }
-            else if (isId (chunk.id, "LIST"))
+            else if (chunk.size > 0)
             {
-                if (! bounded (chunk) || ! wavList (chunk))
-                    return verdict;
-            }
-            else if (isAnyOf (chunk.id, { "bext", "smpl", "inst", "INST", "cue ", "axml", "iXML", "Trkn", "acid" }))
-            {
-                if (! bounded (chunk))
-                    return verdict;
+                // The reader stops at an unknown chunk of no length, so those stay as they are;
+                // the metadata parsers take them safely.
+                hide (chunk);
             }
 
             pos = chunk.start + chunk.size + (chunk.size & 1);
@@ -199,15 +199,9 @@ public:
                     || (be32 (version) != 0 && be32 (version) != 0xa2805140))
                     return refuse ("an unknown AIFC version");
             }
-            else if (isId (chunk.id, "MARK") || isId (chunk.id, "COMT"))
+            else
             {
-                if (! bounded (chunk) || ! aiffRecords (chunk))
-                    return verdict;
-            }
-            else if (isId (chunk.id, "INST") || isId (chunk.id, "cate"))
-            {
-                if (! bounded (chunk))
-                    return verdict;
+                hide (chunk);
             }
 
             // Chunks start at even positions, as the reader finds them.
@@ -299,15 +293,6 @@ private:
         return true;
     }
 
-    // A chunk the reader loads whole into memory.
-    bool bounded (const Chunk& chunk)
-    {
-        if (chunk.size > maxMetadataBytes)
-            return fail (AudioFileCheck::unsendable, "chunk " + nameOf (chunk.id) + " is too large");
-
-        return true;
-    }
-
     bool sampleFormat (int channels, juce::uint32 rate, int bits, bool floatingPoint)
     {
         if (channels < 1 || channels > 2)
@@ -359,38 +344,6 @@ private:
         return sampleFormat ((int) le16 (fields + 2), le32 (fields + 4), (int) le16 (fields + 14), floatingPoint);
     }
 
-    // A "LIST" chunk: its "adtl" records lie within it, and each is long enough for its fields.
-    bool wavList (const Chunk& chunk)
-    {
-        Byte type[4];
-
-        if (chunk.size < 4 || ! readAt (chunk.start, type, 4))
-            return fail (AudioFileCheck::unsendable, "list chunk too short");
-
-        if (! isId (type, "adtl"))
-            return true;
-
-        const auto end = chunk.start + chunk.size;
-
-        for (auto pos = chunk.start + 4; pos < end;)
-        {
-            Byte header[8];
-
-            if (end - pos < 8 || ! readAt (pos, header, 8))
-                return fail (AudioFileCheck::unsendable, "label record runs past its chunk");
-
-            const auto size = (juce::int64) le32 (header + 4);
-            const auto least = isId (header, "ltxt") ? 20 : (isId (header, "labl") || isId (header, "note")) ? 4 : 0;
-
-            if (size < least || size > end - pos - 8)
-                return fail (AudioFileCheck::unsendable, "label record " + nameOf (header) + " out of bounds");
-
-            pos += 8 + size + (size & 1);
-        }
-
-        return true;
-    }
-
     bool aiffFormat (const Chunk& chunk, juce::int64& declaredFrames)
     {
         Byte fields[22];
@@ -430,53 +383,19 @@ private:
         return sampleFormat ((int) be16 (fields), wholeRate, (int) be16 (fields + 6), floatingPoint);
     }
 
-    // "MARK" and "COMT": a count, then records whose texts must stay within the chunk (the
-    // reader reads each text whole, wherever its length points).
-    bool aiffRecords (const Chunk& chunk)
+    // The chunk reaches the reader as filler (its id replaced), which it skips.
+    void hide (const Chunk& chunk)
     {
-        const bool markers = isId (chunk.id, "MARK");
-        const auto end = chunk.start + chunk.size;
-        Byte count[2];
-
-        if (chunk.size < 2 || ! readAt (chunk.start, count, 2))
-            return fail (AudioFileCheck::unsendable, "chunk " + nameOf (chunk.id) + " too short");
-
-        auto pos = chunk.start + 2;
-
-        for (juce::uint32 i = 0; i < be16 (count); ++i)
-        {
-            // A marker: id, position, a counted text padded to even length with its count;
-            // a comment: time, marker id, text length, the text padded to even length.
-            Byte fields[8];
-            const int fieldBytes = markers ? 7 : 8;
-
-            if (end - pos < fieldBytes || ! readAt (pos, fields, fieldBytes))
-                return fail (AudioFileCheck::unsendable, "record runs past chunk " + nameOf (chunk.id));
-
-            const auto text = (juce::int64) (markers ? fields[6] : be16 (fields + 6));
-            const auto padded = markers ? text + ((text & 1) == 0 ? 1 : 0) : text + (text & 1);
-            pos += fieldBytes + padded;
-
-            if (pos > end)
-                return fail (AudioFileCheck::unsendable, "record runs past chunk " + nameOf (chunk.id));
-        }
-
-        return true;
+        hidden.push_back (chunk.start - 8);
     }
 
     juce::InputStream& stream;
     const juce::int64 length;
     int chunks = 0;
     AudioFileVerdict verdict;
+    std::vector<juce::int64> hidden;   // positions of the hidden chunks' ids, in order
 };
-} // namespace
-
-AudioFileKind kindOf (const juce::File& file)
-{
-    return file.getFileName().toLowerCase().endsWith (".wav") ? AudioFileKind::wav : AudioFileKind::aiff;
-}
-
-AudioFileVerdict checkAudioHeader (juce::InputStream& stream, AudioFileKind kind)
+AudioFileVerdict checkAndFindHidden (juce::InputStream& stream, AudioFileKind kind, std::vector<juce::int64>& hidden)
 {
     const auto length = stream.getTotalLength();
 
@@ -488,7 +407,65 @@ AudioFileVerdict checkAudioHeader (juce::InputStream& stream, AudioFileKind kind
     }
 
     HeaderCheck check (stream, length);
-    return kind == AudioFileKind::wav ? check.wav() : check.aiff();
+    auto verdict = kind == AudioFileKind::wav ? check.wav() : check.aiff();
+    hidden = check.getHidden();
+    return verdict;
+}
+
+// The checked file as the reader sees it: the ids of the hidden chunks read as "JUNK", which
+// both readers skip, so none of the toolkit's metadata parsers ever runs on a user's file (they
+// allocate whatever a chunk declares, parse its XML with the toolkit's own parser, and one reads
+// past its buffer). Everything else reads as it is.
+class HidingStream : public juce::InputStream
+{
+public:
+    HidingStream (std::unique_ptr<juce::InputStream> sourceIn, std::vector<juce::int64> hiddenIds)
+        : source (std::move (sourceIn)), hidden (std::move (hiddenIds))
+    {
+    }
+
+    juce::int64 getTotalLength() override { return source->getTotalLength(); }
+    bool isExhausted() override { return source->isExhausted(); }
+    juce::int64 getPosition() override { return source->getPosition(); }
+    bool setPosition (juce::int64 position) override { return source->setPosition (position); }
+
+    int read (void* destination, int maxBytes) override
+    {
+        const auto start = source->getPosition();
+        const auto count = source->read (destination, maxBytes);
+
+        if (count <= 0)
+            return count;
+
+        // The ids that overlap what was read, in position order.
+        auto* bytes = static_cast<char*> (destination);
+        const auto end = start + count;
+
+        for (auto it = std::lower_bound (hidden.begin(), hidden.end(), start - 3); it != hidden.end() && *it < end; ++it)
+            for (int i = 0; i < 4; ++i)
+                if (*it + i >= start && *it + i < end)
+                    bytes[*it + i - start] = filler[i];
+
+        return count;
+    }
+
+private:
+    static constexpr char filler[4] = { 'J', 'U', 'N', 'K' };
+
+    std::unique_ptr<juce::InputStream> source;
+    const std::vector<juce::int64> hidden;
+};
+} // namespace
+
+AudioFileKind kindOf (const juce::File& file)
+{
+    return file.getFileName().toLowerCase().endsWith (".wav") ? AudioFileKind::wav : AudioFileKind::aiff;
+}
+
+AudioFileVerdict checkAudioHeader (juce::InputStream& stream, AudioFileKind kind)
+{
+    std::vector<juce::int64> hidden;
+    return checkAndFindHidden (stream, kind, hidden);
 }
 
 OpenedAudioFile openAudioStream (std::unique_ptr<juce::InputStream> stream, AudioFileKind kind)
@@ -498,7 +475,8 @@ OpenedAudioFile openAudioStream (std::unique_ptr<juce::InputStream> stream, Audi
     if (stream == nullptr)
         return opened;
 
-    opened.verdict = checkAudioHeader (*stream, kind);
+    std::vector<juce::int64> hidden;
+    opened.verdict = checkAndFindHidden (*stream, kind, hidden);
 
     if (opened.verdict.check != AudioFileCheck::ok || ! stream->setPosition (0))
         return opened;
@@ -511,21 +489,23 @@ OpenedAudioFile openAudioStream (std::unique_ptr<juce::InputStream> stream, Audi
         format = std::make_unique<juce::AiffAudioFormat>();
 
     // The format takes the stream over: the reader owns it, or it is deleted when no reader is made.
-    std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.release(), true));
+    auto* masked = new HidingStream (std::move (stream), std::move (hidden));
+    std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (masked, true));
     const auto& header = opened.verdict.header;
 
-    // The reader must have read the header as it was checked.
+    // The reader must have read the header as it was checked, and found all of the audio.
     if (reader == nullptr || (int) reader->numChannels != header.channels
         || (int) reader->bitsPerSample != header.bitsPerSample
         || reader->usesFloatingPointData != header.floatingPoint
-        || reader->sampleRate != header.sampleRate)
+        || reader->sampleRate != header.sampleRate
+        || reader->lengthInSamples < header.frames)
     {
         opened.verdict.check = AudioFileCheck::unsendable;
         opened.verdict.reason = "the reader did not take the header as checked";
         return opened;
     }
 
-    reader->lengthInSamples = juce::jlimit ((juce::int64) 0, header.frames, reader->lengthInSamples);
+    reader->lengthInSamples = header.frames;
     opened.reader = std::move (reader);
     return opened;
 }

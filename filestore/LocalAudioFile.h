@@ -9,14 +9,15 @@
 // allocated whole, and an AIFF frame larger than a reader's buffer makes every read spin for ever.
 // The check walks the RIFF or FORM chunks itself and accepts a file only when
 //   - it is a RIFF/RF64 "WAVE" or a FORM "AIFF"/"AIFC" container with one format chunk and one
-//     data chunk after it, at most maxChunks chunks in all;
-//   - every chunk lies within the file (a missing pad byte after the last one is forgiven), and
-//     every chunk the reader loads whole into memory is no larger than maxMetadataBytes, its
-//     inner records within it;
+//     data chunk after it, at most maxChunks chunks in all, every one within the file (a missing
+//     pad byte after the last one is forgiven);
 //   - the audio is integer PCM of 8, 16, 24 or 32 bits or 32-bit float, 1 or 2 channels, at a
 //     whole-number rate from 1 to maxSampleRate Hz.
-// The reader's length is then bounded by the frames the data chunk really holds, so no read loop
-// can run past them.
+// The reader sees every other chunk (but an empty one of a WAV file) as filler: the program uses
+// no metadata, and the toolkit's
+// metadata parsers allocate what a chunk declares, parse XML with the toolkit's own parser and
+// read past their buffers. The reader must then read the header as it was checked, and its
+// length is that of the frames the data chunk really holds, so no read loop can run past them.
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -25,7 +26,6 @@
 namespace filestore
 {
 inline constexpr int maxChunks = 1024;
-inline constexpr juce::int64 maxMetadataBytes = 4 * 1024 * 1024;
 inline constexpr int maxSampleRate = 768000;
 
 enum class AudioFileKind
@@ -63,7 +63,7 @@ struct AudioFileVerdict
 };
 
 // Checks the header of a stream of known length, from its start. Reads only chunk headers and
-// the format fields, at most maxChunks of them (and the records of the metadata chunks).
+// the format fields, at most maxChunks of them.
 AudioFileVerdict checkAudioHeader (juce::InputStream& stream, AudioFileKind kind);
 
 struct OpenedAudioFile
@@ -72,7 +72,8 @@ struct OpenedAudioFile
     AudioFileVerdict verdict;
 };
 
-// Checks the stream, then makes the reader of its kind over it (the reader owns the stream).
+// Checks the stream, then makes the reader of its kind over it (the reader owns the stream, and
+// sees no chunk but the format and the audio).
 OpenedAudioFile openAudioStream (std::unique_ptr<juce::InputStream> stream, AudioFileKind kind);
 
 // Opens a user's file by its name's kind. A file refused for anything but not opening at all is

@@ -103,14 +103,7 @@ TEST (LocalAudioFile, TheHeaderIsCheckedBeforeAnyReader)
         { "two formats", wav ({ fmt (1, 1, 44100, 16), fmt (1, 2, 44100, 16), chunk ("data", samples (20)) }), wave, bad },
         { "no data", wav ({ fmt (1, 1, 44100, 16) }), wave, bad },
         { "over 1024 chunks", wav ({ fmt (1, 1, 44100, 16), junkChunks (1024), chunk ("data", samples (2)) }), wave, bad },
-        { "a label of no length", wav ({ fmt (1, 1, 44100, 16), chunk ("LIST", "adtl" + chunk ("labl", {})),
-                                         chunk ("data", samples (2)) }), wave, bad },
-        { "metadata over 4 MiB", wav ({ fmt (1, 1, 44100, 16), chunk ("iXML", Bytes (4 * 1024 * 1024 + 2, ' ')),
-                                        chunk ("data", samples (2)) }), wave, bad },
         { "RF64 data size past the end", rf64 (4000, samples (40)), wave, bad },
-        { "AIFF comment past its chunk", aiff ({ comm (1, 1, 16, 44100),
-                                                 chunk ("COMT", be (1, 2) + be (0, 4) + be (0, 2) + be (60000, 2), true),
-                                                 ssnd (samples (2)) }), aif, bad },
         { "AIFF data offset past its chunk", aiff ({ comm (1, 1, 16, 44100), chunk ("SSND", be (100, 4) + be (0, 4), true) }), aif, bad },
         { "AIFF compressed", aiff ({ comm (1, 1, 16, 44100, "ulaw"), ssnd (samples (2)) }, "AIFC"), aif, bad },
         { "AIFF of 2^31 frames", aiff ({ comm (1, 0x80000000u, 16, 44100), ssnd (samples (2)) }), aif, bad },
@@ -141,6 +134,47 @@ TEST (LocalAudioFile, TheHeaderIsCheckedBeforeAnyReader)
                                                     AudioFileKind::aiff);
     ASSERT_NE (opened.reader, nullptr);
     EXPECT_EQ (opened.reader->lengthInSamples, 4);
+}
+
+// The reader never parses a user's metadata: the toolkit's parsers read XML with its recursive
+// parser, trust the lengths inside their chunks and read past their buffers.
+TEST (LocalAudioFile, NoMetadataReachesTheReader)
+{
+    std::string nested;
+
+    for (int i = 0; i < 200000; ++i)
+        nested += "<a>";
+
+    struct Case
+    {
+        const char* name;
+        Bytes bytes;
+        AudioFileKind kind;
+    };
+
+    const Case cases[] = {
+        { "iXML nested 200,000 levels", wav ({ fmt (1, 1, 44100, 16), chunk ("iXML", nested), chunk ("axml", nested),
+                                               chunk ("data", samples (20)) }), AudioFileKind::wav },
+        { "labels of no length", wav ({ fmt (1, 1, 44100, 16), chunk ("LIST", "adtl" + chunk ("labl", {}) + chunk ("note", {})),
+                                        chunk ("data", samples (20)) }), AudioFileKind::wav },
+        { "a comment longer than its chunk", aiff ({ comm (1, 10, 16, 44100), chunk ("COMT", be (1, 2) + be (0, 4) + be (0, 2)
+                                                                                         + be (60000, 2), true),
+                                                     ssnd (samples (20)) }), AudioFileKind::aiff },
+        { "category tags that end short of a tag", aiff ({ comm (1, 10, 16, 44100), chunk ("cate", Bytes (4, '\0')
+                                                                                                 + Bytes (50, '\1') + "A", true),
+                                                           ssnd (samples (20)) }), AudioFileKind::aiff },
+        { "a category chunk of no length", aiff ({ comm (1, 10, 16, 44100), chunk ("cate", {}, true),
+                                                   ssnd (samples (20)) }), AudioFileKind::aiff },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto opened = filestore::openAudioStream (std::make_unique<juce::MemoryInputStream> (c.bytes.data(), c.bytes.size(), true),
+                                                  c.kind);
+        ASSERT_NE (opened.reader, nullptr) << c.name << ": " << opened.verdict.reason;
+        EXPECT_EQ (opened.reader->lengthInSamples, 10) << c.name;
+        EXPECT_EQ (opened.reader->metadataValues.size(), 0) << c.name;
+    }
 }
 
 // The two hostile files go no further than the check, wherever they are opened: the user hears
