@@ -146,7 +146,12 @@ void MainProcessor::setStateInformation (const void* data, int sizeInBytes)
 
 void MainProcessor::emptyRack()
 {
-    parameters.state.getOrCreateChildWithName (rackType, nullptr).removeAllChildren (nullptr);
+    parameters.state.getOrCreateChildWithName (rackType, nullptr);
+
+    // A restored state may carry more than one "rack": none of them keeps its slots.
+    for (auto child : parameters.state)
+        if (child.hasType (rackType))
+            child.removeAllChildren (nullptr);
 }
 
 void MainProcessor::numChannelsChanged()

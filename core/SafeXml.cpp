@@ -1,5 +1,7 @@
 #include "core/SafeXml.h"
 
+#include "core/Utf8Check.h"
+
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -7,55 +9,6 @@
 namespace
 {
 using Byte = unsigned char;
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no NUL.
-XmlCheck checkUtf8 (const Byte* text, std::size_t size) noexcept
-{
-    std::size_t i = 0;
-
-    while (i < size)
-    {
-        const Byte c = text[i];
-
-        if (c == 0)
-            return XmlCheck::nulByte;
-
-        if (c < 0x80)
-        {
-            ++i;
-            continue;
-        }
-
-        std::size_t length = 0;
-        std::uint32_t code = 0;
-        std::uint32_t smallest = 0;
-
-        if ((c & 0xe0) == 0xc0)      { length = 2; code = c & 0x1fu; smallest = 0x80; }
-        else if ((c & 0xf0) == 0xe0) { length = 3; code = c & 0x0fu; smallest = 0x800; }
-        else if ((c & 0xf8) == 0xf0) { length = 4; code = c & 0x07u; smallest = 0x10000; }
-        else                         return XmlCheck::invalidUtf8;
-
-        if (size - i < length)
-            return XmlCheck::invalidUtf8;
-
-        for (std::size_t k = 1; k < length; ++k)
-        {
-            const Byte next = text[i + k];
-
-            if ((next & 0xc0) != 0x80)
-                return XmlCheck::invalidUtf8;
-
-            code = (code << 6) | (next & 0x3fu);
-        }
-
-        if (code < smallest || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
-            return XmlCheck::invalidUtf8;
-
-        i += length;
-    }
-
-    return XmlCheck::ok;
-}
 
 // A forward-only scanner over the checked bytes. Every step moves on or fails, so the scan ends
 // after at most one pass over the text.
@@ -469,8 +422,12 @@ XmlCheck checkXmlText (const char* text, std::size_t size, const XmlReadLimits& 
 
     const auto* bytes = reinterpret_cast<const Byte*> (text);
 
-    if (const auto utf8 = checkUtf8 (bytes, size); utf8 != XmlCheck::ok)
-        return utf8;
+    switch (checkStrictUtf8 (bytes, size))
+    {
+        case Utf8Check::ok:       break;
+        case Utf8Check::invalid:  return XmlCheck::invalidUtf8;
+        case Utf8Check::nulByte:  return XmlCheck::nulByte;
+    }
 
     try
     {

@@ -3,7 +3,9 @@
 
 #include "core/Session.h"
 
+#include "core/AccountReply.h"
 #include "core/LogLine.h"
+#include "core/SafeJson.h"
 
 #include <stdexcept>
 
@@ -37,60 +39,8 @@ juce::String replyText (const web::Response& response)
     return juce::String::fromUTF8 (response.body.data(), (int) response.body.size());
 }
 
-bool isYes (const juce::var& object, const char* key)
-{
-    return object.getProperty (key, {}).toString() == "yes";
-}
-
-juce::String textOf (const juce::var& object, const char* key)
-{
-    return object.getProperty (key, {}).toString();
-}
-
-int intOf (const juce::var& object, const char* key)
-{
-    const auto value = object.getProperty (key, {});
-    return value.isString() ? value.toString().getIntValue() : (int) value;
-}
-
-double doubleOf (const juce::var& object, const char* key)
-{
-    const auto value = object.getProperty (key, {});
-    return value.isString() ? value.toString().getDoubleValue() : (double) value;
-}
-
-// The elements of an array property; none when it is missing or not an array.
-juce::Array<juce::var> elementsOf (const juce::var& object, const char* key)
-{
-    if (const auto* array = object.getProperty (key, {}).getArray())
-        return *array;
-
-    return {};
-}
-
-// Level and device count come from the options "Subscription Level: ..." and
-// "Number Of Devices: ...".
-void readOptions (SubscriptionInfo& subscription)
-{
-    subscription.devices = 0;
-
-    for (const auto& option : subscription.options)
-    {
-        const auto split = option.indexOf (": ");
-        const auto label = split < 0 ? option : option.substring (0, split);
-        const auto value = split < 0 ? juce::String() : option.substring (split + 2);
-
-        if (label == "Subscription Level")
-            subscription.level = value;
-        else if (label == "Number Of Devices")
-            subscription.devices = value.getIntValue();
-    }
-}
-
-bool qualifiesAsElite (const SubscriptionInfo& subscription)
-{
-    return subscription.level == "Elite" || (subscription.prodId >= 62047 && subscription.prodId <= 62052);
-}
+// How much of a server-list reply that is not JSON goes to the log.
+constexpr std::size_t serverReplyLoggedBytes = 120;
 } // namespace
 
 //==============================================================================
@@ -123,8 +73,15 @@ web::Response Session::postToWebService (const juce::String& path, const std::ve
         "Content-Type: application/x-www-form-urlencoded"
     };
 
-    return web::post ((base + path).toStdString(), headers, web::encodeForm (fields), webTimeoutMs,
-                      webCancellation);
+    auto response = web::post ((base + path).toStdString(), headers, web::encodeForm (fields), webTimeoutMs,
+                               webCancellation);
+
+    // Ends as a failed request, as a time-out would.
+    if (response.tooLarge)
+        log ("web service, " + path + ", reply refused: larger than "
+             + juce::String ((juce::int64) web::maxReplyBytes) + " bytes");
+
+    return response;
 }
 
 //==============================================================================
@@ -202,23 +159,16 @@ void Session::signInAndConnect()
 
     log ("user settings, received valid user auth data");
 
-    juce::var user;
+    const auto user = readJsonSafely (response.body.data(), response.body.size(), "sign-in reply");
 
-    if (juce::JSON::parse (reply, user).failed())
+    if (! user.has_value())
         fail ("Cannot connect to website, invalid response");
 
     // The flags, then what they refuse.
     AccountData flags;
     updateAccount ([&] (AccountData& data)
     {
-        data.auth = isYes (user, "auth");
-        data.subscriber = isYes (user, "subscriber");
-        data.recentlyRegistered = isYes (user, "recently_registered");
-        data.recentOrder = isYes (user, "recent_order");
-        data.hasCredits = isYes (user, "has_credits");
-        data.accessGranted = data.subscriber || data.recentlyRegistered || data.recentOrder
-                             || data.hasCredits;
-        data.accountLimitExceeded = isYes (user, "account_limit_exceeded");
+        accountreply::readFlags (*user, data);
         flags = data;
     });
 
@@ -230,44 +180,20 @@ void Session::signInAndConnect()
 
     setStatusText ("Connecting to audio server...");
 
-    // The rest of the account.
-    std::vector<SubscriptionInfo> subscriptions;
-    bool elite = false;
-
-    for (const auto& element : elementsOf (user, "subscriptions"))
-    {
-        SubscriptionInfo subscription;
-
-        for (const auto& option : elementsOf (element, "options"))
-            subscription.options.add (option.toString());
-
-        subscription.name = textOf (element, "name");
-        subscription.prodId = intOf (element, "prod_id");
-        subscription.varId = intOf (element, "var_id");
-        subscriptions.push_back (subscription);
-    }
-
-    for (auto& subscription : subscriptions)
-    {
-        readOptions (subscription);
-        elite = elite || qualifiesAsElite (subscription);
-    }
-
-    std::vector<TimeBankInfo> timeBanks;
-
-    for (const auto& element : elementsOf (user, "time_bank"))
-        timeBanks.push_back ({ intOf (element, "prod_id"), intOf (element, "time") });
+    // The rest of the account, read before the account's lock is taken.
+    AccountData details;
+    accountreply::readDetails (*user, details);
 
     updateAccount ([&] (AccountData& data)
     {
-        data.ipAddr = textOf (user, "ip_addr");
-        data.registerDate = textOf (user, "register_date");
-        data.lastOrderDate = textOf (user, "last_order_date");
-        data.credits = (float) doubleOf (user, "credits");
-        data.banned = isYes (user, "banned");
-        data.subscriptions = std::move (subscriptions);
-        data.elite = elite;
-        data.timeBanks = std::move (timeBanks);
+        data.ipAddr = details.ipAddr;
+        data.registerDate = details.registerDate;
+        data.lastOrderDate = details.lastOrderDate;
+        data.credits = details.credits;
+        data.banned = details.banned;
+        data.subscriptions = std::move (details.subscriptions);
+        data.elite = details.elite;
+        data.timeBanks = std::move (details.timeBanks);
     });
 
     // Without access the relay route is not offered.
@@ -333,15 +259,15 @@ void Session::runCreateAccount (const juce::String& email)
             return;
         }
 
-        juce::var reply;
+        const auto reply = readJsonSafely (response.body.data(), response.body.size(), "account reply");
 
-        if (juce::JSON::parse (replyText (response), reply).failed())
+        if (! reply.has_value())
         {
             setAccountText ("Error - account creation failed.  Try again later.");
             return;
         }
 
-        const auto outcome = textOf (reply, "response");
+        const auto outcome = reply->getProperty ("response", {}).toString();
 
         if (outcome == "exists")
         {
@@ -375,16 +301,17 @@ void Session::runFetchServerList()
         if (! response.completed)
             throw std::runtime_error ("connection timeout");
 
-        const auto reply = replyText (response);
-        juce::var parsed;
+        const auto parsed = readJsonSafely (response.body.data(), response.body.size(), "server list");
 
-        if (juce::JSON::parse (reply, parsed).failed())
+        if (! parsed.has_value())
         {
-            log ("Server String from Website: " + reply);
+            // Only the length and an escaped beginning: the reply may be huge or hold line breaks.
+            log ("Server String from Website (" + juce::String ((juce::int64) response.body.size()) + " bytes): "
+                 + tessivox::escapedForLog (response.body, serverReplyLoggedBytes));
             throw std::runtime_error ("json parsing error");
         }
 
-        settings.replaceServerList (parsed);
+        settings.replaceServerList (*parsed);
     }
     catch (const std::exception& e)
     {

@@ -11,6 +11,7 @@
 #include "Common/Envelope.h"
 #include "core/Constants.h"
 #include "core/LogLine.h"
+#include "filestore/LocalAudioFile.h"
 
 using namespace ClientAudio;
 using namespace filestore;
@@ -29,24 +30,6 @@ juce::String itemNameOf (const juce::String& fileName)
 juce::String modificationTextOf (const juce::File& file)
 {
     return file.getLastModificationTime().toString (true, true, false, false);
-}
-
-std::unique_ptr<juce::AudioFormatReader> openForFormat (const juce::File& file)
-{
-    auto stream = std::make_unique<juce::FileInputStream> (file);
-
-    if (! stream->openedOk())
-        return {};
-
-    std::unique_ptr<juce::AudioFormat> format;
-
-    if (file.getFileExtension().toLowerCase() == ".wav")
-        format = std::make_unique<juce::WavAudioFormat>();
-    else
-        format = std::make_unique<juce::AiffAudioFormat>();
-
-    // The format takes the stream over: the reader owns it, or it is deleted when no reader is made.
-    return std::unique_ptr<juce::AudioFormatReader> (format->createReaderFor (stream.release(), true));
 }
 } // namespace
 
@@ -105,7 +88,8 @@ juce::String CFSDir::uploadFile (int channel, bool load, std::shared_ptr<juce::F
     if (file == nullptr || file->getFullPathName().isEmpty() || ! file->existsAsFile())
         return {};
 
-    const auto reader = openForFormat (*file);
+    // A file whose header does not describe audio that can be sent goes no further than here.
+    const auto reader = openAudioFile (*file).reader;
 
     if (reader == nullptr || reader->numChannels < 1 || reader->numChannels > 2 || ! (reader->sampleRate > 0.0))
     {

@@ -7,6 +7,7 @@
 #include "Common/Envelope.h"
 #include "core/LogLine.h"
 #include "core/Sender.h"
+#include "filestore/LocalAudioFile.h"
 
 using namespace ClientAudio;
 
@@ -17,25 +18,6 @@ using tessivox::log;
 juce::String nameOf (const std::string& name)
 {
     return juce::String (name);
-}
-
-// WAV by its ending, AIFF for anything else.
-std::unique_ptr<juce::AudioFormatReader> openAudioFile (const juce::File& file)
-{
-    auto stream = std::make_unique<juce::FileInputStream> (file);
-
-    if (! stream->openedOk())
-        return {};
-
-    std::unique_ptr<juce::AudioFormat> format;
-
-    if (file.getFileName().toLowerCase().endsWith (".wav"))
-        format = std::make_unique<juce::WavAudioFormat>();
-    else
-        format = std::make_unique<juce::AiffAudioFormat>();
-
-    // The format takes the stream over: the reader owns it, or it is deleted when no reader is made.
-    return std::unique_ptr<juce::AudioFormatReader> (format->createReaderFor (stream.release(), true));
 }
 
 // The samples sent per channel for a file of `length` frames: the file, then silence up to a
@@ -85,7 +67,7 @@ bool CFS::beginFileUpload (const juce::File& file)
     juce::int64 length = 0;
 
     {
-        const auto reader = openAudioFile (file);
+        const auto reader = filestore::openAudioFile (file).reader;
 
         if (reader == nullptr || reader->numChannels < 1 || reader->numChannels > 2 || ! (reader->sampleRate > 0.0))
         {
@@ -273,7 +255,7 @@ void CFS::startFileUploadThread()
     std::shared_ptr<juce::AudioFormatReader> reader;
 
     if (head.file != nullptr && head.file->existsAsFile())
-        reader = openAudioFile (*head.file);
+        reader = filestore::openAudioFile (*head.file).reader;
 
     if (reader == nullptr || (int) reader->numChannels != (int) getUploadChannels().size())
     {

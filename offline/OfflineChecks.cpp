@@ -1,8 +1,7 @@
 #include "offline/OfflineChecks.h"
 
 #include "core/Session.h"
-
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "filestore/LocalAudioFile.h"
 
 namespace offlinechecks
 {
@@ -90,21 +89,11 @@ bool mayExceedCredits (Session& session, double seconds)
 double audioFileSeconds (const juce::File& file)
 {
     const auto extension = file.getFileExtension();
-    std::unique_ptr<juce::AudioFormat> format;
 
-    if (extension == ".wav")
-        format = std::make_unique<juce::WavAudioFormat>();
-    else if (extension == ".aif")
-        format = std::make_unique<juce::AiffAudioFormat>();
-    else
+    if (extension != ".wav" && extension != ".aif")
         return 0.0;
 
-    auto stream = std::make_unique<juce::FileInputStream> (file);
-
-    if (! stream->openedOk())
-        return 0.0;
-
-    std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.release(), true));
+    const auto reader = filestore::openAudioFile (file).reader;
 
     if (reader == nullptr || ! (reader->sampleRate > 0.0))
         return 0.0;

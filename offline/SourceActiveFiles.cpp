@@ -1,37 +1,31 @@
 #include "offline/SourceActiveFiles.h"
 
 #include "core/Session.h"
+#include "filestore/LocalAudioFile.h"
 #include "offline/PlayheadComp.h"
 #include "offline/SourceComp.h"
 #include "offline/WaveformComp.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
-
 namespace
 {
-// The channel count of a local audio file, read by the WAV reader for ".wav" and the AIFF reader
-// for anything else; 0 when the reader does not take it.
-int channelsOf (const juce::String& path)
+// A local audio file as the file store will take it: its channel count (0 when it does not take
+// it) and whether it is a WAV or AIFF file whose header describes audio that cannot be sent.
+struct LocalFile
+{
+    int channels = 0;
+    bool unsendable = false;
+};
+
+LocalFile inspect (const juce::String& path)
 {
     const juce::File file (path);
 
     if (! juce::File::isAbsolutePath (path) || ! file.existsAsFile())
-        return 0;
+        return {};
 
-    std::unique_ptr<juce::AudioFormat> format;
-
-    if (path.toLowerCase().endsWith (".wav"))
-        format = std::make_unique<juce::WavAudioFormat>();
-    else
-        format = std::make_unique<juce::AiffAudioFormat>();
-
-    auto stream = std::make_unique<juce::FileInputStream> (file);
-
-    if (! stream->openedOk())
-        return 0;
-
-    std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.release(), true));
-    return reader != nullptr ? (int) reader->numChannels : 0;
+    const auto opened = filestore::openAudioFile (file);
+    return { opened.reader != nullptr ? (int) opened.reader->numChannels : 0,
+             opened.verdict.check == filestore::AudioFileCheck::unsendable };
 }
 
 // The row index at the end of a row's action text.
@@ -272,7 +266,12 @@ void SourceActiveFiles::filesAdded (int row)
         if (channel >= numRows)
             break;
 
-        const int channels = channelsOf (path);
+        const auto local = inspect (path);
+        const int channels = local.channels;
+
+        // The user hears of it as of any file the store cannot take; nothing is unassigned.
+        if (local.unsendable)
+            fileStore.sendActionMessage ("load failed - format");
 
         if (channels < 1)
             continue;

@@ -22,10 +22,28 @@ void ensureGlobalInit()
     static GlobalInit init;
 }
 
+// The body as it arrives, up to its cap.
+struct BodySink
+{
+    std::string& body;
+    std::size_t cap;
+    bool overflowed = false;
+};
+
 size_t appendBody (char* data, size_t size, size_t count, void* userData)
 {
-    static_cast<std::string*> (userData)->append (data, size * count);
-    return size * count;
+    auto& sink = *static_cast<BodySink*> (userData);
+    const auto bytes = size * count;
+
+    // Returning less than was given stops the transfer.
+    if (bytes > sink.cap - sink.body.size())
+    {
+        sink.overflowed = true;
+        return 0;
+    }
+
+    sink.body.append (data, bytes);
+    return bytes;
 }
 
 // The URL as libcurl itself reads it, so that the host checked here is the host it connects to.
@@ -196,9 +214,10 @@ public:
 
     // `url` has been checked: the request goes to exactly the host that was checked.
     Response run (CURLU* url, bool loopbackHttp, const std::vector<std::string>& headers,
-                  const std::string& body, int timeoutMs, Cancellation& cancellation)
+                  const std::string& body, int timeoutMs, Cancellation& cancellation, std::size_t maxBodyBytes)
     {
         Response response;
+        BodySink sink { response.body, maxBodyBytes };
 
         if (easy == nullptr || multi == nullptr)
         {
@@ -226,7 +245,10 @@ public:
         curl_easy_setopt (easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt (easy, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt (easy, CURLOPT_WRITEFUNCTION, &appendBody);
-        curl_easy_setopt (easy, CURLOPT_WRITEDATA, &response.body);
+        curl_easy_setopt (easy, CURLOPT_WRITEDATA, &sink);
+
+        // A reply that announces a larger body is refused before any of it is read.
+        curl_easy_setopt (easy, CURLOPT_MAXFILESIZE_LARGE, (curl_off_t) maxBodyBytes);
         curl_multi_add_handle (multi, easy);
 
         if (! cancellation.enter (multi))
@@ -269,6 +291,15 @@ public:
             return response;
         }
 
+        if (sink.overflowed || result == CURLE_FILESIZE_EXCEEDED)
+        {
+            response.tooLarge = true;
+            response.error = "reply larger than " + std::to_string (maxBodyBytes) + " bytes";
+            response.body.clear();
+            response.body.shrink_to_fit();
+            return response;
+        }
+
         if (result != CURLE_OK)
         {
             response.error = curl_easy_strerror (result);
@@ -287,7 +318,7 @@ private:
 };
 
 Response post (const std::string& url, const std::vector<std::string>& headers,
-               const std::string& body, int timeoutMs, Cancellation& cancellation)
+               const std::string& body, int timeoutMs, Cancellation& cancellation, std::size_t maxBodyBytes)
 {
     ensureGlobalInit();
 
@@ -302,6 +333,7 @@ Response post (const std::string& url, const std::vector<std::string>& headers,
     }
 
     Request request;
-    return request.run (parsed.get(), scheme == Scheme::loopbackHttp, headers, body, timeoutMs, cancellation);
+    return request.run (parsed.get(), scheme == Scheme::loopbackHttp, headers, body, timeoutMs, cancellation,
+                        maxBodyBytes);
 }
 } // namespace web

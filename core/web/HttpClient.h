@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <mutex>
 #include <set>
 #include <string>
@@ -34,9 +35,14 @@ private:
     std::set<void*> active;
 };
 
+// The largest reply body taken. The service's replies are a few kilobytes; a body that goes on
+// past this ends the transfer, as a time-out would, without buffering the rest.
+inline constexpr std::size_t maxReplyBytes = 4 * 1024 * 1024;
+
 struct Response
 {
     bool completed = false; // a reply arrived (whatever its status)
+    bool tooLarge = false;  // the transfer was stopped at the body cap (not completed)
     long status = 0;
     std::string body;
     std::string error;      // why no reply arrived
@@ -55,10 +61,12 @@ bool isAllowedAddress (const std::string& url);
 std::string encodeForm (const std::vector<FormField>& fields);
 
 // Posts a form body with the given extra header lines. Blocks the calling thread until the reply,
-// the time-out, or the cancellation. [any thread but the audio thread]
+// the time-out, the cancellation, or a body larger than `maxBodyBytes`. [any thread but the
+// audio thread]
 Response post (const std::string& url,
                const std::vector<std::string>& headers,
                const std::string& body,
                int timeoutMs,
-               Cancellation& cancellation);
+               Cancellation& cancellation,
+               std::size_t maxBodyBytes = maxReplyBytes);
 } // namespace web

@@ -106,6 +106,39 @@ TEST (ProcessorState, RestoreWithoutSettingsVersionIsIgnoredButEmptiesTheRack)
     EXPECT_EQ (rackSize (processor), 0);
 }
 
+TEST (ProcessorState, RestoreEmptiesEveryRackOfTheState)
+{
+    MainProcessor processor;
+
+    juce::ValueTree state ("Tessivox");
+    juce::ValueTree settings ("settings");
+    settings.setProperty ("version", 524556, nullptr);
+    state.appendChild (settings, nullptr);
+
+    for (int i = 0; i < 3; ++i)
+    {
+        juce::ValueTree rack ("rack");
+        rack.appendChild (juce::ValueTree ("position"), nullptr);
+        state.appendChild (rack, nullptr);
+    }
+
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary (*state.createXml(), blob);
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+
+    const auto saved = stateXml (saveState (processor));
+    ASSERT_NE (saved, nullptr);
+    int racks = 0;
+
+    for (auto* rack : saved->getChildWithTagNameIterator ("rack"))
+    {
+        ++racks;
+        EXPECT_EQ (rack->getNumChildElements(), 0) << "rack " << racks;
+    }
+
+    EXPECT_EQ (racks, 3);
+}
+
 TEST (ProcessorState, GarbageOrAnotherTagChangesNothing)
 {
     MainProcessor processor;

@@ -55,10 +55,11 @@ TEST (WebServerList, ReplacesTheServerListFromTheReply)
 
 TEST (WebServerList, FailuresAreLoggedAndLeaveTheListAlone)
 {
-    struct Case { const char* reply; bool haveService; const char* logged; };
+    struct Case { const char* reply; bool haveService; const char* logged; const char* replyLogged; };
     const Case cases[] = {
-        { "this is not json {", true, " session, server list, json parsing error" },
-        { "", false, " session, server list, connection timeout" },
+        { "this is not json {", true, " session, server list, json parsing error",
+          " Server String from Website (18 bytes): this is not json {" },
+        { "", false, " session, server list, connection timeout", "" },
     };
 
     for (const auto& c : cases)
@@ -75,7 +76,7 @@ TEST (WebServerList, FailuresAreLoggedAndLeaveTheListAlone)
 
         if (c.haveService)
         {
-            EXPECT_TRUE (log.contains (juce::String (" Server String from Website: ") + c.reply));
+            EXPECT_TRUE (log.contains (c.replyLogged));
         }
 
         EXPECT_EQ (processor.getSession().getSettings().getServerList().size(), 3u)

@@ -6,24 +6,18 @@
 
 #include "core/MainProcessor.h"
 #include "core/SafeXml.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdint>
 #include <cstdlib>
 
 namespace
 {
-// Refusals are logged; the fuzzer has no use for the lines.
-struct SilentLogger : juce::Logger
-{
-    void logMessage (const juce::String&) override {}
-};
-
 MainProcessor& processor()
 {
     static auto* instance = []
     {
-        static SilentLogger silent;
-        juce::Logger::setCurrentLogger (&silent);
+        fuzzing::silenceLog();
         auto* p = new MainProcessor(); // lives for the whole run
         p->prepareToPlay (48000.0, 512);
         return p;

@@ -7,31 +7,17 @@
 // fuzzer's own time-out catches a hang.
 
 #include "core/SafeXml.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdint>
-#include <cstdlib>
 
-namespace
-{
-// Refusals are logged; the fuzzer has no use for the lines.
-struct SilentLogger : juce::Logger
-{
-    void logMessage (const juce::String&) override {}
-};
-
-void check (bool condition)
-{
-    if (! condition)
-        std::abort();
-}
-} // namespace
+using fuzzing::check;
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t*, std::size_t);
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    static SilentLogger silent;
-    juce::Logger::setCurrentLogger (&silent);
+    fuzzing::silenceLog();
 
     const auto* text = reinterpret_cast<const char*> (data);
     const auto accepted = checkXmlText (text, size) == XmlCheck::ok;

@@ -3,7 +3,9 @@
 # inputs and seconds, side by side:
 #   frame_fuzzer  the frame reader and the envelope parser (tests/fuzz/harness)
 #   xml_fuzzer    the one safe XML reader (tests/fuzz/harness)
+#   audio_fuzzer  the header check of the user's audio files and its reader (tests/fuzz/harness)
 #   state_fuzzer  MainProcessor::setStateInformation on the whole library (tests/fuzz/state.cmake)
+#   json_fuzzer   the safe JSON reader and the web replies' readers (tests/fuzz/state.cmake)
 # Each run's progress goes to <folder>/<name>.log; one line per fuzzer is printed. Exits non-zero
 # on a crash, a leak, a hang, a sanitizer report or a failed check (libFuzzer then leaves the
 # input that caused it in that folder).
@@ -23,13 +25,13 @@ if command -v ccache > /dev/null; then
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 
-echo "-- fuzzing: building the frame, XML and host-state fuzzers with clang"
+echo "-- fuzzing: building the frame, XML, audio-file, host-state and JSON fuzzers with clang"
 cmake -S "$here/harness" -B "$out" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
     "${launcher[@]}" > /dev/null
 cmake --build "$out" > "$out/build.log" 2>&1 || { tail -40 "$out/build.log"; exit 1; }
 cmake -S "$root" -B "$out/state" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSIVOX_FUZZ=ON "${launcher[@]}" > /dev/null
-cmake --build "$out/state" --target state_fuzzer > "$out/state-build.log" 2>&1 \
+cmake --build "$out/state" --target state_fuzzer json_fuzzer > "$out/state-build.log" 2>&1 \
     || { tail -40 "$out/state-build.log"; exit 1; }
 
 # run <name> <binary> <seeds> <runs> <max-len> [libFuzzer options...]: in the background.
@@ -61,8 +63,12 @@ run()
 # between the two.
 run frame "$out/frame_fuzzer" "$here/seeds" "$runs" 4096 -malloc_limit_mb=60
 run xml "$out/xml_fuzzer" "$here/seeds-xml" "$runs" 20000
+# No header may make a reader allocate anything near what the file does not hold.
+run audio "$out/audio_fuzzer" "$here/seeds-audio" "$runs" 8192 -malloc_limit_mb=64
 # A restore replaces 1,700 parameters, so this one runs a few thousand inputs in its time.
 run state "$out/state/state_fuzzer" "$here/seeds-state" "$runs" 4096 -detect_leaks=0
+# Deep enough to pass the nesting limit many times over; the settings object lives for the run.
+run json "$out/state/json_fuzzer" "$here/seeds-json" "$runs" 65536 -detect_leaks=0
 
 status=0
 for i in "${!pids[@]}"; do

@@ -1,5 +1,7 @@
 #include "tests/support/web/WebStandIn.h"
 
+#include <cerrno>
+
 namespace tessivox::test
 {
 namespace
@@ -39,6 +41,32 @@ juce::String readHead (juce::StreamingSocket& socket)
     }
 
     return head.toString();
+}
+
+// Writes all of the bytes; false when the peer went. The socket was left non-blocking by the
+// reads, so it may take a large block in parts, or nothing until the peer has read.
+bool writeAll (juce::StreamingSocket& socket, const char* data, size_t count)
+{
+    while (count > 0)
+    {
+        const int n = socket.write (data, (int) std::min<size_t> (count, 1 << 20));
+
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        {
+            if (socket.waitUntilReady (false, 5000) != 1)
+                return false;
+
+            continue;
+        }
+
+        if (n <= 0)
+            return false;
+
+        data += n;
+        count -= (size_t) n;
+    }
+
+    return true;
 }
 
 juce::String urlDecode (const juce::String& text)
@@ -176,12 +204,29 @@ void WebStandIn::handle (std::unique_ptr<juce::StreamingSocket> client)
     }
 
     const auto bodyBytes = reply.body.toStdString();
+    const auto lengthHeader = reply.filler == endlessFiller
+                            ? juce::String()
+                            : "Content-Length: " + juce::String ((juce::int64) bodyBytes.size() + reply.filler) + "\r\n";
     const auto response = "HTTP/1.1 " + juce::String (reply.status) + " OK\r\n"
                         + "Content-Type: application/json\r\n"
-                        + "Content-Length: " + juce::String ((int) bodyBytes.size()) + "\r\n"
+                        + lengthHeader
                         + "Connection: close\r\n\r\n";
     const auto headBytes = response.toStdString();
-    client->write (headBytes.data(), (int) headBytes.size());
-    client->write (bodyBytes.data(), (int) bodyBytes.size());
+    if (! writeAll (*client, headBytes.data(), headBytes.size()) || ! writeAll (*client, bodyBytes.data(), bodyBytes.size()))
+        return;
+
+    // The filler ends early when the client stops reading and goes.
+    const std::string blanks (65536, ' ');
+
+    for (auto left = reply.filler; (left > 0 || reply.filler == endlessFiller) && ! stopping;)
+    {
+        const auto n = reply.filler == endlessFiller ? (int) blanks.size()
+                                                     : (int) std::min<juce::int64> (left, (juce::int64) blanks.size());
+
+        if (! writeAll (*client, blanks.data(), (size_t) n))
+            break;
+
+        left -= n;
+    }
 }
 } // namespace tessivox::test

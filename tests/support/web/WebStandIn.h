@@ -28,7 +28,13 @@ public:
     {
         int status = 200;
         juce::String body;
+
+        // Blanks streamed after the body without being held in memory: this many, or with
+        // endlessFiller for as long as the client reads (no length is announced then).
+        juce::int64 filler = 0;
     };
+
+    static constexpr juce::int64 endlessFiller = -1;
 
     WebStandIn();
     ~WebStandIn();

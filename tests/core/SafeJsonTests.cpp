@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "core/SafeJson.h"
+#include "tests/support/TestHelpers.h"
+
+using tessivox::test::LogCapture;
+
+namespace
+{
+std::string nested (int depth)
+{
+    return std::string ((size_t) depth, '[') + std::string ((size_t) depth, ']');
+}
+
+std::string members (int count)
+{
+    std::string text = "{";
+
+    for (int i = 0; i < count; ++i)
+        text += (i > 0 ? ",\"k" : "\"k") + std::to_string (i) + "\":0";
+
+    return text + "}";
+}
+
+// `count` objects of one member each, in an array.
+std::string objects (int count)
+{
+    std::string text = "[";
+
+    for (int i = 0; i < count; ++i)
+        text += (i > 0 ? ",{\"k" : "{\"k") + std::to_string (i) + "\":0}";
+
+    return text + "]";
+}
+} // namespace
+
+TEST (SafeJson, ChecksTheTextBeforeTheParserSeesIt)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        JsonCheck expected;
+    };
+
+    const Case cases[] = {
+        { "the sign-in reply's shape", R"({ "auth": "yes", "credits": -12.5e-1, "subscriptions": [ { "prod_id": 62050,
+            "options": [ "Subscription Level: Elite" ] } ], "time_bank": [], "x": [ true, false, null, 0, -0 ] })",
+          JsonCheck::ok },
+        { "escapes and a surrogate pair", R"(["\"\\\/\b\f\n\r\t", "\u00e9\uD83D\uDE00"])", JsonCheck::ok },
+        { "non-ASCII text", "[\"\xc3\xa9\xf0\x9f\x8e\xb8\"]", JsonCheck::ok },
+        { "depth at the cap", nested (64), JsonCheck::ok },
+        { "members at the cap", members (1024), JsonCheck::ok },
+        { "18-digit integer, 4-digit exponent", "[123456789012345678, 1.5e-1234]", JsonCheck::ok },
+        { "nothing", "", JsonCheck::empty },
+        { "only blanks", " \r\n\t", JsonCheck::empty },
+        { "depth over the cap", nested (65), JsonCheck::tooDeep },
+        { "50,000 levels", nested (50000), JsonCheck::tooDeep },
+        { "members over the cap", members (1025), JsonCheck::tooManyMembers },
+        { "members over the total", objects (65537), JsonCheck::tooManyMembers },
+        { "19-digit integer", "[1234567890123456789]", JsonCheck::outOfRange },
+        { "19-digit integer part", "[1234567890123456789.5]", JsonCheck::outOfRange },
+        { "5-digit exponent", "[1e12345]", JsonCheck::outOfRange },
+        { "overlong form", "[\"\xc0\xaf\"]", JsonCheck::invalidUtf8 },
+        { "ends inside a multi-byte sequence", "[\"\xe2\x82", JsonCheck::invalidUtf8 },
+        { "a scalar at the top", "\"text\"", JsonCheck::malformed },
+        { "text after the value", "{} x", JsonCheck::malformed },
+        { "two values", "[] []", JsonCheck::malformed },
+        { "trailing comma in an array", "[1,]", JsonCheck::malformed },
+        { "trailing comma in an object", "{\"a\":1,}", JsonCheck::malformed },
+        { "missing colon", "{\"a\" 1}", JsonCheck::malformed },
+        { "empty member name", "{\"\":1}", JsonCheck::malformed },
+        { "unquoted member name", "{a:1}", JsonCheck::malformed },
+        { "single quotes", "['a']", JsonCheck::malformed },
+        { "raw line break in a string", "[\"a\nb\"]", JsonCheck::malformed },
+        { "NUL byte", std::string ("[\"a\0\"]", 6), JsonCheck::malformed },
+        { "escaped NUL", R"(["\u0000"])", JsonCheck::malformed },
+        { "unknown escape", R"(["\q"])", JsonCheck::malformed },
+        { "short unicode escape", R"(["\u12"])", JsonCheck::malformed },
+        { "lone high surrogate", R"(["\uD83D"])", JsonCheck::malformed },
+        { "lone low surrogate", R"(["\uDE00"])", JsonCheck::malformed },
+        { "leading zero", "[01]", JsonCheck::malformed },
+        { "bare minus", "[-]", JsonCheck::malformed },
+        { "fraction without digits", "[1.]", JsonCheck::malformed },
+        { "misspelt literal", "[tru]", JsonCheck::malformed },
+        { "unclosed", "{\"a\":[1,2", JsonCheck::malformed },
+        { "wrong closer", "[1}", JsonCheck::malformed },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (checkJsonText (c.text.data(), c.text.size()), c.expected) << c.name;
+
+    const std::string big = "[\"" + std::string (100, 'x') + "\"]";
+    EXPECT_EQ (checkJsonText (big.data(), big.size(), { 64 }), JsonCheck::tooLarge);
+}
+
+TEST (SafeJson, ReadsWhatItAcceptsAndLogsARefusalWithoutItsContent)
+{
+    LogCapture log;
+
+    const auto user = readJsonSafely (juce::String (R"({ "auth": "yes", "time_bank": [ { "prod_id": 11, "time": "3600" } ],
+        "name": "\u00e9t\u00e9" })"), "sign-in reply");
+    ASSERT_TRUE (user.has_value());
+    EXPECT_EQ (user->getProperty ("auth", {}).toString(), "yes");
+    EXPECT_EQ ((int) (*user)["time_bank"][0]["prod_id"], 11);
+    EXPECT_EQ ((*user)["name"].toString(), juce::String::fromUTF8 ("\xc3\xa9t\xc3\xa9"));
+
+    // Everything the check passes, JUCE's parser reads: an array of every kind of value.
+    const auto values = readJsonSafely (juce::String ("[1, -2.5e3, 123456789012345678, \"s\", true, null, {}, []]"));
+    ASSERT_TRUE (values.has_value());
+    ASSERT_EQ (values->size(), 8);
+    EXPECT_EQ ((juce::int64) (*values)[2], 123456789012345678LL);
+
+    EXPECT_FALSE (readJsonSafely (juce::String ("{\"secret\": [}"), "server list").has_value());
+    EXPECT_TRUE (log.contains (" json, refused server list: malformed"));
+
+    for (const auto& line : log.getLines())
+        EXPECT_FALSE (line.contains ("secret"));
+}

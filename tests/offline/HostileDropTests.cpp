@@ -1,0 +1,44 @@
+// Hostile audio files dropped on the SOURCE page's rows: refused before any reader takes them,
+// the user told as of any file the store cannot take, nothing unassigned, queued or sent. A file
+// that is no WAV or AIFF at all is still skipped without a word.
+
+#include "core/Session.h"
+#include "offline/SourceComp.h"
+#include "tests/filestore/HostileAudio.h"
+#include "tests/offline/OfflineFixture.h"
+
+using namespace tessivox::test;
+using namespace tessivox::test::audiobytes;
+using namespace ClientAudio;
+
+class HostileDropTest : public OfflineTest
+{
+protected:
+    void destroyPages() override { page.reset(); }
+
+    std::unique_ptr<SourceComp> page;
+};
+
+TEST_F (HostileDropTest, AHostileFileDroppedOnARowIsRefusedAndTheUserTold)
+{
+    start();
+    page = std::make_unique<SourceComp> (session(), plugin());
+    page->setSize (1280, 820);
+    pumpMessages (30);
+    studio.clearFrames();
+
+    auto& row = page->getActiveFiles().getRow (0);
+    const auto spin = writeBytes (files / "Spin.aif", aiffOf24000Bits());
+    const auto huge = writeBytes (files / "Huge.wav", wavWith4GiBBext());
+    const auto notes = writeBytes (files / "notes.aif", "not audio at all");
+
+    row.filesDropped ({ spin.getFullPathName(), notes.getFullPathName(), huge.getFullPathName() }, 10, 10);
+    EXPECT_TRUE (pumpUntil ([&] { return actions.count ("file load fail - format") == 2; }));
+    pumpMessages (50);
+    EXPECT_EQ (actions.count ("file load fail - format"), 2) << "the text file is skipped without a word";
+
+    EXPECT_EQ (dir().getSourceDir().getNumChildren(), 0);
+    EXPECT_EQ (dir().getQueueSizes().upload, 0);
+    EXPECT_TRUE (sent (CFS_ADD_AUDIO_FROM_FILE).empty());
+    EXPECT_TRUE (sent (CFS_UPLOAD_AUDIO).empty());
+}
