@@ -8,6 +8,7 @@
 #   standalone-program.sh <program>
 set -u
 program="$1"
+without_display="$(cd "$(dirname "$0")/../support/gui" && pwd)/run-without-display.sh"
 work="$(mktemp -d)"
 trap 'kill -KILL $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 failures=0
@@ -249,7 +250,7 @@ else
 fi
 
 # 7. No display at all: one clear line and a non-zero status, never a crash.
-out="$(env -u DISPLAY HOME="$work/nodisplay" "$program" 2>&1)"; status=$?
+out="$(HOME="$work/nodisplay" "$without_display" "$program" 2>&1)"; status=$?
 [ $status -ne 0 ] && [ $status -lt 128 ] || fail "without a display the status was $status"
 echo "$out" | grep -q "no display" || fail "without a display it said: $out"
 
