@@ -10,6 +10,7 @@
 #include "panels/framework/TitleComp.h"
 #include "tests/editor/EditorSession.h"
 #include "tests/editor/WindowAtoms.h"
+#include "tests/support/gui/GuiFixture.h"
 
 using namespace tessivox::test;
 using namespace ClientAudio;
@@ -18,22 +19,6 @@ using Rows = std::vector<std::pair<int, int>>;
 namespace
 {
 constexpr int noDevice = equips::noDevice;
-
-// The first widget of that kind in the component's tree.
-template <typename Kind>
-Kind* findChild (juce::Component& parent)
-{
-    for (auto* child : parent.getChildren())
-    {
-        if (auto* found = dynamic_cast<Kind*> (child))
-            return found;
-
-        if (auto* found = findChild<Kind> (*child))
-            return found;
-    }
-
-    return nullptr;
-}
 } // namespace
 
 class EquipTabTest : public EditorSessionTest
