@@ -155,6 +155,11 @@ void DualTitleComp::applyState (const juce::XmlElement* element)
         rightState = element->getChildElement (1);
     }
 
+    // Each unit takes its own stored values: the pairs stay apart while they arrive, or one
+    // unit's values would be copied over the other's. The stored link mode takes effect when
+    // the link list's notification comes.
+    const juce::ScopedValueSetter<int> unlinked (linkMode, EquipComp::linkNone);
+
     if (leftPanel != nullptr)
         leftPanel->applyState (leftState);
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/MainProcessor.h"
 #include "core/SafeXml.h"
 #include "tests/core/HostileXml.h"
@@ -118,4 +121,27 @@ TEST (SafeXml, HostileStatesLeaveTheProcessorAsItWas)
     processor.setStateInformation ("VC2!\xff\xff\xff\x7f<", 9);
     processor.setStateInformation ("junk", 4);
     EXPECT_EQ (parameter->getValue(), before);
+}
+
+TEST (SafeXml, AStateBlobIsReadNoFurtherThanTheBytesHandedOver)
+{
+    const std::string text = "<Tessivox><settings/></Tessivox>";
+    const std::string beyond = "<beyond/>";   // what follows in memory: not the caller's to hand over
+
+    // The declared length as the text's, one more (a writer's NUL that is not there), and far more.
+    for (const auto declared : { (juce::uint32) text.size(), (juce::uint32) text.size() + 1, (juce::uint32) 0x7fffffff })
+    {
+        // On the heap, and no NUL anywhere after the text.
+        std::vector<char> memory { 'V', 'C', '2', '!' };
+        const auto length = juce::ByteOrder::swapIfBigEndian (declared);
+        memory.insert (memory.end(), reinterpret_cast<const char*> (&length), reinterpret_cast<const char*> (&length) + 4);
+        memory.insert (memory.end(), text.begin(), text.end());
+        const auto handedOver = (int) memory.size();
+        memory.insert (memory.end(), beyond.begin(), beyond.end());
+
+        const auto xml = readXmlFromBinarySafely (memory.data(), handedOver);
+        ASSERT_NE (xml, nullptr) << declared;
+        EXPECT_TRUE (xml->hasTagName ("Tessivox"));
+        EXPECT_NE (xml->getChildByName ("settings"), nullptr);
+    }
 }

@@ -3,10 +3,14 @@
 #include "editor/ManageMenuDialog.h"
 #include "editor/MenuItems.h"
 #include "offline/SourceComp.h"
+#include "panels/framework/EquipComp.h"
 #include "panels/framework/EquipPanelComp.h"
+#include "panels/framework/Lamps.h"
 #include "panels/framework/MyLookAndFeel.h"
+#include "panels/framework/TitleComp.h"
 #include "tests/editor/EditorSession.h"
 #include "tests/editor/WindowAtoms.h"
+#include "tests/support/gui/GuiFixture.h"
 
 using namespace tessivox::test;
 using namespace ClientAudio;
@@ -83,6 +87,35 @@ protected:
     }
 
     int modalAlerts() const { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); }
+
+    // A control of a device instance, normalised.
+    float control (const juce::String& instance, int number) { return session().getDeviceParams (instance)[(size_t) number]->getValue(); }
+
+    // Copies a chain element's children into a stored chain ("RackA" or "RackB").
+    void storeChain (const juce::String& name, const juce::String& text)
+    {
+        auto* stored = session().getUiState().getChildByName (name);
+        ASSERT_NE (stored, nullptr);
+        stored->deleteAllChildElements();
+        const auto chain = readXmlSafely (text);
+        ASSERT_NE (chain, nullptr);
+
+        for (auto* child : chain->getChildIterator())
+            stored->addChildElement (new juce::XmlElement (*child));
+    }
+
+    // Saves the current chain as a new user preset through the "Add / Remove..." dialog.
+    void addUserPreset (const juce::String& name)
+    {
+        page->buildChainPresetMenuModel();
+        page->handleMenuCommand (commands::userPreset, 0);
+        auto* dialog = page->getOpenDialog();
+        ASSERT_NE (dialog, nullptr);
+        pumpMessages (50);
+        dialog->getNameField().setText (name, juce::dontSendNotification);
+        dialog->getOkButton().triggerClick();
+        ASSERT_TRUE (pumpUntil ([&] { return page->getOpenDialog() == nullptr; }));
+    }
 
     MyLookAndFeel lookAndFeel;
     std::unique_ptr<SourceComp> source;
@@ -302,13 +335,7 @@ TEST_F (EquipTabTest, ChainPresetsSaveLoadAndOverwriteThroughTheUserFile)
     EXPECT_EQ (menu.findSubMenu ("User")->children.front().id, commands::userPreset);
 
     // "Add / Remove...": a new preset of the current chain.
-    page->handleMenuCommand (commands::userPreset, 0);
-    auto* dialog = page->getOpenDialog();
-    ASSERT_NE (dialog, nullptr);
-    pumpMessages (50);
-    dialog->getNameField().setText ("Mine", juce::dontSendNotification);
-    dialog->getOkButton().triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return page->getOpenDialog() == nullptr; }));
+    addUserPreset ("Mine");
     EXPECT_EQ (page->getPresetNameLabel().getText(), "Mine");
     EXPECT_TRUE (page->getSaveButton().isEnabled());
 
@@ -424,6 +451,119 @@ TEST_F (EquipTabTest, MenuRowsChooseThemselvesOnlyWhileEnabled)
             EXPECT_EQ (result, expected) << name;
         }
     }
+}
+
+TEST_F (EquipTabTest, AStoredChainGivesEachSlotItsOwnDeviceSettings)
+{
+    // Chain B: a single device and a dual-mono pair, each unit with settings of its own (the
+    // pair unlinked, so neither unit follows the other).
+    storeChain ("RackB", R"(<RackB>
+        <Single id="8" name="API_2500P_1"><PARAM id="0" name="Threshold" value="0.25"/></Single>
+        <Dual mix="1.0" link="1" mid_side="1">
+          <Single id="9" name="NEVE_1057_1"><PARAM id="1" name="High Shelf Gain" value="0.75"/></Single>
+          <Single id="10" name="NEVE_1057_2"><PARAM id="1" name="High Shelf Gain" value="0.3"/></Single>
+        </Dual>
+        <Audio/><Audio/><Audio/>
+    </RackB>)");
+
+    page->getChainBox().setSelectedId (2, juce::sendNotificationSync);
+    ASSERT_EQ (rackRows(), (Rows { { sevenComp, sevenComp }, { monoLeft, monoRight }, { noDevice, noDevice } }));
+    EXPECT_FLOAT_EQ (control ("API_2500P_1", 0), 0.25f);
+    EXPECT_FLOAT_EQ (control ("NEVE_1057_1", 1), 0.75f);
+    EXPECT_FLOAT_EQ (control ("NEVE_1057_2", 1), 0.3f);
+
+    // Each device's settings reach the studio as one CONTROLS message.
+    ASSERT_TRUE (pumpUntil ([&] { return countFrames (CONTROLS, sevenComp) > 0 && countFrames (CONTROLS, monoRight) > 0; }));
+
+    for (const auto& frame : studio.getFrames (CONTROLS))
+    {
+        if (frame.message->controls().equip_id() == sevenComp)
+        {
+            ASSERT_EQ (frame.message->controls().controls_size(), 1);
+            EXPECT_FLOAT_EQ (frame.message->controls().controls (0).value(), 0.25f);
+        }
+    }
+
+    // A "Dual" reaches only the slot holding both of its units; a "Single" every slot whose
+    // left device is its own.
+    const auto other = readXmlSafely (juce::String (R"(<RackA>
+        <Dual link="1"><Single id="9"><PARAM id="1" value="0.1"/></Single><Single id="12"><PARAM id="1" value="0.2"/></Single></Dual>
+        <Single id="9"><PARAM id="1" value="0.6"/></Single>
+    </RackA>)"));
+    page->applyDeviceStates (other.get());
+    EXPECT_FLOAT_EQ (control ("NEVE_1057_1", 1), 0.75f);
+    EXPECT_FLOAT_EQ (control ("NEVE_1057_2", 1), 0.3f);
+
+    const auto single = readXmlSafely (juce::String (R"(<RackA><Single id="8"><PARAM id="0" value="0.6"/></Single></RackA>)"));
+    page->applyDeviceStates (single.get());
+    EXPECT_FLOAT_EQ (control ("API_2500P_1", 0), 0.6f);
+}
+
+TEST_F (EquipTabTest, TheSelectedSlotsPanelShowsItsDevicesMeters)
+{
+    command (commands::device + sevenComp, 0);
+    auto* panel = page->getSlotPanel (0)->getHeader()->getCurrentPanel();
+    ASSERT_NE (panel, nullptr);
+    auto* needle = findChild<Indicator> (*panel);
+    ASSERT_NE (needle, nullptr);
+    const auto before = needle->getFrame();
+
+    session().getEquip (sevenComp)->setMeter (needle->getMeterIndex(), 1.0);
+    EXPECT_TRUE (pumpUntil ([&] { return needle->getFrame() != before; }));
+}
+
+TEST_F (EquipTabTest, InsertingAServerChainTakesTheHostsInputAgain)
+{
+    auto sourceDir = session().getCFSDir().getSourceDir();
+    sourceDir.setProperty ("selected_source", 5, nullptr);
+    source->getAudioSourceBox().setSelectedId (SourceComp::serverFiles, juce::sendNotificationSync);
+
+    command (commands::serverChain + 0, 0);
+    EXPECT_EQ ((int) sourceDir.getProperty ("selected_source"), 0);
+    EXPECT_EQ (source->getAudioSourceBox().getSelectedId(), SourceComp::daw);
+}
+
+TEST_F (EquipTabTest, RemovingASlotKeepsTheSelectionOnASlotThatRemains)
+{
+    struct Case
+    {
+        int selected, removed, expected;
+    };
+
+    // Three devices and the terminator; after the removal, three entries remain.
+    for (const auto& c : { Case { 3, 0, 0 }, Case { 1, 0, 1 }, Case { 2, 1, 2 } })
+    {
+        command (commands::clear, 0);
+        command (commands::device + stereoFive, 0);
+        command (commands::device + sevenComp, 1);
+        command (commands::device + waves, 2);
+        session().getUiState().setAttribute ("selected", c.selected);
+        page->buildSlotPanels();
+        ASSERT_EQ (page->getSelected(), c.selected);
+
+        command (commands::removeSlot, c.removed);
+        EXPECT_EQ (page->getSelected(), c.expected) << c.selected << " removing " << c.removed;
+        EXPECT_EQ (session().getUiState().getIntAttribute ("selected"), c.expected);
+    }
+}
+
+TEST_F (EquipTabTest, CancellingTheAddRemoveDialogEndsTheCurrentPreset)
+{
+    command (commands::device + stereoFive, 0);
+    addUserPreset ("Mine");
+    ASSERT_EQ (page->getPresetNameLabel().getText(), "Mine");
+
+    page->buildChainPresetMenuModel();
+    page->handleMenuCommand (commands::userPreset, 0);
+    ASSERT_NE (page->getOpenDialog(), nullptr);
+    pumpMessages (50);
+    page->getOpenDialog()->getCancelButton().triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return page->getOpenDialog() == nullptr; }));
+
+    EXPECT_EQ (session().getPresets().getCurrentPresetName(), "");
+    EXPECT_EQ (page->getPresetNameLabel().getText(), "");
+    EXPECT_FALSE (page->getPresetNameLabel().isEnabled());
+    EXPECT_FALSE (page->getSaveButton().isEnabled());
 }
 
 // On a partner studio's rack, a chain preset loaded into an empty chain makes the host's input the

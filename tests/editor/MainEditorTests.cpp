@@ -1,7 +1,9 @@
 #include "core/MainProcessor.h"
 #include "editor/MainEditor.h"
+#include "editor/ScheduleComp.h"
 #include "panels/framework/EquipPanelComp.h"
 #include "tests/editor/EditorSession.h"
+#include "tests/support/TestPlayHead.h"
 
 using namespace tessivox::test;
 using namespace ClientAudio;
@@ -44,6 +46,7 @@ protected:
     }
 
     std::unique_ptr<MainEditor> editor;
+    TestPlayHead playHead;   // outlives the processor
 };
 
 TEST_F (MainEditorTest, TabsAndTheirEnablingFollowTheConnection)
@@ -212,6 +215,95 @@ TEST_F (MainEditorTest, ClickingScheduleStoresTheChainsFirst)
     editor->getTabs().getTabbedButtonBar().getTabButton (MainEditor::scheduleTabIndex)->triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return chainA->getNumChildElements() == 3; }));
     EXPECT_EQ (chainA->getChildElement (0)->getIntAttribute ("id"), stereoFive);
+}
+
+TEST_F (MainEditorTest, TheSchedulePageIsLiveOnlyForSubscribers)
+{
+    // An account with credits but no subscription.
+    web.setReply ("wp-json/qrv/v1/user", { 200, juce::String (signedInReply).replace (R"("subscriber": "yes")", R"("subscriber": "no")") });
+    ASSERT_TRUE (connect());
+    openEditor();
+    auto& schedule = editor->getSchedulePage();
+
+    editor->timerCallback (MainEditor::updateTimer);
+    EXPECT_FALSE (schedule.isSubscriber());
+    EXPECT_FALSE (schedule.isEnabled());
+    EXPECT_NEAR (schedule.getAlpha(), 0.7f, 0.005f);   // kept in eight bits
+
+    // Signed in again as a subscriber.
+    studio.closeClient();
+    ASSERT_TRUE (waitForDisconnected());
+    web.setReply ("wp-json/qrv/v1/user", { 200, signedInReply });
+    ASSERT_TRUE (connect());
+
+    editor->timerCallback (MainEditor::updateTimer);
+    EXPECT_TRUE (schedule.isSubscriber());
+    EXPECT_TRUE (schedule.isEnabled());
+    EXPECT_FLOAT_EQ (schedule.getAlpha(), 1.0f);
+}
+
+TEST_F (MainEditorTest, AnUnderflowShowsUntilASecondAndAHalfAfterItEnds)
+{
+    ASSERT_TRUE (connect());
+    openEditor();
+
+    // The flags are not raised within the second after a reset.
+    ASSERT_TRUE (pumpUntil ([&] { return ! session().isTimerRunning (Session::resetHoldTimer); }, 3000));
+    const auto report = [&] (bool underrun)
+    {
+        return dispatch (session(), makeMessage<QUEUE_SIZE> ([underrun] (msg_queue_size& q)
+        {
+            q.set_server_underrun (underrun);
+            q.add_queue_sizes (100.0);
+        }));
+    };
+
+    ASSERT_TRUE (report (true));
+    editor->updateStatus();
+    EXPECT_EQ (editor->getStatusLabel().getText(), "Buffer underflow");
+
+    ASSERT_TRUE (report (false));
+    editor->updateStatus();
+    EXPECT_EQ (editor->getStatusLabel().getText(), "Buffer underflow");
+    EXPECT_TRUE (pumpUntil ([&] { return editor->getStatusLabel().getText().isEmpty(); }, 3000));
+}
+
+TEST_F (MainEditorTest, StandalonePlaybackStopsEightSecondsPastTheSourcesEnd)
+{
+    processor->setPlayHead (&playHead);
+    processor->prepareToPlay (48000.0, 512);
+    ASSERT_TRUE (connect());
+    openEditor();
+    editor->setStandaloneForTests (true);
+
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+    const auto hostBlock = [&] (juce::int64 position, bool playing)
+    {
+        playHead.playing = playing;
+        playHead.position = position;
+        block.clear();
+        processor->processBlock (block, midi);
+    };
+
+    // No source file: its length counts as 0 ms. At 8000 ms it plays on; a sample later it stops.
+    for (const auto& [samples, stops] : { std::pair<juce::int64, bool> { 384000, false }, { 384048, true } })
+    {
+        editor->getPlayButton().setToggleState (true, juce::dontSendNotification);
+        session().setStandalonePlaying (true);
+        hostBlock (0, true);
+        hostBlock (samples, true);
+        editor->updateStatus();
+
+        // The click is delivered as a message: everything posted before this one has run.
+        bool delivered = false;
+        juce::MessageManager::callAsync ([&delivered] { delivered = true; });
+        ASSERT_TRUE (pumpUntil ([&delivered] { return delivered; }));
+
+        EXPECT_EQ (editor->getPlayButton().getToggleState(), ! stops) << samples;
+        EXPECT_EQ (session().isStandalonePlaying(), ! stops) << samples;
+        hostBlock (samples, false);
+    }
 }
 
 TEST_F (MainEditorTest, BuildingAndDestroyingTheEditorAgainAndAgainLeavesNothingBehind)

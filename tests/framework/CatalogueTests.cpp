@@ -90,21 +90,15 @@ TEST_F (CatalogueTest, EveryModelWithoutParametersGivesAPanelOrNothingNeverACras
 
 TEST_F (CatalogueTest, ListsTheModelsStillWithoutAPanelClass)
 {
+    // Every model of the catalogue has its panel class by now: the list is empty, and a model
+    // is listed exactly when it has none.
     const auto missing = panels::getModelsWithoutPanel();
+    EXPECT_EQ (missing, juce::StringArray()) << missing.joinIntoString (" ");
 
-    for (const auto& model : missing)
-    {
-        EXPECT_TRUE (panels::isCatalogueModel (model));
-        EXPECT_FALSE (panels::hasPanelClass (model));
-    }
+    for (const auto& model : panels::getModelIds())
+        EXPECT_EQ (missing.contains (model), ! panels::hasPanelClass (model)) << model;
 
-    for (const auto& model : panels::getBackgroundOnlyModels())
-        EXPECT_FALSE (missing.contains (model.modelId));
-
-    RecordProperty ("models_without_panel", missing.joinIntoString (" ").toStdString());
-
-    if (! missing.isEmpty())
-        std::cout << "[ info ] " << missing.size() << " models without a panel class yet\n";
+    EXPECT_FALSE (panels::hasPanelClass ("NOT_A_DEVICE"));
 }
 
 TEST_F (CatalogueTest, ThumbnailsAreNamedOnlyByCatalogueModels)

@@ -6,6 +6,7 @@
 
 #include "panels/framework/PanelCatalogue.h"
 
+#include <algorithm>
 #include <set>
 #include <thread>
 
@@ -80,22 +81,43 @@ TEST_F (ControlTraffic, AKnobMovedSendsOneSetControlAfterTheWindowWithItsLatestV
     auto panel = openPanel (limiterId, { 3 });   // Output Gain, -10..12 in steps of 0.1
     auto& knob = *panel->knobs[0];
 
-    const auto start = StudioStandin::Clock::now();
-    knob.setValue (3.0, juce::sendNotificationSync);
-    pump (30);
-    knob.setValue (4.3, juce::sendNotificationSync);
+    // The toolkit's timer thread counts a new timer's interval from its own last wake, which may
+    // lie up to 100 ms back: kept waking every millisecond, it starts the window when the knob
+    // moves.
+    struct Metronome : juce::Timer
+    {
+        void timerCallback() override {}
+    } metronome;
+    metronome.startTimer (1);
 
-    const auto messages = waitForSent (SET_CONTROL, 1);
-    ASSERT_EQ (messages.size(), 1u);
-    EXPECT_EQ (messages[0]->set_control().equip_id(), limiterId);
-    EXPECT_EQ (messages[0]->set_control().control_id(), 3);
-    EXPECT_NEAR (messages[0]->set_control().value(), 4.3f, 1e-4f);
+    // Seven bursts of two moves 50 ms apart: each sends once, the latest value, 100 ms after its
+    // first move. The middle delay of the seven is the window; a loaded machine adds to a few.
+    std::vector<StudioStandin::Clock::duration> delays;
 
-    // The toolkit's timers keep their interval to within a tick of their thread.
-    const auto after = studio.getFrames (SET_CONTROL)[0].received - start;
-    EXPECT_GE (after, std::chrono::milliseconds (60));
-    EXPECT_LE (after, std::chrono::milliseconds (400));
-    expectQuiet (SET_CONTROL);
+    for (int burst = 0; burst < 7; ++burst)
+    {
+        clearSent();
+        const auto start = StudioStandin::Clock::now();
+        knob.setValue (1.0 + burst, juce::sendNotificationSync);
+        pump (50);
+        knob.setValue (1.3 + burst, juce::sendNotificationSync);
+
+        const auto messages = waitForSent (SET_CONTROL, 1);
+        ASSERT_EQ (messages.size(), 1u);
+        EXPECT_EQ (messages[0]->set_control().equip_id(), limiterId);
+        EXPECT_EQ (messages[0]->set_control().control_id(), 3);
+        EXPECT_NEAR (messages[0]->set_control().value(), 1.3f + (float) burst, 1e-4f);
+
+        delays.push_back (studio.getFrames (SET_CONTROL)[0].received - start);
+        pump (150);   // the burst is over: nothing more comes from it
+        EXPECT_EQ (studio.getFrames (SET_CONTROL).size(), 1u);
+    }
+
+    // A window of 150 ms or 50 ms fails, and so does one counted from the last move.
+    std::nth_element (delays.begin(), delays.begin() + 3, delays.end());
+    const auto middle = delays[3];
+    EXPECT_GE (middle, std::chrono::milliseconds (90));
+    EXPECT_LT (middle, std::chrono::milliseconds (140));
 }
 
 TEST_F (ControlTraffic, ThreeKnobsInOneBurstGiveThreeMessages)

@@ -217,12 +217,34 @@ TEST_F (LampTest, AnRGBLampIsACircleWhenSquareAndTransparentAtFirst)
 
 TEST_F (LampTest, AnLEDRepaintsOnlyOnAChange)
 {
+    // Counts the component's repaint requests, and lets none go further.
+    struct RepaintCounter : juce::CachedComponentImage
+    {
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { ++requests; return false; }
+        bool invalidate (const juce::Rectangle<int>&) override { ++requests; return false; }
+        void releaseResources() override {}
+        int requests = 0;
+    };
+
     LED led ("TEST/led.png");
     EXPECT_EQ (led.getNaturalWidth(), 8);
     EXPECT_EQ (led.getNaturalHeight(), 8);
     led.setBounds (0, 0, 8, 8);
-
+    led.setVisible (true);
     EXPECT_EQ (frameMarkerAt (snapshot (led), 4, 0), 0);
+
+    auto* counter = new RepaintCounter();   // owned by the LED until it is taken away
+    led.setCachedComponentImage (counter);
+    counter->requests = 0;                  // the one that installing it asked for
+
+    for (auto [on, requests] : { std::pair { false, 0 }, { true, 1 }, { true, 1 }, { false, 2 }, { false, 2 } })
+    {
+        led.setState (on);
+        EXPECT_EQ (counter->requests, requests) << on;
+    }
+
+    led.setCachedComponentImage (nullptr);
     led.setState (true);
     EXPECT_EQ (frameMarkerAt (snapshot (led), 4, 0), 1);
 }

@@ -119,31 +119,68 @@ TEST_F (LookAndFeelTest, TheCurrentTabIsFilledAndDisabledTabsAreDarker)
     EXPECT_EQ (picture.getPixelAt (2, 2), juce::Colour (0xFF336699));
     const auto secondTab = bar.getTabButton (1)->getBounds();
     EXPECT_NE (picture.getPixelAt (secondTab.getX() + 2, 2), juce::Colour (0xFF996633));
+
+    // The other tab is not filled: its most opaque pixel is its text's, in the colour of the text.
+    bar.setColour (juce::TabbedButtonBar::tabTextColourId, juce::Colours::white);
+    const auto textColour = [&]
+    {
+        const auto image = snapshot (bar);
+        juce::Colour strongest;
+
+        for (int y = secondTab.getY(); y < secondTab.getBottom(); ++y)
+            for (int x = secondTab.getX(); x < secondTab.getRight(); ++x)
+                if (const auto pixel = image.getPixelAt (x, y); pixel.getAlpha() > strongest.getAlpha())
+                    strongest = pixel;
+
+        return strongest;
+    };
+
+    const auto enabled = textColour();
+    bar.getTabButton (1)->setEnabled (false);
+    const auto disabled = textColour();
+
+    // White, and white darkened by 0.4 (255 / 1.4 = 182), give or take the unpremultiplying.
+    ASSERT_GT (enabled.getAlpha(), 0);
+    ASSERT_GT (disabled.getAlpha(), 0);
+
+    for (auto [colour, level] : { std::pair { enabled, 255 }, { disabled, 182 } })
+    {
+        EXPECT_NEAR (colour.getRed(), level, 2);
+        EXPECT_NEAR (colour.getGreen(), level, 2);
+        EXPECT_NEAR (colour.getBlue(), level, 2);
+    }
 }
 
 TEST_F (LookAndFeelTest, TwoLooksInstalledInTurnCanGoInEitherOrder)
 {
+    // Two editors' looks, each made the default in turn, then destroyed in either order: the
+    // default is never a look that is gone, and falls back to the toolkit's own.
     for (bool firstGoesFirst : { true, false })
     {
         auto first = std::make_unique<MyLookAndFeel>();
         auto second = std::make_unique<MyLookAndFeel>();
-        {
-            juce::Component a, b;
-            a.setLookAndFeel (first.get());
-            b.setLookAndFeel (second.get());
-            juce::LookAndFeel::setDefaultLookAndFeel (second.get());
-            a.setLookAndFeel (nullptr);
-            b.setLookAndFeel (nullptr);
-        }
+        juce::Component a, b;
+        a.setLookAndFeel (first.get());
+        juce::LookAndFeel::setDefaultLookAndFeel (first.get());
+        b.setLookAndFeel (second.get());
+        juce::LookAndFeel::setDefaultLookAndFeel (second.get());
+
+        a.setLookAndFeel (nullptr);
+        b.setLookAndFeel (nullptr);
+        auto& goesFirst = firstGoesFirst ? first : second;
+        auto& staysLonger = firstGoesFirst ? second : first;
+        const auto* staying = staysLonger.get();
+
+        goesFirst.reset();
+        auto* current = &juce::LookAndFeel::getDefaultLookAndFeel();
+        EXPECT_TRUE (current == staying || dynamic_cast<MyLookAndFeel*> (current) == nullptr) << firstGoesFirst;
+        EXPECT_EQ (&a.getLookAndFeel(), current);
+
+        staysLonger.reset();
+        EXPECT_EQ (dynamic_cast<MyLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr) << firstGoesFirst;
+        EXPECT_EQ (&b.getLookAndFeel(), &juce::LookAndFeel::getDefaultLookAndFeel());
 
         juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
-
-        if (firstGoesFirst)
-            first.reset();
-
-        second.reset();
-        first.reset();
-        EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), lookAndFeel.get());
     }
 }
 } // namespace tessivox::test

@@ -347,3 +347,20 @@ TEST_F (ConnectionTabTest, ResetAndUnderflowMarks)
     EXPECT_FALSE (page->getUplinkGraph().isEnabled());
     EXPECT_TRUE (page->getDownlinkGraph().isEnabled());
 }
+
+TEST_F (ConnectionTabTest, APartnerRackShowsTheFormatItChoseOnConnecting)
+{
+    makeProcessor();
+    processor->prepareToPlay (48000.0, 512);
+    settings().setValue ("format", 11);
+    openPage();
+    pump (50);
+    ASSERT_EQ (page->getFormatBox().getSelectedId(), 11);
+
+    // A partner's rack streams lossless at the host's rate: 48 kHz, 24 bit.
+    studio.grantConnections ({}, {}, "Partner One");
+    pressConnectAndWait();
+    ASSERT_EQ (actions.count ("server connected"), 1);
+    EXPECT_EQ (settings().getIntValue ("format"), 2);
+    EXPECT_EQ (page->getFormatBox().getSelectedId(), 2);
+}

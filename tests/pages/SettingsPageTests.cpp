@@ -7,22 +7,6 @@ using namespace tessivox::test;
 
 namespace
 {
-// Depth first: the first descendant of that kind.
-template <typename Kind>
-Kind* findChild (juce::Component& parent)
-{
-    for (auto* child : parent.getChildren())
-    {
-        if (auto* found = dynamic_cast<Kind*> (child))
-            return found;
-
-        if (auto* found = findChild<Kind> (*child))
-            return found;
-    }
-
-    return nullptr;
-}
-
 juce::Button* findButton (juce::Component& parent, const juce::String& text)
 {
     for (auto* child : parent.getChildren())

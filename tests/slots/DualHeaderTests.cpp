@@ -9,6 +9,23 @@
 using namespace tessivox::test;
 using namespace ClientAudio;
 
+namespace
+{
+// A panel bound to its unit's parameters: a knob on control 0 (Input) and a switch on control 4,
+// both offered for pairing.
+struct BoundPanel : TestPanel
+{
+    BoundPanel (Session& s, EquipPtr e) : TestPanel (s, std::move (e), { 0 }, { 4 }) {}
+    std::vector<juce::Slider*> getLinkSliders() override { return { knobs[0].get() }; }
+    std::vector<juce::Button*> getLinkButtons() override { return { switches[0].get() }; }
+};
+
+const TitleComp::PanelMaker boundPanels = [] (Session& s, EquipPtr e, const PanelHeaderControls&)
+{
+    return std::make_unique<BoundPanel> (s, std::move (e));
+};
+} // namespace
+
 class DualHeaderTest : public SlotTest
 {
 protected:
@@ -177,17 +194,8 @@ TEST_F (DualHeaderTest, ChainPresetElement)
 
 TEST_F (DualHeaderTest, TheRightUnitsParametersAndTheStudioFollow)
 {
-    // Panels bound to the devices' parameters: knob on control 0 (Input), switch on control 4.
-    struct BoundPanel : TestPanel
-    {
-        BoundPanel (Session& s, EquipPtr e) : TestPanel (s, std::move (e), { 0 }, { 4 }) {}
-        std::vector<juce::Slider*> getLinkSliders() override { return { knobs[0].get() }; }
-        std::vector<juce::Button*> getLinkButtons() override { return { switches[0].get() }; }
-    };
-
     buildRack ({ { boundLeft, boundRight } });
-    DualTitleComp h (0, session(), equip (boundLeft), equip (boundRight), false,
-                     [] (Session& s, EquipPtr e, const PanelHeaderControls&) { return std::make_unique<BoundPanel> (s, std::move (e)); });
+    DualTitleComp h (0, session(), equip (boundLeft), equip (boundRight), false, boundPanels);
     h.setBounds (0, 230, 1280, 433);
     pumpMessages (250);   // the first opening sends every bound control once
     clearSent();
@@ -211,5 +219,45 @@ TEST_F (DualHeaderTest, TheRightUnitsParametersAndTheStudioFollow)
     {
         EXPECT_NEAR (controls[std::make_pair (id, 0)], 0.8f, 1.0e-6f) << id;
         EXPECT_EQ (controls[std::make_pair (id, 4)], 1.0f) << id;
+    }
+}
+
+TEST_F (DualHeaderTest, MeterRefreshesReachBothPanels)
+{
+    auto h = dual (1, 1);
+    h->refreshMeters();
+    h->refreshMeters();
+    EXPECT_EQ (left (*h).meterRefreshes, 2);
+    EXPECT_EQ (right (*h).meterRefreshes, 2);
+}
+
+TEST_F (DualHeaderTest, AStoredPairComesBackWithEachUnitsOwnValues)
+{
+    // Unlinked, or linked at a distance: both units keep what was stored, and Relative takes
+    // the stored distance.
+    for (const auto& [link, offset] : { std::pair { 1, 0.0f }, std::pair { 3, 0.5f } })
+    {
+        buildRack ({ { boundLeft, boundRight } });
+        DualTitleComp h (0, session(), equip (boundLeft), equip (boundRight), false, boundPanels);
+        h.setBounds (0, 230, 1280, 433);
+        pumpMessages (50);
+
+        juce::XmlElement stored ("Dual");
+        stored.setAttribute ("link", link);
+
+        for (auto value : { 0.2f, 0.7f })
+        {
+            auto* param = stored.createNewChildElement ("Single")->createNewChildElement ("PARAM");
+            param->setAttribute ("id", 0);
+            param->setAttribute ("value", value);
+        }
+
+        h.applyState (&stored);
+        pumpMessages (50);
+
+        EXPECT_EQ (h.getLinkMode(), link);
+        EXPECT_NEAR (parameter ("UA_1176_1:_Input")->getValue(), 0.2f, 1.0e-6f) << link;
+        EXPECT_NEAR (parameter ("UA_1176_2:_Input")->getValue(), 0.7f, 1.0e-6f) << link;
+        EXPECT_NEAR (h.getSliderPairs()[0].offset, offset, 1.0e-6f) << link;
     }
 }

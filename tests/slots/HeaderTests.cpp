@@ -321,6 +321,24 @@ TEST_F (HeaderTest, MixGoesOutAtMostOncePerTenthOfASecond)
     EXPECT_EQ (linksSent()[0], 4);
 }
 
+TEST_F (HeaderTest, AMixHeldMovingStillGoesOutEveryTenthOfASecond)
+{
+    // A slot the rack does not hold: only the header sends for it, not the strips.
+    buildRack ({ { stereoDevice, stereoDevice } });
+    auto h = header (5, stereoDevice);
+    settle();
+
+    // Moves every 30 ms for half a second: the first move's timer is not pushed back by the
+    // later ones.
+    for (int i = 1; i <= 16; ++i)
+    {
+        h->getMixSlider().setValue (0.05 * i, juce::sendNotificationSync);
+        pumpMessages (30);
+    }
+
+    EXPECT_GE (studio.getFrames (SET_AUDIO_LINK).size(), 3u);
+}
+
 TEST_F (HeaderTest, MissingRackEntry)
 {
     buildRack ({ { stereoDevice, stereoDevice } });

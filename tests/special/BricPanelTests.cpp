@@ -286,3 +286,33 @@ TEST_F (BricPanel, ReconnectingSendsBothBlocksAgain)
     EXPECT_EQ (tick (panel).size(), 77u);
     EXPECT_EQ (tick (panel), bricFactoryPrograms[97].second);
 }
+
+TEST_F (BricPanel, LayoutBounds)
+{
+    auto& panel = makeBric();
+    const auto input = frameOf ("BRIC_M7/knob_input_11f.png");
+    const auto knob = frameOf ("BRIC_M7/bricasti_knob_meter_90f.png");
+    ASSERT_FALSE (input.isEmpty());
+    ASSERT_FALSE (knob.isEmpty());
+
+    // The input knob takes one frame; a value-table knob one frame and its label's strip below.
+    std::vector<Place> places { { "Input Gain", &panel.getInputKnob(), input.withPosition (22, 4) } };
+    const std::pair<int, juce::Point<int>> knobs[] {
+        { 1, { 625, 46 } },  { 2, { 625, 136 } }, { 3, { 625, 225 } },  { 4, { 285, 45 } },   { 5, { 385, 45 } },
+        { 6, { 485, 46 } },  { 7, { 285, 136 } }, { 8, { 385, 136 } },  { 9, { 485, 136 } },  { 10, { 285, 224 } },
+        { 11, { 385, 224 } }, { 12, { 866, 46 } }, { 13, { 866, 137 } }, { 14, { 765, 46 } }, { 15, { 765, 137 } },
+        { 16, { 29, 132 } },  { 17, { 29, 221 } }
+    };
+
+    for (const auto& [control, at] : knobs)
+        places.push_back ({ "knob " + juce::String (control), &panel.getKnob (control),
+                            { at.x, at.y, knob.getWidth(), knob.getHeight() + 20 } });
+
+    places.push_back ({ "Modulation's value", &panel.getKnob (1).getValueLabel(), { 0, knob.getHeight() - 8, 60, 20 } });
+    places.push_back ({ "program", &panel.getProgramButton(), { 192, 4, 290, 30 } });
+    places.push_back ({ "Audio Format", &panel.getAudioFormatButton(), { 1, 90, 100, 25 } });
+    places.push_back ({ "Reverb Time", &panel.getTimeButton (TimeMenu::reverbTime), { 115, 92, 150, 25 } });
+    places.push_back ({ "Pre Delay", &panel.getTimeButton (TimeMenu::preDelay), { 115, 181, 150, 25 } });
+    places.push_back ({ "Delay Time", &panel.getTimeButton (TimeMenu::delayTime), { 115, 268, 150, 25 } });
+    expectPlaces (places);
+}

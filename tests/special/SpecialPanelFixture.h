@@ -3,10 +3,13 @@
 // A session connected to the studio stand-in whose rack holds the six devices with their own
 // control traffic, and panels built by the catalogue as a chain slot builds them.
 
+#include "panels/framework/FilmstripWidgets.h"
 #include "panels/framework/PanelCatalogue.h"
+#include "tests/standard/LayoutListing.h"
 #include "tests/support/gui/GuiFixture.h"
 
 #include <memory>
+#include <vector>
 
 namespace tessivox::test
 {
@@ -33,6 +36,50 @@ inline std::vector<ClientAudio::equip_info> specialDevices()
              device (sumDevice, "RND_SUM_1", "RND_SUM", "Summing", 0, 16),
              device (sslDevice, "SSL_BUSPLUS_1", "SSL_BUSPLUS", "Bus", 6),
              device (limiterDevice, "BM_LIM2_1", "BM_LIM2", "Limiter", 10) };
+}
+
+// Where a widget must stand in its panel; `what` names it in the messages.
+struct Place
+{
+    juce::String what;
+    const juce::Component* widget;
+    juce::Rectangle<int> bounds;
+};
+
+inline void expectPlaces (const std::vector<Place>& places)
+{
+    for (const auto& place : places)
+    {
+        if (place.widget == nullptr)
+            ADD_FAILURE() << "no widget: " << place.what;
+        else
+            EXPECT_EQ (place.widget->getBounds(), place.bounds) << place.what;
+    }
+}
+
+// The size of one frame of a stand-in picture ("MODEL/file.png"), from its model's art manifest.
+inline juce::Rectangle<int> frameOf (const juce::String& image)
+{
+    const auto sizes = readFrameSizes (image.upToFirstOccurrenceOf ("/", false, false));
+    const auto found = sizes.find (image);
+    return found != sizes.end() ? found->second : juce::Rectangle<int>();
+}
+
+// The panel's widget bound to the parameter of that display name, or null.
+inline const juce::Component* boundTo (const juce::Component& panel, const juce::String& displayName)
+{
+    const auto id = displayName.replaceCharacter (' ', '_');
+
+    for (auto* child : panel.getChildren())
+    {
+        if (auto* slider = dynamic_cast<SliderCustom*> (child); slider != nullptr && slider->getParameterID() == id)
+            return slider;
+
+        if (auto* button = dynamic_cast<SwitchCustom*> (child); button != nullptr && button->getParameterID() == id)
+            return button;
+    }
+
+    return nullptr;
 }
 
 class SpecialPanelTest : public GuiTest

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <numeric>
+#include <optional>
+#include <vector>
 
 using namespace sslbp;
 
@@ -44,9 +47,31 @@ TEST (SslBusPlusRules, Groups)
     EXPECT_EQ (groupOf (distL), Group::none);
     EXPECT_EQ (groupOf (ch2In), Group::common);
     EXPECT_EQ (groupOf (distPlusR), Group::extra);
-    EXPECT_EQ (mirrorOf (hfDeqL), hfDeqR);
-    EXPECT_EQ (mirrorOf (ch1In), ch2In);
-    EXPECT_FALSE (mirrorOf (1).has_value());    // knobs are never mirrored
+}
+
+TEST (SslBusPlusRules, MirrorPairs)
+{
+    // Left switch -> its right twin in the linked modes.
+    const std::map<int, int> pairs { { 18, 26 }, { 0, 48 },  { 3, 47 },  { 4, 44 },  { 8, 41 },  { 9, 42 },  { 13, 39 },
+                                     { 15, 34 }, { 17, 36 }, { 20, 28 }, { 21, 29 }, { 22, 30 }, { 23, 31 }, { 24, 32 } };
+
+    // Every other control and widget (knobs, right switches, the panel's own buttons) has none.
+    std::vector<int> widgets (numControls);
+    std::iota (widgets.begin(), widgets.end(), 0);
+
+    for (int w = modeButton; w <= distLabelR; ++w)
+        widgets.push_back (w);
+
+    for (auto w : widgets)
+    {
+        const auto twin = mirrorOf (w);
+        const auto expected = pairs.find (w);
+
+        if (expected == pairs.end())
+            EXPECT_FALSE (twin.has_value()) << w;
+        else
+            EXPECT_EQ (twin, std::optional<int> (expected->second)) << w;
+    }
 }
 
 TEST (SslBusPlusRules, ModeTable)

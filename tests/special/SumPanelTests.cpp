@@ -106,3 +106,30 @@ TEST_F (SumPanel, ControlNumbersAndTheFrameworkSend)
     EXPECT_EQ (sent[0]->set_control().control_id(), 3);
     EXPECT_FLOAT_EQ (sent[0]->set_control().value(), 0.75f);
 }
+
+TEST_F (SumPanel, LayoutBounds)
+{
+    auto& panel = makeSum();
+    const auto level = frameOf ("RND_SUM/small_knob_red_90f.png");
+    const auto pan = frameOf ("RND_SUM/small_knob_black_90f.png");
+    ASSERT_FALSE (level.isEmpty() || pan.isEmpty());
+
+    // Channels 1 to 8 in the upper row, 9 to 16 in the lower.
+    const int levelX[] { 28, 130, 233, 335, 437, 539, 641, 743, 27, 129, 231, 333, 435, 537, 639, 741 };
+    const int panX[] { 70, 172, 275, 377, 479, 581, 683, 785, 69, 171, 273, 375, 477, 579, 681, 783 };
+    std::vector<Place> places;
+
+    for (int c = 1; c <= 16; ++c)
+    {
+        const bool upper = c <= 8;
+        const auto name = "channel " + juce::String (c);
+        places.push_back ({ name + " level", &panel.getLevelKnob (c), level.withPosition (levelX[c - 1], upper ? 76 : 154) });
+        places.push_back ({ name + " pan", &panel.getPanKnob (c), pan.withPosition (panX[c - 1], upper ? 113 : 191) });
+        places.push_back ({ name + " label", &panel.getChannelLabel (c), { 15 + 102 * ((c - 1) % 8), upper ? 30 : 241, 100, 35 } });
+    }
+
+    places.push_back ({ "Silk", boundTo (panel, "RND_SUM_1: Silk"), frameOf ("RND_SUM/rnd_5059_button_silk_3f.png").withPosition (844, 134) });
+    places.push_back ({ "Texture", boundTo (panel, "RND_SUM_1: Texture"), frameOf ("RND_SUM/small_knob_white_90f.png").withPosition (894, 119) });
+    places.push_back ({ "Stereo1", boundTo (panel, "RND_SUM_1: Stereo1"), frameOf ("RND_SUM/large_knob_red_90f.png").withPosition (857, 50) });
+    expectPlaces (places);
+}

@@ -219,3 +219,35 @@ TEST_F (TcPanel, ReconnectingRunsTheFullResend)
     ASSERT_TRUE (reconnect());
     EXPECT_EQ (sentTc (19).size(), 19u);
 }
+
+TEST_F (TcPanel, LayoutBounds)
+{
+    auto& panel = makeTc();
+    const auto knob = frameOf ("TC_M5000/knob_meter_blue_90f.png");
+    const auto meter = frameOf ("TC_M5000/meter_single_11f.png");
+    const auto digit = frameOf ("BRIC_M7/bricasti_characters_91f.png");
+    ASSERT_FALSE (knob.isEmpty() || meter.isEmpty() || digit.isEmpty());
+
+    // Knobs in control order: one frame and the label's strip below.
+    const juce::Point<int> knobs[] {
+        { 35, 17 },   { 35, 107 },  { 35, 196 },  { 170, 36 },  { 170, 126 }, { 170, 215 }, { 280, 36 }, { 280, 126 },
+        { 280, 215 }, { 390, 36 },  { 390, 126 }, { 390, 215 }, { 500, 36 },  { 500, 126 }, { 500, 215 }, { 610, 36 },
+        { 610, 126 }, { 610, 215 }, { 720, 36 },  { 720, 126 }, { 720, 215 }, { 830, 36 },  { 830, 126 }
+    };
+    std::vector<Place> places;
+
+    for (int control = 0; control < (int) std::size (knobs); ++control)
+        places.push_back ({ "knob " + juce::String (control), &panel.getKnob (control),
+                            { knobs[control].x, knobs[control].y, knob.getWidth(), knob.getHeight() + 20 } });
+
+    // The value label sits lower under a caption (Decay) than without one (Mix).
+    places.push_back ({ "Mix's value", &panel.getKnob (0).getValueLabel(), { 3, knob.getHeight(), 60, 15 } });
+    places.push_back ({ "Decay's value", &panel.getKnob (3).getValueLabel(), { 3, knob.getHeight() + 5, 60, 15 } });
+    places.push_back ({ "program", &panel.getProgramButton(), { 150, 0, 330, 40 } });
+    places.push_back ({ "meter 0", &panel.getMeter (0), meter.withPosition (540, 5) });
+    places.push_back ({ "meter 1", &panel.getMeter (1), meter.withPosition (540, 18) });
+    places.push_back ({ "hundreds", &panel.getDigit (0), digit.withPosition (480, 11) });
+    places.push_back ({ "tens", &panel.getDigit (1), digit.withPosition (493, 11) });
+    places.push_back ({ "ones", &panel.getDigit (2), digit.withPosition (506, 11) });
+    expectPlaces (places);
+}

@@ -112,3 +112,20 @@ TEST_F (TelePanel, ReelsTurnWhileRecPlayIsOn)
     EXPECT_FALSE (panel.getRecPlay().getToggleState());
     EXPECT_FALSE (panel.isTimerRunning (TELE_M15::reelTimerId));
 }
+
+TEST_F (TelePanel, LayoutBounds)
+{
+    auto& panel = makeTele();
+    const auto wind = frameOf ("TELE_M15/button_wind.png");
+    const auto reel = frameOf ("TELE_M15/tape_90f.png");
+    ASSERT_FALSE (wind.isEmpty() || reel.isEmpty());
+
+    expectPlaces ({ { "Wind", &panel.getWind(), wind.withPosition (0, 110) },
+                    { "Rec/Play", &panel.getRecPlay(), frameOf ("TELE_M15/button_rec_play.png").withPosition (126, 110) },
+                    { "Stop", &panel.getStop(), frameOf ("TELE_M15/button_stop.png").withPosition (220, 110) },
+                    { "reel 1", &panel.getReel (0), reel.withPosition (480, 2) },
+                    { "reel 2", &panel.getReel (1), reel.withPosition (760, 2) },
+                    { "upper counter", &panel.getUpperCounter(), { 677, 130, 210, 35 } },
+                    { "lower counter", &panel.getLowerCounter(), { 677, 190, 210, 35 } },
+                    { "countdown", &panel.getCountdown(), { wind.getWidth() - 10, 110 + wind.getHeight() + 15, 270, 35 } } });
+}

@@ -1,3 +1,4 @@
+#include "core/SafeXml.h"
 #include "tests/standalone/StandaloneFixture.h"
 
 using namespace tessivox::test;
@@ -157,9 +158,57 @@ TEST_F (StandaloneTest, TheProcessorStateAndTheChosenDeviceSurviveARestart)
 
 TEST_F (StandaloneTest, UnusableStoredStateAndSetupFallBackToDefaults)
 {
-    settingsFile->setValue ("filterState", "12.garbage!");
-    settingsFile->setValue ("audioSetup", "<NOTASETUP audioOutputDeviceName=\"Card B\"/>");
+    // What a processor holds: its state's type and every parameter's value.
+    const auto stateOf = [] (TessivoxPluginHolder& holder)
+    {
+        auto& restored = dynamic_cast<MainProcessor&> (*holder.getProcessor());
+        juce::StringArray values { restored.getParameterState().state.getType().toString() };
 
+        for (auto* parameter : restored.getParameters())
+            values.add (juce::String (parameter->getValue()));
+
+        return values;
+    };
+
+    // A saved state with a parameter changed, in forms that must not be restored: under another
+    // root, and older than the oldest accepted version.
+    juce::StringArray initial;
+    juce::String foreign, tooOld;
+    {
+        auto holder = makeHolder ({ fakeDevice ("Card A") });
+        initial = stateOf (*holder);
+        auto& changed = dynamic_cast<MainProcessor&> (*holder->getProcessor());
+        changed.getParameterState().getParameter ("BM_LIM2_1:_Color_M/S_Link")->setValueNotifyingHost (1.0f);
+
+        juce::MemoryBlock saved;
+        changed.getStateInformation (saved);
+        auto state = readXmlFromBinarySafely (saved.getData(), (int) saved.getSize());
+        ASSERT_NE (state, nullptr);
+        ASSERT_NE (state->getChildByName ("settings"), nullptr);
+
+        const auto encoded = [] (const juce::XmlElement& xml)
+        {
+            juce::MemoryBlock blob;
+            juce::AudioProcessor::copyXmlToBinary (xml, blob);
+            return blob.toBase64Encoding();
+        };
+
+        state->setTagName ("Other");
+        foreign = encoded (*state);
+        state->setTagName ("Tessivox");
+        state->getChildByName ("settings")->setAttribute ("version", MainProcessor::oldestAcceptedVersion - 1);
+        tooOld = encoded (*state);
+    }
+
+    // Undecodable text, zero bytes, bytes that are no state, and the two forms above.
+    for (const auto& stored : { juce::String ("no encoding"), juce::String ("0."), juce::String ("12.garbage!"), foreign, tooOld })
+    {
+        settingsFile->setValue ("filterState", stored);
+        auto holder = makeHolder ({ fakeDevice ("Card A") });
+        EXPECT_EQ (stateOf (*holder), initial) << stored.substring (0, 24);
+    }
+
+    settingsFile->setValue ("audioSetup", "<NOTASETUP audioOutputDeviceName=\"Card B\"/>");
     auto holder = makeHolder ({ fakeDevice ("Card A"), fakeDevice ("Card B") });
     EXPECT_EQ (fakeManager->currentFakeDevice()->getName(), "Card A");
 

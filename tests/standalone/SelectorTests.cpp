@@ -64,7 +64,8 @@ TEST_F (StandaloneTest, OnlyDevicesAndRatesReaching44100AreListed)
 {
     auto holder = makeHolder ({ device ("Low", { 8000.0, 22050.0, 32000.0 }),
                                 device ("Mid", { 32000.0, 44100.0, 48000.0 }),
-                                device ("High", { 96000.0, 48000.0 }) });
+                                device ("High", { 96000.0, 48000.0 }),
+                                device ("Exact", { 32000.0, 44100.0 }) });
     fakeManager->setCurrentAudioDeviceType ("Fake", true);
     auto setup = fakeManager->getAudioDeviceSetup();
     setup.outputDeviceName = "Mid";
@@ -80,7 +81,7 @@ TEST_F (StandaloneTest, OnlyDevicesAndRatesReaching44100AreListed)
     EXPECT_EQ (panel->getY(), 15);
 
     // Ids keep the positions in the type's list; "<< none >>" comes last.
-    EXPECT_EQ (itemTexts (*panel->getOutputDeviceBox()), juce::StringArray ({ "Mid=2", "High=3", "<< none >>=-1" }));
+    EXPECT_EQ (itemTexts (*panel->getOutputDeviceBox()), juce::StringArray ({ "Mid=2", "High=3", "Exact=4", "<< none >>=-1" }));
     EXPECT_EQ (panel->getOutputDeviceBox()->getSelectedId(), 2);
     EXPECT_EQ (panel->getOutputDeviceLabel()->getText(), "Output:");
     EXPECT_EQ (panel->getTestButton()->getTooltip(), "Plays a test tone");
@@ -100,6 +101,47 @@ TEST_F (StandaloneTest, OnlyDevicesAndRatesReaching44100AreListed)
     fakeManager->currentFakeDevice()->setReportedBufferSize (441);
     panel->updateAllControls();
     EXPECT_EQ (panel->getBufferSizeBox()->getText(), "441 samples (10.0 ms)");
+}
+
+TEST_F (StandaloneTest, TwoDeviceTypesGiveATypeRowThatSwitchesTheType)
+{
+    std::vector<std::unique_ptr<FakeDeviceType>> types;
+    types.push_back (std::make_unique<FakeDeviceType> ("Fake", std::vector<FakeDeviceInfo> { device ("Card A") }));
+    types.push_back (std::make_unique<FakeDeviceType> ("Other", std::vector<FakeDeviceInfo> { device ("Card B"), device ("Card C") }, false));
+    auto holder = makeHolder (std::make_unique<FakeDeviceManager> (std::move (types)));
+    fakeManager->setCurrentAudioDeviceType ("Fake", true);
+
+    DeviceSelectorComponent selector (*fakeManager, 2);
+    selector.setSize (500, 400);
+    auto* box = selector.getDeviceTypeBox();
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (itemTexts (*box), juce::StringArray ({ "Fake=1", "Other=2" }));
+    EXPECT_EQ (box->getText(), "Fake");
+    EXPECT_EQ (box->getBounds(), juce::Rectangle<int> (175, 15, 300, 24));
+
+    const juce::Label* label = nullptr;
+
+    for (auto* child : selector.getChildren())
+        if (auto* candidate = dynamic_cast<juce::Label*> (child); candidate != nullptr && candidate->getText() == "Audio device type:")
+            label = candidate;
+
+    ASSERT_NE (label, nullptr);
+    EXPECT_EQ (label->getAttachedComponent(), box);
+    EXPECT_TRUE (label->getJustificationType().testFlags (juce::Justification::right));
+
+    // The type row and its gap push the panel down; the selector grows by as much.
+    auto* panel = selector.getSettingsPanel();
+    ASSERT_NE (panel, nullptr);
+    EXPECT_EQ (panel->getY(), 15 + 24 + 18);
+    EXPECT_EQ (selector.getHeight(), panel->getBottom() + 6 + 24);
+
+    // Choosing the other type makes it current, with a panel of its own devices.
+    box->setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_EQ (fakeManager->getCurrentAudioDeviceType(), "Other");
+    panel = selector.getSettingsPanel();
+    ASSERT_NE (panel, nullptr);
+    EXPECT_EQ (itemTexts (*panel->getOutputDeviceBox()), juce::StringArray ({ "Card B=1", "Card C=2", "<< none >>=-1" }));
+    EXPECT_EQ (panel->getOutputDeviceLabel()->getText(), "Device:");
 }
 
 TEST_F (StandaloneTest, EightOutputsGiveFourPairsWithExactlyOneActive)

@@ -35,7 +35,11 @@ protected:
 
     std::unique_ptr<TessivoxPluginHolder> makeHolder (std::vector<FakeDeviceInfo> infos, bool separate = true)
     {
-        auto manager = makeFakeManager (std::move (infos), separate);
+        return makeHolder (makeFakeManager (std::move (infos), separate));
+    }
+
+    std::unique_ptr<TessivoxPluginHolder> makeHolder (std::unique_ptr<FakeDeviceManager> manager)
+    {
         fakeManager = manager.get();
         return std::make_unique<TessivoxPluginHolder> (settingsFile.get(), juce::String(), channels(), std::move (manager));
     }

@@ -40,6 +40,22 @@ juce::Image snapshot (juce::Component& component);
 // The points a path starts its sub-paths at and draws its lines to, in order.
 std::vector<juce::Point<float>> pointsOf (const juce::Path& path);
 
+// Depth first: the first descendant of that kind, or null.
+template <typename Kind>
+Kind* findChild (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* found = dynamic_cast<Kind*> (child))
+            return found;
+
+        if (auto* found = findChild<Kind> (*child))
+            return found;
+    }
+
+    return nullptr;
+}
+
 class GuiTest : public RoadTest
 {
 protected:
