@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <cstddef>
 #include <memory>
@@ -47,6 +48,16 @@ std::unique_ptr<juce::XmlElement> readXmlSafely (const void* data, std::size_t s
 std::unique_ptr<juce::XmlElement> readXmlSafely (const juce::String& text,
                                                  juce::StringRef what = "xml",
                                                  const XmlReadLimits& limits = {});
+
+// Reads a document straight into a value tree, as juce::ValueTree::fromXml would build it from
+// readXmlSafely's element, without the parsed document in between: for large texts the program
+// reads as trees (the file store's directory). A refusal is logged as above and gives an invalid
+// tree.
+juce::ValueTree readValueTreeSafely (const void* data, std::size_t size, juce::StringRef what = "xml",
+                                     const XmlReadLimits& limits = {});
+
+juce::ValueTree readValueTreeSafely (const juce::String& text, juce::StringRef what = "xml",
+                                     const XmlReadLimits& limits = {});
 
 // Reads a file; a missing file gives null without a log line, a file above the size cap is not
 // loaded at all.
