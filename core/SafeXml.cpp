@@ -518,6 +518,8 @@ XmlCheck scanXml (const char* text, std::size_t size, const XmlReadLimits& limit
 class TreeBuilder
 {
 public:
+    explicit TreeBuilder (XmlElementHook hook) : onElement (std::move (hook)) {}
+
     juce::ValueTree getTree() const { return root; }
 
     void openElement (const Byte* name, std::size_t length)
@@ -571,6 +573,9 @@ public:
 
     void endOfOpenTag (bool closed)
     {
+        if (onElement != nullptr)
+            onElement (current, open.empty() ? juce::ValueTree() : open.back(), (int) open.size());
+
         if (open.empty())
             root = current;
         else
@@ -653,6 +658,7 @@ private:
     std::unordered_map<std::string_view, Name> names;
     std::vector<juce::ValueTree> open;
     juce::ValueTree root, current;
+    const XmlElementHook onElement;
     std::size_t elements = 0;
     bool decodedInElement = false;
 };
@@ -722,12 +728,14 @@ std::unique_ptr<juce::XmlElement> readXmlSafely (const juce::String& text, juce:
     return readXmlSafely (text.toRawUTF8(), text.getNumBytesAsUTF8(), what, limits);
 }
 
-juce::ValueTree readValueTreeSafely (const void* data, std::size_t size, juce::StringRef what,
-                                     const XmlReadLimits& limits)
+namespace
 {
-    TreeBuilder builder;
+juce::ValueTree readTree (const char* text, std::size_t size, juce::StringRef what, const XmlReadLimits& limits,
+                          const XmlElementHook& onElement)
+{
+    TreeBuilder builder (onElement);
 
-    if (const auto check = scanXml (static_cast<const char*> (data), size, limits, builder); check != XmlCheck::ok)
+    if (const auto check = scanXml (text, size, limits, builder); check != XmlCheck::ok)
     {
         logRefusal (what, check);
         return {};
@@ -735,12 +743,25 @@ juce::ValueTree readValueTreeSafely (const void* data, std::size_t size, juce::S
 
     return builder.getTree();
 }
+} // namespace
+
+juce::ValueTree readValueTreeSafely (const void* data, std::size_t size, juce::StringRef what,
+                                     const XmlReadLimits& limits)
+{
+    return readTree (static_cast<const char*> (data), size, what, limits, nullptr);
+}
 
 juce::ValueTree readValueTreeSafely (const juce::String& text, juce::StringRef what, const XmlReadLimits& limits)
 {
+    return readValueTreeSafely (text, what, limits, nullptr);
+}
+
+juce::ValueTree readValueTreeSafely (const juce::String& text, juce::StringRef what, const XmlReadLimits& limits,
+                                     const XmlElementHook& onElement)
+{
     // A String holds its UTF-8 up to its terminating NUL.
     const auto* bytes = text.toRawUTF8();
-    return readValueTreeSafely (bytes, std::strlen (bytes), what, limits);
+    return readTree (bytes, std::strlen (bytes), what, limits, onElement);
 }
 
 std::unique_ptr<juce::XmlElement> readXmlFileSafely (const juce::File& file, const XmlReadLimits& limits)

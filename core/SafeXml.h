@@ -4,6 +4,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 // The one way the program reads XML: host state, user.xml, the presets files, the deployment file
@@ -58,6 +59,14 @@ juce::ValueTree readValueTreeSafely (const void* data, std::size_t size, juce::S
 
 juce::ValueTree readValueTreeSafely (const juce::String& text, juce::StringRef what = "xml",
                                      const XmlReadLimits& limits = {});
+
+// Called for each element of a tree being read, once its attributes are set and before it joins
+// its parent (invalid for the root, at depth 0): the reader's caller adds its own properties while
+// the element is at hand. The elements of a refused text are thrown away with it.
+using XmlElementHook = std::function<void (juce::ValueTree& element, const juce::ValueTree& parent, int depth)>;
+
+juce::ValueTree readValueTreeSafely (const juce::String& text, juce::StringRef what, const XmlReadLimits& limits,
+                                     const XmlElementHook& onElement);
 
 // Reads a file; a missing file gives null without a log line, a file above the size cap is not
 // loaded at all.

@@ -114,6 +114,37 @@ void keepItemProperties (const juce::ValueTree& oldItem, juce::ValueTree& newIte
     newItem.setProperty (ids::right, intOr (oldItem, ids::right, -1), nullptr);
     newItem.setProperty (ids::left, intOr (oldItem, ids::left, -1), nullptr);
 }
+
+// Carries the client's own properties of the old tree's "file" Items over to the tree being read,
+// each Item as soon as the reader has its attributes: the Items under the "Source" and the
+// "Recorder" directory, which are the first nodes keyed "1001" and "1002" among the root and the
+// two levels below it. An old Item is found by its key (the first node of that key).
+class ItemKeeper
+{
+public:
+    explicit ItemKeeper (const juce::ValueTree& oldTree) : oldIndex (indexByKey (oldTree)) {}
+
+    void operator() (juce::ValueTree& element, const juce::ValueTree& parent, int depth)
+    {
+        if (parent.isValid() && (parent == source || parent == recorder) && isFileItem (element))
+            if (const auto old = oldIndex.find (keyOf (element)); old != oldIndex.end())
+                keepItemProperties (old->second, element, parent == recorder);
+
+        if (depth > 2 || (source.isValid() && recorder.isValid()))
+            return;
+
+        const auto key = keyOf (element);
+
+        if (! source.isValid() && key == sourceDirKey)
+            source = element;
+        else if (! recorder.isValid() && key == recorderDirKey)
+            recorder = element;
+    }
+
+private:
+    const std::unordered_map<juce::String, juce::ValueTree> oldIndex;
+    juce::ValueTree source, recorder;
+};
 } // namespace
 
 //==============================================================================
@@ -340,8 +371,9 @@ void CFSDir::applyDisplayInfo()
     log ("Offline, CFS update new DISPLAY_INFO");
 
     // The server's text goes through the one safe reader: a hostile directory is refused whole,
-    // and the tree stays as it was.
-    auto rebuilt = readValueTreeSafely (getDirectoryText(), "file-store directory");
+    // and the tree stays as it was. Each Item takes what the client keeps of it as it is read.
+    ItemKeeper keeper (currentTree);
+    auto rebuilt = readValueTreeSafely (getDirectoryText(), "file-store directory", {}, std::ref (keeper));
 
     if (! rebuilt.isValid())
     {
@@ -365,18 +397,11 @@ void CFSDir::applyDisplayInfo()
 
 void CFSDir::keepLocalProperties (const juce::ValueTree& oldTree, juce::ValueTree& newTree)
 {
-    const auto oldIndex = indexByKey (oldTree);
-
-    const auto findOld = [&oldIndex] (const juce::String& key) -> juce::ValueTree
-    {
-        const auto found = oldIndex.find (key);
-        return found != oldIndex.end() ? found->second : juce::ValueTree();
-    };
-
+    // The Items took theirs as they were read (ItemKeeper); here the directories take theirs.
     auto newSource = findIn (newTree, ids::key, sourceDirKey);
     auto newRecorder = findIn (newTree, ids::key, recorderDirKey);
-    const auto oldSource = findOld (sourceDirKey);
-    const auto oldRecorder = findOld (recorderDirKey);
+    const auto oldSource = findIn (oldTree, ids::key, sourceDirKey);
+    const auto oldRecorder = findIn (oldTree, ids::key, recorderDirKey);
 
     for (const auto& property : ids::sourceLocal)
         if (const auto* value = oldSource.getPropertyPointer (property))
@@ -385,23 +410,8 @@ void CFSDir::keepLocalProperties (const juce::ValueTree& oldTree, juce::ValueTre
     if (! oldSource.hasProperty (ids::processingActive))
         newSource.setProperty (ids::processingActive, "no", nullptr);
 
-    const auto keepChildren = [&oldIndex] (juce::ValueTree& directory, bool withBits)
-    {
-        for (auto child : directory)
-        {
-            const auto old = oldIndex.find (keyOf (child));
-
-            if (old != oldIndex.end() && isFileItem (child))
-                keepItemProperties (old->second, child, withBits);
-        }
-    };
-
-    keepChildren (newSource, false);
-
     if (const auto* selected = oldRecorder.getPropertyPointer (ids::selectedBounce))
         newRecorder.setProperty (ids::selectedBounce, *selected, nullptr);
-
-    keepChildren (newRecorder, true);
 
     // Source Items that only the client knows (an upload or a capture under way) stay; a file the
     // server no longer lists is gone.
