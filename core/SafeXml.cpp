@@ -4,19 +4,35 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace
 {
 using Byte = unsigned char;
 
+// What a scan reports of the document's elements; text, comments and CDATA are not reported.
+// The checker's sink does nothing.
+struct NoSink
+{
+    void openElement (const Byte*, std::size_t) {}
+    void attribute (const Byte*, std::size_t, const Byte*, std::size_t, bool) {}
+    void endOfOpenTag (bool) {}
+    void closeElement() {}
+};
+
 // A forward-only scanner over the checked bytes. Every step moves on or fails, so the scan ends
-// after at most one pass over the text.
+// after at most one pass over the text. The sink hears of each element as it is read: its name,
+// its attributes (the raw text between the quotes, and whether it holds a reference), the end of
+// its open tag (and whether that also closed it) and its close tag.
+template <typename Sink>
 class Scanner
 {
 public:
-    Scanner (const Byte* textIn, std::size_t sizeIn, const XmlReadLimits& limitsIn)
-        : text (textIn), size (sizeIn), limits (limitsIn) {}
+    Scanner (const Byte* textIn, std::size_t sizeIn, const XmlReadLimits& limitsIn, Sink& sinkIn)
+        : text (textIn), size (sizeIn), limits (limitsIn), sink (sinkIn) {}
 
     XmlCheck run()
     {
@@ -208,12 +224,15 @@ private:
         return true;
     }
 
-    bool readAttributeValue() noexcept
+    // Sets the value's range between the quotes and whether it holds a reference.
+    bool readAttributeValue (std::size_t& start, std::size_t& length, bool& hasReference) noexcept
     {
         if (pos >= size || (text[pos] != '"' && text[pos] != '\''))
             return fail (XmlCheck::malformed);
 
         const Byte quote = text[pos++];
+        start = pos;
+        hasReference = false;
 
         while (pos < size && text[pos] != quote)
         {
@@ -222,6 +241,8 @@ private:
 
             if (text[pos] == '&')
             {
+                hasReference = true;
+
                 if (! readReference())
                     return false;
             }
@@ -234,6 +255,7 @@ private:
         if (pos >= size)
             return fail (XmlCheck::malformed);
 
+        length = pos - start;
         ++pos;
         return true;
     }
@@ -279,8 +301,13 @@ private:
             ++pos;
             skipWhitespace();
 
-            if (! readAttributeValue())
+            std::size_t valueStart = 0, valueLength = 0;
+            bool hasReference = false;
+
+            if (! readAttributeValue (valueStart, valueLength, hasReference))
                 return false;
+
+            sink.attribute (text + start, length, text + valueStart, valueLength, hasReference);
         }
     }
 
@@ -354,6 +381,7 @@ private:
 
                 ++pos;
                 open.pop_back();
+                sink.closeElement();
                 continue;
             }
 
@@ -361,8 +389,15 @@ private:
             std::size_t start = 0, length = 0;
             bool empty = false;
 
-            if (! readName (start, length) || ! readTagRest (empty))
+            if (! readName (start, length))
                 return false;
+
+            sink.openElement (text + start, length);
+
+            if (! readTagRest (empty))
+                return false;
+
+            sink.endOfOpenTag (empty);
 
             if (! empty)
             {
@@ -384,13 +419,201 @@ private:
     const Byte* text;
     std::size_t size;
     const XmlReadLimits& limits;
+    Sink& sink;
     std::size_t pos = 0;
     XmlCheck failure = XmlCheck::malformed;
 };
 
-std::unique_ptr<juce::XmlElement> refuse (juce::StringRef what, XmlCheck why)
+// Checks a text and reports its elements to the sink on the way.
+template <typename Sink>
+XmlCheck scanXml (const char* text, std::size_t size, const XmlReadLimits& limits, Sink& sink)
+{
+    if (text == nullptr || size == 0)
+        return XmlCheck::empty;
+
+    if (size > limits.maxBytes)
+        return XmlCheck::tooLarge;
+
+    const auto* bytes = reinterpret_cast<const Byte*> (text);
+
+    switch (checkStrictUtf8 (bytes, size))
+    {
+        case Utf8Check::ok:       break;
+        case Utf8Check::invalid:  return XmlCheck::invalidUtf8;
+        case Utf8Check::nulByte:  return XmlCheck::nulByte;
+    }
+
+    try
+    {
+        return Scanner<Sink> (bytes, size, limits, sink).run();
+    }
+    catch (const std::bad_alloc&)
+    {
+        return XmlCheck::tooLarge;
+    }
+}
+
+// Builds the value tree of the elements a scan reports, as the toolkit's ValueTree::fromXml
+// builds it from its parsed document: an element is a tree of its name, its attributes are
+// properties holding their text (a "base64:" name whose value decodes holds the decoded bytes
+// under the rest of the name; of a repeated name the first counts), text is left out. Names are
+// looked up in the toolkit's pool once per document.
+class TreeBuilder
+{
+public:
+    explicit TreeBuilder (XmlElementHook hook) : onElement (std::move (hook)) {}
+
+    juce::ValueTree getTree() const { return root; }
+
+    void openElement (const Byte* name, std::size_t length)
+    {
+        current = juce::ValueTree (attributeNamed (name, length).id);
+        ++elements;
+        decodedInElement = false;
+    }
+
+    void attribute (const Byte* name, std::size_t nameLength, const Byte* value, std::size_t valueLength,
+                    bool hasReference)
+    {
+        auto& attribute = attributeNamed (name, nameLength);
+
+        // Of a name repeated in one element the first counts, as the toolkit reads it.
+        if (attribute.lastElement == elements)
+            return;
+
+        attribute.lastElement = elements;
+        const std::string_view raw (reinterpret_cast<const char*> (value), valueLength);
+
+        // Sibling elements often repeat a value ("file", "48000"): it is made once and shared.
+        if (hasReference || raw != attribute.lastRaw)
+        {
+            attribute.lastValue = hasReference ? decode (value, valueLength) : utf8 (value, valueLength);
+            attribute.lastRaw = raw;
+        }
+
+        const auto& key = attribute.name;
+
+        if (key.size() >= 7 && key.compare (0, 7, "base64:") == 0)
+        {
+            juce::MemoryBlock bytes;
+
+            // Decoded, it goes by the rest of its name, which another attribute may hold already.
+            if (bytes.fromBase64Encoding (attribute.lastValue))
+            {
+                const juce::Identifier decodedName (juce::String (key.data() + 7, key.size() - 7));
+
+                if (! current.hasProperty (decodedName))
+                    current.setProperty (decodedName, juce::var (bytes), nullptr);
+
+                decodedInElement = true;
+                return;
+            }
+        }
+
+        if (! (decodedInElement && current.hasProperty (attribute.id)))
+            current.setProperty (attribute.id, juce::var (attribute.lastValue), nullptr);
+    }
+
+    void endOfOpenTag (bool closed)
+    {
+        if (onElement != nullptr)
+            onElement (current, open.empty() ? juce::ValueTree() : open.back(), (int) open.size());
+
+        if (open.empty())
+            root = current;
+        else
+            open.back().appendChild (current, nullptr);
+
+        if (! closed)
+            open.push_back (current);
+
+        current = {};
+    }
+
+    void closeElement() { open.pop_back(); }
+
+private:
+    // A name of the document (an element's or an attribute's) with its identifier and, for an
+    // attribute, the last value read under it.
+    struct Name
+    {
+        std::string_view name;
+        juce::Identifier id;
+        std::string_view lastRaw;
+        juce::String lastValue;
+        std::size_t lastElement = 0;   // the element that last set it
+    };
+
+    Name& attributeNamed (const Byte* name, std::size_t length)
+    {
+        const std::string_view key (reinterpret_cast<const char*> (name), length);
+        auto found = names.find (key);
+
+        if (found == names.end())
+            found = names.emplace (key, Name { key, juce::Identifier (utf8 (name, length)), {}, {}, 0 }).first;
+
+        return found->second;
+    }
+
+    static juce::String utf8 (const Byte* start, std::size_t length)
+    {
+        const auto* begin = reinterpret_cast<const char*> (start);
+        return juce::String (juce::CharPointer_UTF8 (begin), juce::CharPointer_UTF8 (begin + length));
+    }
+
+    // The checked value with its references replaced: the five named entities and numeric
+    // references of real characters.
+    static juce::String decode (const Byte* value, std::size_t length)
+    {
+        std::string out;
+        out.reserve (length);
+
+        for (std::size_t i = 0; i < length;)
+        {
+            if (value[i] != '&')
+            {
+                out.push_back ((char) value[i++]);
+                continue;
+            }
+
+            const auto* ref = reinterpret_cast<const char*> (value + i + 1);
+            const auto end = std::string_view (ref, length - i - 1).find (';');
+            const std::string_view entity (ref, end);
+            i += end + 2;
+
+            if (entity == "amp")       { out.push_back ('&'); continue; }
+            if (entity == "lt")        { out.push_back ('<'); continue; }
+            if (entity == "gt")        { out.push_back ('>'); continue; }
+            if (entity == "quot")      { out.push_back ('"'); continue; }
+            if (entity == "apos")      { out.push_back ('\''); continue; }
+
+            const bool hex = entity.size() > 1 && (entity[1] == 'x' || entity[1] == 'X');
+            const auto code = (juce::juce_wchar) std::stoul (std::string (entity.substr (hex ? 2 : 1)), nullptr, hex ? 16 : 10);
+            char encoded[4] = {};
+            const auto bytes = juce::CharPointer_UTF8 (encoded).getBytesRequiredFor (code);
+            juce::CharPointer_UTF8 (encoded).write (code);
+            out.append (encoded, bytes);
+        }
+
+        return juce::String::fromUTF8 (out.data(), (int) out.size());
+    }
+
+    std::unordered_map<std::string_view, Name> names;
+    std::vector<juce::ValueTree> open;
+    juce::ValueTree root, current;
+    const XmlElementHook onElement;
+    std::size_t elements = 0;
+    bool decodedInElement = false;
+};
+
+void logRefusal (juce::StringRef what, XmlCheck why)
 {
     juce::Logger::writeToLog (" xml, refused " + juce::String (what) + ": " + describe (why));
+}
+
+std::unique_ptr<juce::XmlElement> refuse (juce::StringRef what, XmlCheck why)
+{
+    logRefusal (what, why);
     return {};
 }
 } // namespace
@@ -414,29 +637,8 @@ const char* describe (XmlCheck check) noexcept
 
 XmlCheck checkXmlText (const char* text, std::size_t size, const XmlReadLimits& limits) noexcept
 {
-    if (text == nullptr || size == 0)
-        return XmlCheck::empty;
-
-    if (size > limits.maxBytes)
-        return XmlCheck::tooLarge;
-
-    const auto* bytes = reinterpret_cast<const Byte*> (text);
-
-    switch (checkStrictUtf8 (bytes, size))
-    {
-        case Utf8Check::ok:       break;
-        case Utf8Check::invalid:  return XmlCheck::invalidUtf8;
-        case Utf8Check::nulByte:  return XmlCheck::nulByte;
-    }
-
-    try
-    {
-        return Scanner (bytes, size, limits).run();
-    }
-    catch (const std::bad_alloc&)
-    {
-        return XmlCheck::tooLarge;
-    }
+    NoSink none;
+    return scanXml (text, size, limits, none);
 }
 
 std::unique_ptr<juce::XmlElement> readXmlSafely (const void* data, std::size_t size, juce::StringRef what,
@@ -467,6 +669,42 @@ std::unique_ptr<juce::XmlElement> readXmlSafely (const juce::String& text, juce:
                                                  const XmlReadLimits& limits)
 {
     return readXmlSafely (text.toRawUTF8(), text.getNumBytesAsUTF8(), what, limits);
+}
+
+namespace
+{
+juce::ValueTree readTree (const char* text, std::size_t size, juce::StringRef what, const XmlReadLimits& limits,
+                          const XmlElementHook& onElement)
+{
+    TreeBuilder builder (onElement);
+
+    if (const auto check = scanXml (text, size, limits, builder); check != XmlCheck::ok)
+    {
+        logRefusal (what, check);
+        return {};
+    }
+
+    return builder.getTree();
+}
+} // namespace
+
+juce::ValueTree readValueTreeSafely (const void* data, std::size_t size, juce::StringRef what,
+                                     const XmlReadLimits& limits)
+{
+    return readTree (static_cast<const char*> (data), size, what, limits, nullptr);
+}
+
+juce::ValueTree readValueTreeSafely (const juce::String& text, juce::StringRef what, const XmlReadLimits& limits)
+{
+    return readValueTreeSafely (text, what, limits, nullptr);
+}
+
+juce::ValueTree readValueTreeSafely (const juce::String& text, juce::StringRef what, const XmlReadLimits& limits,
+                                     const XmlElementHook& onElement)
+{
+    // A String holds its UTF-8 up to its terminating NUL.
+    const auto* bytes = text.toRawUTF8();
+    return readTree (bytes, std::strlen (bytes), what, limits, onElement);
 }
 
 std::unique_ptr<juce::XmlElement> readXmlFileSafely (const juce::File& file, const XmlReadLimits& limits)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 // The one way the program reads XML: host state, user.xml, the presets files, the deployment file
@@ -47,6 +49,24 @@ std::unique_ptr<juce::XmlElement> readXmlSafely (const void* data, std::size_t s
 std::unique_ptr<juce::XmlElement> readXmlSafely (const juce::String& text,
                                                  juce::StringRef what = "xml",
                                                  const XmlReadLimits& limits = {});
+
+// Reads a document straight into a value tree, as juce::ValueTree::fromXml would build it from
+// readXmlSafely's element, without the parsed document in between: for large texts the program
+// reads as trees (the file store's directory). A refusal is logged as above and gives an invalid
+// tree.
+juce::ValueTree readValueTreeSafely (const void* data, std::size_t size, juce::StringRef what = "xml",
+                                     const XmlReadLimits& limits = {});
+
+juce::ValueTree readValueTreeSafely (const juce::String& text, juce::StringRef what = "xml",
+                                     const XmlReadLimits& limits = {});
+
+// Called for each element of a tree being read, once its attributes are set and before it joins
+// its parent (invalid for the root, at depth 0): the reader's caller adds its own properties while
+// the element is at hand. The elements of a refused text are thrown away with it.
+using XmlElementHook = std::function<void (juce::ValueTree& element, const juce::ValueTree& parent, int depth)>;
+
+juce::ValueTree readValueTreeSafely (const juce::String& text, juce::StringRef what, const XmlReadLimits& limits,
+                                     const XmlElementHook& onElement);
 
 // Reads a file; a missing file gives null without a log line, a file above the size cap is not
 // loaded at all.

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // Strict UTF-8 as the safe text readers take it: no overlong forms, no surrogates, nothing above
 // U+10FFFF. NUL bytes are reported apart, since a text reader may refuse them on their own.
@@ -19,6 +20,20 @@ inline Utf8Check checkStrictUtf8 (const unsigned char* text, std::size_t size) n
 
     while (i < size)
     {
+        // Eight bytes at a time while they are plain ASCII without a NUL.
+        if (size - i >= 8)
+        {
+            std::uint64_t word;
+            std::memcpy (&word, text + i, 8);
+            constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+
+            if ((word & highs) == 0 && ((word - ones) & ~word & highs) == 0)
+            {
+                i += 8;
+                continue;
+            }
+        }
+
         const unsigned char c = text[i];
 
         if (c == 0)

@@ -11,14 +11,16 @@ void setUpLabel (juce::Label& label, juce::Justification justification)
     label.setInterceptsMouseClicks (false, false);
 }
 
+// The rack is read through its mirror: a row is laid out without a search of the processor's
+// whole state for its "rack" child.
 std::set<int> rackDeviceIds (Session& session)
 {
     std::set<int> ids;
 
-    for (const auto& slot : session.getParameterState().state.getChildWithName ("rack"))
+    for (const auto& slot : session.getRackMirror().getSlots())
     {
-        ids.insert ((int) slot.getProperty ("left"));
-        ids.insert ((int) slot.getProperty ("right"));
+        ids.insert (slot.left);
+        ids.insert (slot.right);
     }
 
     return ids;
@@ -26,19 +28,45 @@ std::set<int> rackDeviceIds (Session& session)
 
 bool rackIsEmpty (Session& session)
 {
-    return session.getParameterState().state.getChildWithName ("rack").getNumChildren() == 0;
+    return session.getRackMirror().getNumChildren() == 0;
 }
 } // namespace
 
 //==============================================================================
 MenuItem::MenuItem (const juce::String& text)
-    : juce::PopupMenu::CustomComponent (false)
+    : juce::PopupMenu::CustomComponent (false), rowName (text)
 {
-    setUpLabel (statusLabel, juce::Justification::centredRight);
-    setUpLabel (nameLabel, juce::Justification::centredLeft);
-    nameLabel.setText (text, juce::dontSendNotification);
-    addAndMakeVisible (statusLabel);
-    addAndMakeVisible (nameLabel);
+}
+
+void MenuItem::makeLabels()
+{
+    if (nameText != nullptr)
+        return;
+
+    status = std::make_unique<juce::Label>();
+    nameText = std::make_unique<juce::Label>();
+    setUpLabel (*status, juce::Justification::centredRight);
+    setUpLabel (*nameText, juce::Justification::centredLeft);
+    nameText->setText (rowName, juce::dontSendNotification);
+    addAndMakeVisible (*status);
+    addAndMakeVisible (*nameText);
+}
+
+juce::Label& MenuItem::statusLabel()
+{
+    makeLabels();
+    return *status;
+}
+
+juce::Label& MenuItem::nameLabel()
+{
+    makeLabels();
+    return *nameText;
+}
+
+juce::Colour MenuItem::getStatusColour() const
+{
+    return status != nullptr ? status->findColour (juce::Label::textColourId) : findColour (juce::Label::textColourId);
 }
 
 void MenuItem::mouseDown (const juce::MouseEvent&)
@@ -58,7 +86,7 @@ void MenuItem::paint (juce::Graphics& g)
 
 void MenuItem::resized()
 {
-    nameLabel.setBounds (16, 0, 120, 20);
+    nameLabel().setBounds (16, 0, 120, 20);
 }
 
 void MenuItem::getIdealSize (int& width, int& height)
@@ -83,18 +111,18 @@ void EquipMenuItem::paint (juce::Graphics& g)
 
 void EquipMenuItem::resized()
 {
-    nameLabel.setBounds (16, 0, 120, 20);
+    nameLabel().setBounds (16, 0, 120, 20);
 
     if (device != nullptr)
     {
-        const auto status = device->getMenuStatus (rackIsEmpty (*session), session->getCredits());
-        statusLabel.setText (status.text, juce::dontSendNotification);
-        statusLabel.setColour (juce::Label::textColourId, status.colour);
-        setEnabled (status.selectable);
+        const auto state = device->getMenuStatus (rackIsEmpty (*session), session->getCredits());
+        statusLabel().setText (state.text, juce::dontSendNotification);
+        statusLabel().setColour (juce::Label::textColourId, state.colour);
+        setEnabled (state.selectable);
     }
 
-    statusLabel.setBounds (205, 0, 95, 20);
-    nameLabel.setBounds (10, 0, 200, 20);
+    statusLabel().setBounds (205, 0, 95, 20);
+    nameLabel().setBounds (10, 0, 200, 20);
 }
 
 void EquipMenuItem::getIdealSize (int& width, int& height)
@@ -111,10 +139,10 @@ ChainMenuItem::ChainMenuItem (const juce::String& name, EquipList list, Session&
 
 void ChainMenuItem::resized()
 {
-    nameLabel.setBounds (16, 0, 120, 20);
+    nameLabel().setBounds (16, 0, 120, 20);
     updateStatus();
-    statusLabel.setBounds (220, 0, 80, 20);
-    nameLabel.setBounds (10, 0, 200, 20);
+    statusLabel().setBounds (220, 0, 80, 20);
+    nameLabel().setBounds (10, 0, 200, 20);
 }
 
 void ChainMenuItem::updateStatus()
@@ -128,10 +156,10 @@ void ChainMenuItem::updateStatus()
     inputs.credits = session->getCredits();
 
     const auto state = computeChainRowState (inputs);
-    statusLabel.setText (state.text, juce::dontSendNotification);
+    statusLabel().setText (state.text, juce::dontSendNotification);
 
     if (state.setsColour)
-        statusLabel.setColour (juce::Label::textColourId, state.colour);
+        statusLabel().setColour (juce::Label::textColourId, state.colour);
 
     setEnabled (state.enabled);
 }

@@ -8,7 +8,9 @@
 class Session;
 
 // A popup-menu row with a name on the left and a status on the right, chosen by its own mouse
-// press (never by the menu's mouse-up or Return) and only while it is enabled. [message thread]
+// press (never by the menu's mouse-up or Return) and only while it is enabled. Its two labels are
+// made when the menu first lays the row out: a menu of many devices holds only each row's data,
+// and only the rows of the sub-menus the user opens get their labels. [message thread]
 class MenuItem : public juce::PopupMenu::CustomComponent
 {
 public:
@@ -19,14 +21,21 @@ public:
     void resized() override;
     void getIdealSize (int& width, int& height) override;
 
-    juce::String getName() const { return nameLabel.getText(); }
-    juce::String getStatusText() const { return statusLabel.getText(); }
-    juce::Colour getStatusColour() const { return statusLabel.findColour (juce::Label::textColourId); }
+    juce::String getName() const { return rowName; }
+    juce::String getStatusText() const { return status != nullptr ? status->getText() : juce::String(); }
+    juce::Colour getStatusColour() const;
 
 protected:
-    juce::Label statusLabel, nameLabel;
+    // The labels, made (both at once) on first use.
+    juce::Label& statusLabel();
+    juce::Label& nameLabel();
 
 private:
+    void makeLabels();
+
+    const juce::String rowName;
+    std::unique_ptr<juce::Label> status, nameText;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MenuItem)
 };
 

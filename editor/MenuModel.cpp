@@ -1,5 +1,8 @@
 #include "editor/MenuModel.h"
 
+#include <array>
+#include <iterator>
+
 bool MenuNode::hasItems() const
 {
     for (const auto& child : children)
@@ -22,10 +25,33 @@ namespace devicemenu
 {
 namespace
 {
-const char* const leadingSections[] = { "Compressors", "Limiters", "Equalizers", "Multi Function", "Saturation",
-                                        "Reverbs", "Utilities", "Other", "Chains" };
-const char* const trailingSections[] = { "Dual Mono", "Analog Switch (#1)", "Analog Switch (#2)", "Analog Switch (#3)",
-                                         "Analog Switch (#4)", "Analog Switch (#5)" };
+// Every sub-menu in the menu's order: the leading ones, then (after the separator) the trailing.
+const char* const sectionNames[] = { "Compressors", "Limiters", "Equalizers", "Multi Function", "Saturation",
+                                     "Reverbs", "Utilities", "Other", "Chains", "Dual Mono", "Analog Switch (#1)",
+                                     "Analog Switch (#2)", "Analog Switch (#3)", "Analog Switch (#4)",
+                                     "Analog Switch (#5)" };
+constexpr int numSections = (int) std::size (sectionNames);
+constexpr int numLeadingSections = 9;
+constexpr int otherSection = 7, chainsSection = 8, dualMonoSection = 9;
+
+// The sub-menu of a category word, -1 for "chain" (never listed).
+int sectionIndexFor (const juce::String& word)
+{
+    static const std::pair<const char*, int> sections[] = {
+        { "compressor", 0 }, { "limiter", 1 }, { "equalizer", 2 }, { "multi_function", 3 }, { "saturation", 4 },
+        { "reverb", 5 }, { "utility", 6 }, { "switch1", 10 }, { "switch2", 11 }, { "switch3", 12 },
+        { "switch4", 13 }, { "switch5", 14 }
+    };
+
+    if (word == "chain")
+        return -1;
+
+    for (const auto& [text, index] : sections)
+        if (word == text)
+            return index;
+
+    return otherSection;
+}
 
 juce::String cutBeforeInstanceNumber (const juce::String& longName)
 {
@@ -36,18 +62,8 @@ juce::String cutBeforeInstanceNumber (const juce::String& longName)
 
 juce::String sectionFor (const juce::String& word)
 {
-    static const std::map<juce::String, juce::String> sections {
-        { "compressor", "Compressors" }, { "limiter", "Limiters" },         { "equalizer", "Equalizers" },
-        { "multi_function", "Multi Function" }, { "reverb", "Reverbs" },    { "saturation", "Saturation" },
-        { "utility", "Utilities" },      { "switch1", "Analog Switch (#1)" }, { "switch2", "Analog Switch (#2)" },
-        { "switch3", "Analog Switch (#3)" }, { "switch4", "Analog Switch (#4)" }, { "switch5", "Analog Switch (#5)" }
-    };
-
-    if (word == "chain")
-        return {};
-
-    const auto found = sections.find (word);
-    return found != sections.end() ? found->second : juce::String ("Other");
+    const int index = sectionIndexFor (word);
+    return index >= 0 ? juce::String (sectionNames[index]) : juce::String();
 }
 
 EquipPtr firstDevice (const Chain& chain)
@@ -93,35 +109,39 @@ DualMonoRows buildDualMono (const juce::XmlElement* dualMono, const DeviceLookup
 
 MenuNode build (const EquipList& devices, const ChainMap& chains, const MenuNode& dualMonoMenu)
 {
-    std::map<juce::String, MenuNode> sections;
+    std::array<MenuNode, numSections> sections;
 
-    for (const auto* name : leadingSections)
-        sections[name] = MenuNode::subMenu (name);
+    for (int i = 0; i < numSections; ++i)
+        sections[(size_t) i] = MenuNode::subMenu (sectionNames[i]);
 
-    for (const auto* name : trailingSections)
-        sections[name] = MenuNode::subMenu (name);
+    sections[dualMonoSection] = dualMonoMenu;
 
-    sections["Dual Mono"] = dualMonoMenu;
+    const auto addRow = [&sections] (const EquipPtr& device, const juce::String& word)
+    {
+        const int section = sectionIndexFor (word);
+
+        if (section < 0)
+            return;
+
+        MenuNode row;
+        row.kind = MenuNode::Kind::equipRow;
+        row.text = device->displayName;
+        row.id = commands::device + device->equipId;
+        row.device = device;
+        sections[(size_t) section].children.push_back (std::move (row));
+    };
 
     for (const auto& device : devices)
     {
         if (device == nullptr || device->category.isEmpty())
             continue;
 
-        for (const auto& word : juce::StringArray::fromTokens (device->category, "/", {}))
-        {
-            const auto section = sectionFor (word);
-
-            if (section.isEmpty())
-                continue;
-
-            MenuNode row;
-            row.kind = MenuNode::Kind::equipRow;
-            row.text = device->displayName;
-            row.id = commands::device + device->equipId;
-            row.device = device;
-            sections[section].children.push_back (std::move (row));
-        }
+        // Each part between "/" names a sub-menu, empty parts too.
+        if (! device->category.containsChar ('/'))
+            addRow (device, device->category);
+        else
+            for (const auto& word : juce::StringArray::fromTokens (device->category, "/", {}))
+                addRow (device, word);
     }
 
     for (const auto& [key, chain] : chains)
@@ -139,20 +159,20 @@ MenuNode build (const EquipList& devices, const ChainMap& chains, const MenuNode
         row.text = chain->name;
         row.id = commands::serverChain + key;
         row.device = std::move (first);
-        sections["Chains"].children.push_back (std::move (row));
+        sections[chainsSection].children.push_back (std::move (row));
     }
 
     MenuNode menu = MenuNode::subMenu ({});
+    menu.children.reserve ((size_t) numSections + 1);
 
-    for (const auto* name : leadingSections)
-        if (sections[name].hasItems())
-            menu.children.push_back (std::move (sections[name]));
+    for (int i = 0; i < numSections; ++i)
+    {
+        if (i == numLeadingSections)
+            menu.children.push_back (MenuNode::separator());
 
-    menu.children.push_back (MenuNode::separator());
-
-    for (const auto* name : trailingSections)
-        if (sections[name].hasItems())
-            menu.children.push_back (std::move (sections[name]));
+        if (sections[(size_t) i].hasItems())
+            menu.children.push_back (std::move (sections[(size_t) i]));
+    }
 
     return menu;
 }

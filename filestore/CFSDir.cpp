@@ -34,19 +34,40 @@ juce::ValueTree makeDirectory (const char* name, const char* key)
     return directory;
 }
 
+// The names the rebuild reads and writes on every Item, looked up in the toolkit's pool once.
+namespace ids
+{
+const juce::Identifier key ("key"), type ("type"), left ("left"), right ("right"), bps ("bps");
+const juce::Identifier selectedBounce ("selected_bounce"), processingActive ("processing_active");
+
+// What a rebuilt Item keeps of the client's own properties (with "bps" in "Recorder").
+const juce::Identifier itemLocal[] = { "percentage", "left_min", "left_max", "right_min", "right_max" };
+
+// What the rebuilt "Source" directory keeps.
+const juce::Identifier sourceLocal[] = { "selected_source", "playhead", "playhead_start", "audio_source", "loaded",
+                                         "upload_active", "processing_active" };
+} // namespace ids
+
 // Every node of the root and the two levels below it by "key", the first of each key.
 std::unordered_map<juce::String, juce::ValueTree> indexByKey (const juce::ValueTree& tree)
 {
     std::unordered_map<juce::String, juce::ValueTree> index;
 
-    const auto add = [&index] (const juce::ValueTree& node)
-    {
-        if (node.hasProperty ("key"))
-            index.emplace (node["key"].toString(), node);
-    };
-
     if (! tree.isValid())
         return index;
+
+    size_t nodes = 1;
+
+    for (const auto& directory : tree)
+        nodes += 1 + (size_t) directory.getNumChildren();
+
+    index.reserve (nodes);
+
+    const auto add = [&index] (const juce::ValueTree& node)
+    {
+        if (const auto* key = node.getPropertyPointer (ids::key))
+            index.emplace (key->toString(), node);
+    };
 
     add (tree);
 
@@ -61,24 +82,69 @@ std::unordered_map<juce::String, juce::ValueTree> indexByKey (const juce::ValueT
     return index;
 }
 
+juce::String keyOf (const juce::ValueTree& node)
+{
+    const auto* key = node.getPropertyPointer (ids::key);
+    return key != nullptr ? key->toString() : juce::String();
+}
+
+bool isFileItem (const juce::ValueTree& node)
+{
+    const auto* type = node.getPropertyPointer (ids::type);
+    return type != nullptr && type->toString() == "file";
+}
+
 int intOr (const juce::ValueTree& node, const juce::Identifier& property, int fallback)
 {
-    return node.hasProperty (property) ? (int) node[property] : fallback;
+    const auto* value = node.getPropertyPointer (property);
+    return value != nullptr ? (int) *value : fallback;
 }
 
 // What a rebuilt Item keeps of the client's own properties.
 void keepItemProperties (const juce::ValueTree& oldItem, juce::ValueTree& newItem, bool withBits)
 {
-    for (auto* property : { "percentage", "left_min", "left_max", "right_min", "right_max" })
-        if (oldItem.hasProperty (property))
-            newItem.setProperty (property, oldItem[property], nullptr);
+    for (const auto& property : ids::itemLocal)
+        if (const auto* value = oldItem.getPropertyPointer (property))
+            newItem.setProperty (property, *value, nullptr);
 
-    if (withBits && oldItem.hasProperty ("bps"))
-        newItem.setProperty ("bps", oldItem["bps"], nullptr);
+    if (withBits)
+        if (const auto* bits = oldItem.getPropertyPointer (ids::bps))
+            newItem.setProperty (ids::bps, *bits, nullptr);
 
-    newItem.setProperty ("right", intOr (oldItem, "right", -1), nullptr);
-    newItem.setProperty ("left", intOr (oldItem, "left", -1), nullptr);
+    newItem.setProperty (ids::right, intOr (oldItem, ids::right, -1), nullptr);
+    newItem.setProperty (ids::left, intOr (oldItem, ids::left, -1), nullptr);
 }
+
+// Carries the client's own properties of the old tree's "file" Items over to the tree being read,
+// each Item as soon as the reader has its attributes: the Items under the "Source" and the
+// "Recorder" directory, which are the first nodes keyed "1001" and "1002" among the root and the
+// two levels below it. An old Item is found by its key (the first node of that key).
+class ItemKeeper
+{
+public:
+    explicit ItemKeeper (const juce::ValueTree& oldTree) : oldIndex (indexByKey (oldTree)) {}
+
+    void operator() (juce::ValueTree& element, const juce::ValueTree& parent, int depth)
+    {
+        if (parent.isValid() && (parent == source || parent == recorder) && isFileItem (element))
+            if (const auto old = oldIndex.find (keyOf (element)); old != oldIndex.end())
+                keepItemProperties (old->second, element, parent == recorder);
+
+        if (depth > 2 || (source.isValid() && recorder.isValid()))
+            return;
+
+        const auto key = keyOf (element);
+
+        if (! source.isValid() && key == sourceDirKey)
+            source = element;
+        else if (! recorder.isValid() && key == recorderDirKey)
+            recorder = element;
+    }
+
+private:
+    const std::unordered_map<juce::String, juce::ValueTree> oldIndex;
+    juce::ValueTree source, recorder;
+};
 } // namespace
 
 //==============================================================================
@@ -172,7 +238,8 @@ juce::ValueTree CFSDir::findIn (const juce::ValueTree& tree, const juce::Identif
 
     const auto matches = [&] (const juce::ValueTree& node)
     {
-        return node.hasProperty (property) && node[property] == value;
+        const auto* found = node.getPropertyPointer (property);
+        return found != nullptr && *found == value;
     };
 
     if (matches (tree))
@@ -304,16 +371,15 @@ void CFSDir::applyDisplayInfo()
     log ("Offline, CFS update new DISPLAY_INFO");
 
     // The server's text goes through the one safe reader: a hostile directory is refused whole,
-    // and the tree stays as it was.
-    const auto xml = readXmlSafely (getDirectoryText(), "file-store directory");
+    // and the tree stays as it was. Each Item takes what the client keeps of it as it is read.
+    ItemKeeper keeper (currentTree);
+    auto rebuilt = readValueTreeSafely (getDirectoryText(), "file-store directory", {}, std::ref (keeper));
 
-    if (xml == nullptr)
+    if (! rebuilt.isValid())
     {
         log ("Offline, CFS directory refused: not a readable XML document");
         return;
     }
-
-    auto rebuilt = juce::ValueTree::fromXml (*xml);
 
     // The tree is used only through its root and its two directories: a directory without them
     // is of no use.
@@ -325,60 +391,47 @@ void CFSDir::applyDisplayInfo()
 
     receivedTree = rebuilt;
     keepLocalProperties (currentTree, rebuilt);
-    setCurrentTree (rebuilt);
-    refreshLeftSlot();
+    setCurrentTree (rebuilt);   // the redirect reads the left slot's file again
     remarkQueuedItems();
 }
 
 void CFSDir::keepLocalProperties (const juce::ValueTree& oldTree, juce::ValueTree& newTree)
 {
-    const auto oldIndex = indexByKey (oldTree);
-    const auto newIndex = indexByKey (newTree);
+    // The Items took theirs as they were read (ItemKeeper); here the directories take theirs.
+    auto newSource = findIn (newTree, ids::key, sourceDirKey);
+    auto newRecorder = findIn (newTree, ids::key, recorderDirKey);
+    const auto oldSource = findIn (oldTree, ids::key, sourceDirKey);
+    const auto oldRecorder = findIn (oldTree, ids::key, recorderDirKey);
 
-    const auto find = [] (const auto& index, const char* key) -> juce::ValueTree
-    {
-        const auto found = index.find (juce::String (key));
-        return found != index.end() ? found->second : juce::ValueTree();
-    };
+    for (const auto& property : ids::sourceLocal)
+        if (const auto* value = oldSource.getPropertyPointer (property))
+            newSource.setProperty (property, *value, nullptr);
 
-    auto newSource = find (newIndex, sourceDirKey);
-    auto newRecorder = find (newIndex, recorderDirKey);
-    const auto oldSource = find (oldIndex, sourceDirKey);
-    const auto oldRecorder = find (oldIndex, recorderDirKey);
+    if (! oldSource.hasProperty (ids::processingActive))
+        newSource.setProperty (ids::processingActive, "no", nullptr);
 
-    for (auto* property : { "selected_source", "playhead", "playhead_start", "audio_source", "loaded",
-                            "upload_active", "processing_active" })
-        if (oldSource.hasProperty (property))
-            newSource.setProperty (property, oldSource[property], nullptr);
-
-    if (! oldSource.hasProperty ("processing_active"))
-        newSource.setProperty ("processing_active", "no", nullptr);
-
-    const auto keepChildren = [&oldIndex] (juce::ValueTree& directory, bool withBits)
-    {
-        for (auto child : directory)
-        {
-            const auto old = oldIndex.find (child["key"].toString());
-
-            if (old != oldIndex.end() && child["type"].toString() == "file")
-                keepItemProperties (old->second, child, withBits);
-        }
-    };
-
-    keepChildren (newSource, false);
-
-    if (oldRecorder.hasProperty ("selected_bounce"))
-        newRecorder.setProperty ("selected_bounce", oldRecorder["selected_bounce"], nullptr);
-
-    keepChildren (newRecorder, true);
+    if (const auto* selected = oldRecorder.getPropertyPointer (ids::selectedBounce))
+        newRecorder.setProperty (ids::selectedBounce, *selected, nullptr);
 
     // Source Items that only the client knows (an upload or a capture under way) stay; a file the
     // server no longer lists is gone.
-    if (newSource.isValid())
-        for (const auto& child : oldSource)
-            if (newIndex.find (child["key"].toString()) == newIndex.end() && child["type"].toString() == "file"
-                && isQueuedForUpload (child["key"].toString()))
-                newSource.appendChild (child.createCopy(), nullptr);
+    if (! newSource.isValid())
+        return;
+
+    std::vector<juce::ValueTree> waiting;
+
+    for (const auto& child : oldSource)
+        if (isFileItem (child) && isQueuedForUpload (keyOf (child)))
+            waiting.push_back (child);
+
+    if (waiting.empty())
+        return;
+
+    const auto newIndex = indexByKey (newTree);
+
+    for (const auto& child : waiting)
+        if (newIndex.find (keyOf (child)) == newIndex.end())
+            newSource.appendChild (child.createCopy(), nullptr);
 }
 
 void CFSDir::remarkQueuedItems()

@@ -5,10 +5,7 @@
 
 LoadFileBrowser::LoadFileBrowser (Session& s, const juce::String& key)
     : session (s), settingsKey (key), startFolder (s.getSettings().getValue (key)),
-      browser (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
-                   | juce::FileBrowserComponent::canSelectMultipleItems
-                   | juce::FileBrowserComponent::filenameBoxIsReadOnly,
-               startFolder, &filter, nullptr)
+      browser (startFolder, &filter)
 {
     openButton.addListener (this);
     cancelButton.addListener (this);

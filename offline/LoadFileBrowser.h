@@ -1,5 +1,7 @@
 #pragma once
 
+#include "offline/FolderBrowserComp.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -23,7 +25,7 @@ public:
     // Called with the chosen files after the panel has hidden itself; the list may be empty.
     std::function<void (const juce::Array<juce::File>&)> chosenFilesCallback;
 
-    juce::FileBrowserComponent& getBrowser() noexcept { return browser; }
+    FolderBrowserComp& getBrowser() noexcept { return browser; }
     juce::TextButton& getOpenButton() noexcept { return openButton; }
     juce::TextButton& getCancelButton() noexcept { return cancelButton; }
 
@@ -45,7 +47,7 @@ private:
     juce::WildcardFileFilter filter { "*.wav;*.aif", {}, "Wav/AIFF AudioFiles" };
     const juce::String settingsKey;
     const juce::File startFolder;
-    juce::FileBrowserComponent browser;
+    FolderBrowserComp browser;
     const int buttonWidth = 70, buttonHeight = 20;
     juce::DropShadowEffect shadow;
     juce::Label title { {}, "Select A File For Processing" };

@@ -5,7 +5,9 @@
 //   BM_EditorOpen        building the editor (its six pages and the eight slot tiles) and destroying it;
 //   BM_StatusTick        one 250 ms update (status strip, favourites, pages);
 //   BM_SlotRefresh       one 30 ms refresh of the slots and meters;
-//   BM_DeviceMenu        building the device menu with its rows, as "+" opens it;
+//   BM_DeviceMenu/<n>    building the device menu with its rows, as "+" opens it, for a studio of
+//                        n devices (a rig of its own);
+//   BM_DeviceMenuAllRows/<n>  the same, every row then laid out as if every sub-menu were opened;
 //   BM_ChainPresetMenu   building the chain preset menu with its rows.
 
 #include "Common/Envelope.h"
@@ -30,11 +32,11 @@ const char* const models[] = { "SSL_GCOMP", "NEVE_33609N", "UA_1176", "PU_EQP1A"
 const char* const categories[] = { "compressor", "equalizer", "limiter", "compressor/limiter", "saturation", "reverb",
                                    "utility", "multi_function", "switch2", "other" };
 
-std::vector<equip_info> studioDevices()
+std::vector<equip_info> studioDevices (int count = numDevices)
 {
     std::vector<equip_info> devices;
 
-    for (int i = 0; i < numDevices; ++i)
+    for (int i = 0; i < count; ++i)
     {
         const auto* model = models[i % 8];
         equip_info info;
@@ -193,23 +195,86 @@ void BM_SlotRefresh (benchmark::State& state)
 }
 BENCHMARK (BM_SlotRefresh)->Unit (benchmark::kMicrosecond);
 
+// A studio of that many devices (and the ten chains), linked, with the editor open.
+struct MenuRig : tessivox::bench::LinkedRig
+{
+    explicit MenuRig (int devices) : LinkedRig (studioDevices (devices), studioChains())
+    {
+        linked = link();
+        pumpMessages (200);
+
+        if (linked)
+            editor.reset (dynamic_cast<MainEditor*> (processor.createEditor()));
+    }
+
+    ~MenuRig() override { editor.reset(); }
+
+    std::unique_ptr<MainEditor> editor;
+};
+
+int countRows (const juce::PopupMenu& menu)
+{
+    int rows = 0;
+
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        rows += it.getItem().isSeparator || it.getItem().subMenu != nullptr ? 0 : 1;
+
+    return rows;
+}
+
 void BM_DeviceMenu (benchmark::State& state)
 {
-    auto& editor = theRig->openEditor();
-    int rows = 0;
+    MenuRig rig ((int) state.range (0));
+
+    if (rig.editor == nullptr)
+    {
+        state.SkipWithError ("no link");
+        return;
+    }
+
+    int topRows = 0, rows = 0;
 
     for (auto _ : state)
     {
         juce::PopupMenu menu;
-        editor.getEquipTab().showDeviceMenu (menu);
-        rows = menu.getNumItems();
+        rig.editor->getEquipTab().showDeviceMenu (menu);
+        topRows = menu.getNumItems();
         benchmark::DoNotOptimize (menu);
+
+        state.PauseTiming();
+        rows = countRows (menu);
+        state.ResumeTiming();
     }
 
-    state.counters["top_rows"] = rows;
-    theRig->editor.reset();
+    state.counters["devices"] = (double) state.range (0);
+    state.counters["top_rows"] = topRows;
+    state.counters["rows"] = rows;
 }
-BENCHMARK (BM_DeviceMenu)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_DeviceMenu)->Arg (100)->Arg (200)->Arg (400)->Arg (800)->Unit (benchmark::kMicrosecond);
+
+void BM_DeviceMenuAllRows (benchmark::State& state)
+{
+    MenuRig rig ((int) state.range (0));
+
+    if (rig.editor == nullptr)
+    {
+        state.SkipWithError ("no link");
+        return;
+    }
+
+    for (auto _ : state)
+    {
+        juce::PopupMenu menu;
+        rig.editor->getEquipTab().showDeviceMenu (menu);
+
+        for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+            if (auto* row = it.getItem().customComponent.get())
+                row->setSize (300, 20);
+    }
+
+    state.counters["devices"] = (double) state.range (0);
+}
+BENCHMARK (BM_DeviceMenuAllRows)->Arg (100)->Arg (200)->Arg (400)->Arg (800)->Unit (benchmark::kMicrosecond);
 
 void BM_ChainPresetMenu (benchmark::State& state)
 {

@@ -13,7 +13,8 @@
 // thread's captureBlock), "worst_block_frac" (worst / block period).
 //
 // BM_Rebuild/<items>: the tree rebuilt from a directory of that many Items (half in "Source",
-// half in "Recorder"), over a tree that held them already (every Item's local properties kept).
+// half in "Recorder"; each with its own name, key, length and date), over a tree that held them
+// already (every Item's local properties kept).
 //
 // The long runs (60 minutes of upload, 10 minutes of capture) are registered but take their real
 // time; pick them with --benchmark_filter.
@@ -249,10 +250,11 @@ static void BM_Rebuild (benchmark::State& state)
             item->setAttribute ("type", "file");
             item->setAttribute ("key", juce::String (key) + juce::String (i));
             item->setAttribute ("name", "Take " + juce::String (i));
-            item->setAttribute ("samples", 48000 * 60);
+            item->setAttribute ("samples", 48000 * 60 + i);
             item->setAttribute ("sample_rate", 48000);
             item->setAttribute ("channels", 2);
-            item->setAttribute ("date", "7 Mar 2024 3:05pm");
+            item->setAttribute ("date", juce::String (1 + i % 28) + " Mar 2024 " + juce::String (1 + i % 12) + ":"
+                                            + juce::String (i % 60).paddedLeft ('0', 2) + "pm");
         }
     }
 
@@ -273,7 +275,7 @@ static void BM_Rebuild (benchmark::State& state)
     state.counters["directory_kb"] = (double) message.directory().size() / 1024.0;
 }
 
-BENCHMARK (BM_Rebuild)->Arg (100)->Arg (1000)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_Rebuild)->Arg (1000)->Arg (2000)->Arg (4000)->Arg (8000)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {

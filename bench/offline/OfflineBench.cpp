@@ -5,8 +5,10 @@
 //   BM_BouncedRowsUpdate     one 250 ms update of the BOUNCE page (200 rows) and painting the page;
 //   BM_WaveformShowAndPaint  handing a stereo Item to the waveform view and painting it;
 //   BM_PlayheadTick          one 30 ms tick of the playhead while the host plays, and its repaint;
-//   BM_BrowserList1000       the batch browser listing a folder of 1000 files.
+//   BM_BrowserList/<files>   the batch browser listing a folder of that many files, from the
+//                            request until the list shows them all.
 
+#include "bench/support/BenchRigs.h"
 #include "core/Folders.h"
 #include "core/MainProcessor.h"
 #include "offline/LoadFileBrowser.h"
@@ -26,7 +28,6 @@ int ignoreXError (Display*, XErrorEvent*) { return 0; }
 
 constexpr int numItems = 200;
 constexpr int peakPairs = 900;
-constexpr int numFiles = 1000;
 
 juce::var peakArray (double sign, int seed)
 {
@@ -185,25 +186,31 @@ void BM_PlayheadTick (benchmark::State& state)
 }
 BENCHMARK (BM_PlayheadTick)->Unit (benchmark::kMicrosecond);
 
-void BM_BrowserList1000 (benchmark::State& state)
+void BM_BrowserList (benchmark::State& state)
 {
+    const int files = (int) state.range (0);
     tessivox::test::TempFolder folder;
 
-    for (int i = 0; i < numFiles; ++i)
+    for (int i = 0; i < files; ++i)
         (folder / ("take" + juce::String (i).paddedLeft ('0', 4) + (i % 2 == 0 ? ".wav" : ".aif"))).create();
 
     theRig->session().getSettings().setValue ("batchWavDir", folder.getFolder().getFullPathName());
     LoadFileBrowser browser (theRig->session(), "batchWavDir");
     browser.setSize (570, LoadFileBrowser::panelHeight);
-    auto* list = dynamic_cast<juce::ListBox*> (browser.getBrowser().getDisplayComponent());
+    auto& list = browser.getBrowser().getList();
 
     for (auto _ : state)
     {
         browser.getBrowser().refresh();
-        tessivox::test::pumpUntil ([&] { return list != nullptr && list->getModel()->getNumRows() == numFiles; }, 10000);
+        tessivox::bench::dispatchBlockingUntil ([&]
+        {
+            return ! browser.getBrowser().isLoading() && list.getModel()->getNumRows() == files;
+        }, 60000);
     }
+
+    state.counters["files"] = files;
 }
-BENCHMARK (BM_BrowserList1000)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_BrowserList)->Arg (500)->Arg (1000)->Arg (2000)->Arg (4000)->Unit (benchmark::kMillisecond);
 } // namespace
 
 int main (int argc, char** argv)

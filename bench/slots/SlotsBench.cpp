@@ -8,7 +8,8 @@
 //                            slots and the page's 30 ms refresh, idle (0) and while the host plays
 //                            and link levels stream (1): counter "cpu_ms_per_s"; the processor's
 //                            own message-thread work without any slot (-1) is the baseline to
-//                            subtract;
+//                            subtract. All three wait for messages in the event loop's poll, so
+//                            that idle time costs none of the thread's CPU in any of them;
 //   BM_AudioLinksPerRackEdit the SET_AUDIO_LINK messages the stand-in receives for one change of
 //                            the rack (a mix moved, a gain moved): counter "messages".
 
@@ -223,7 +224,7 @@ void BM_MessageThreadLoad (benchmark::State& state)
     for (auto _ : state)
     {
         const auto before = threadCpuMs();
-        pumpMessages (1000);
+        tessivox::bench::dispatchBlockingFor (1000);
         cpuMs += threadCpuMs() - before;
     }
 

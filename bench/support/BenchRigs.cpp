@@ -2,11 +2,40 @@
 
 #include "panels/framework/PanelCatalogue.h"
 
+namespace juce
+{
+// JUCE's own Linux message pump step; with false it waits in the event loop's poll until a
+// message comes.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace tessivox::bench
 {
 namespace
 {
 PanelRig* currentPanelRig = nullptr;
+
+// A timer whose tick posts the message that wakes a blocking wait at its deadline; a tick that
+// comes early sets it again for the rest.
+class WakeUp : private juce::Timer
+{
+public:
+    explicit WakeUp (juce::uint32 deadline) : end (deadline) { timerCallback(); }
+    ~WakeUp() override { stopTimer(); }
+
+private:
+    void timerCallback() override
+    {
+        const auto now = juce::Time::getMillisecondCounter();
+
+        if (now < end)
+            startTimer ((int) (end - now));
+        else
+            stopTimer();
+    }
+
+    const juce::uint32 end;
+};
 } // namespace
 
 PanelRig& panelRig()
@@ -44,6 +73,28 @@ void timePanelBuilds (benchmark::State& state, const EquipPtr& equip, bool cold)
         panel->setBounds (panel->getBackgroundBounds());
         benchmark::DoNotOptimize (panel.get());
     }
+}
+
+bool dispatchBlockingUntil (const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    const WakeUp wakeUp (end);
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return condition();
+
+        juce::dispatchNextMessageOnSystemQueue (false);
+    }
+
+    return true;
+}
+
+void dispatchBlockingFor (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    dispatchBlockingUntil ([end] { return juce::Time::getMillisecondCounter() >= end; }, milliseconds);
 }
 
 int runBenchmarks (int argc, char** argv)

@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,15 @@ void forgetImagesUntimed (benchmark::State& state);
 // Times the catalogue's panel for the record built on the panel rig at its background's size,
 // one per iteration; `cold` empties the image cache before each.
 void timePanelBuilds (benchmark::State& state, const EquipPtr& equip, bool cold);
+
+// Dispatches the message thread's messages for that long, waiting in the system's poll between
+// them rather than polling with sleeps, so that the thread's CPU time is only the work its
+// messages do. A message of its own ends the last wait on time.
+void dispatchBlockingFor (int milliseconds);
+
+// Dispatches messages, waiting for each, until the condition holds (checked after every message)
+// or the time-out has passed; false on time-out.
+bool dispatchBlockingUntil (const std::function<bool()>& condition, int timeoutMs = 10000);
 
 // Reads the command line, runs the benchmarks it names and shuts the library down.
 int runBenchmarks (int argc, char** argv);

@@ -6,6 +6,7 @@
 #include "core/MainProcessor.h"
 #include "core/SafeXml.h"
 #include "tests/core/HostileXml.h"
+#include "tests/core/ToolkitTree.h"
 #include "tests/support/TestHelpers.h"
 
 using tessivox::test::LogCapture;
@@ -93,6 +94,44 @@ TEST (SafeXml, ReadsWhatTheProgramWritesAndLogsARefusal)
     const LogCapture log;
     EXPECT_EQ (readXmlSafely (juce::String ("<a><?pi x?>text</a>"), "presets.xml"), nullptr);
     EXPECT_TRUE (log.contains (" xml, refused presets.xml: unsupported construct")) << log.getLines().joinIntoString ("|");
+}
+
+TEST (SafeXml, ReadsATreeAsTheToolkitBuildsItFromTheDocument)
+{
+    const CheckCase cases[] = {
+        { "declaration, comments, CDATA, entities", "\xef\xbb\xbf<?xml version=\"1.0\"?>\r\n<!-- c -->"
+          "<a x='1' y=\"&amp;&lt;&gt;&quot;&apos;&#13;&#x1F600;\">t &gt; u<b/><![CDATA[<raw>]]><c></c ></a>\n<!-- end -->",
+          XmlCheck::ok },
+        { "a directory", "<Item type=\"root\" key=\"1000\"><Item type=\"directory\" name=\"Source\" key=\"1001\">"
+          "<Item type=\"file\" name=\"A &amp; B \xc3\xa9\" key=\"20\" samples=\"480000\"/>text<Item key='21' name=\"&#233;&#xe9;x\"/>"
+          "</Item><Item type=\"directory\" key=\"1002\"></Item></Item>", XmlCheck::ok },
+        { "white space kept in values", "<a v=\"two\r\n lines\t \" w = 'x' />", XmlCheck::ok },
+        { "binary and repeated attributes", "<r><a base64:blob=\"" + juce::MemoryBlock ("Hello", 5).toBase64Encoding().toStdString()
+          + "\" base64:bad=\"*\" y=\"\" blob=\"text\" base64:y=\"" + juce::MemoryBlock ("z", 1).toBase64Encoding().toStdString()
+          + "\"/><b x=\"1\" x=\"2\" y=\"3\"/><b x=\"1\" y=\"4\"/></r>", XmlCheck::ok },
+        { "depth at the cap", nested (256), XmlCheck::ok },
+        { "mismatched close tag", "<a><b></a></b>", XmlCheck::malformed },
+        { "unknown entity", "<a x=\"&e;\"/>", XmlCheck::unsupported },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto text = juce::String::fromUTF8 (c.text.data(), (int) c.text.size());
+        const LogCapture log;
+        const auto tree = readValueTreeSafely (text, "directory");
+
+        if (c.expected != XmlCheck::ok)
+        {
+            EXPECT_FALSE (tree.isValid()) << c.name;
+            EXPECT_TRUE (log.contains (juce::String (" xml, refused directory: ") + describe (c.expected))) << c.name;
+            continue;
+        }
+
+        const auto parsed = readXmlSafely (text);
+        ASSERT_NE (parsed, nullptr) << c.name;
+        EXPECT_TRUE (tessivox::test::sameAsToolkitTree (tree, juce::ValueTree::fromXml (*parsed))) << c.name << "\n"
+            << tree.toXmlString() << "\n" << juce::ValueTree::fromXml (*parsed).toXmlString();
+    }
 }
 
 TEST (SafeXml, HostileStatesLeaveTheProcessorAsItWas)

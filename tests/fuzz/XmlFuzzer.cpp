@@ -2,11 +2,14 @@
 // blob. Checks that
 //   - whatever the checker accepts, JUCE's parser reads without failing;
 //   - a document read once and written out again by JUCE is accepted again (the program's own
-//     files are never refused).
+//     files are never refused);
+//   - the tree reader accepts the same texts and builds the tree JUCE's ValueTree::fromXml
+//     builds from the parsed document.
 // The sanitizers catch over-reads, stack exhaustion and undefined behaviour on the way; the
 // fuzzer's own time-out catches a hang.
 
 #include "core/SafeXml.h"
+#include "tests/core/ToolkitTree.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdint>
@@ -24,11 +27,18 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     auto parsed = readXmlSafely (data, size);
     check (accepted == (parsed != nullptr));
 
+    const auto tree = readValueTreeSafely (data, size);
+
     if (parsed != nullptr)
     {
         const auto written = parsed->toString();
         auto again = readXmlSafely (written);
         check (again != nullptr);
+        check (tessivox::test::sameAsToolkitTree (tree, juce::ValueTree::fromXml (*parsed)));
+    }
+    else
+    {
+        check (! tree.isValid());
     }
 
     // The same bytes as the text of a host state blob.

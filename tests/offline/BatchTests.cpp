@@ -221,10 +221,9 @@ TEST_F (BatchTest, TheBrowserHandsTheChosenFilesAndRemembersTheirFolder)
     std::vector<juce::Array<juce::File>> calls;
     panel.chosenFilesCallback = [&] (const juce::Array<juce::File>& chosen) { calls.push_back (chosen); };
 
-    auto* list = dynamic_cast<juce::ListBox*> (panel.getBrowser().getDisplayComponent());
-    ASSERT_NE (list, nullptr);
-    ASSERT_TRUE (pumpUntil ([&] { return list->getModel()->getNumRows() == 3; }));
-    list->updateContent();   // the list box learns of the scan's files on a later message
+    auto* list = &panel.getBrowser().getList();
+    ASSERT_TRUE (pumpUntil ([&] { return ! panel.getBrowser().isLoading(); }));
+    ASSERT_EQ (list->getModel()->getNumRows(), 3);
 
     // "Open" with nothing chosen: an empty list, the folder setting untouched.
     settings().setValue ("batchWavDir", "elsewhere");
@@ -253,7 +252,13 @@ TEST_F (BatchTest, TheBrowserHandsTheChosenFilesAndRemembersTheirFolder)
 
     // A double-click hands exactly that file.
     list->selectRangeOfRows (0, 2);
-    panel.getBrowser().fileDoubleClicked (folder.getChildFile ("two.wav"));
+    auto* row = list->getComponentAt (list->getRowPosition (2, true).getCentre());
+    ASSERT_EQ (list->getRowNumberOfComponent (row), 2);
+    ASSERT_EQ (panel.getBrowser().getEntryFile (2), folder.getChildFile ("two.wav"));
+    const auto now = juce::Time::getCurrentTime();
+    row->mouseDoubleClick ({ juce::Desktop::getInstance().getMainMouseSource(), { 40.0f, 5.0f },
+                             juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f,
+                             0.0f, 0.0f, row, row, now, { 40.0f, 5.0f }, now, 2, false });
     ASSERT_EQ (calls.size(), 3u);
     EXPECT_EQ (calls[2], juce::Array<juce::File> ({ folder.getChildFile ("two.wav") }));
 }
