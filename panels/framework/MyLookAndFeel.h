@@ -19,6 +19,9 @@ public:
     // installed ("Liberation Sans", "Arimo"), else "Arial" all the same.
     static juce::String chooseSansSerifFace();
 
+    // The chosen face for fonts of the default sans-serif face, the toolkit's answer for others.
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
+
     //==============================================================================
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                bool highlighted, bool down) override;
