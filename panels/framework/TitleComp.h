@@ -129,7 +129,7 @@ protected:
     juce::Label midSideLabel { {}, "Mid/Side:" };
     juce::ComboBox midSideCombo;
     juce::Label converterLabel;
-    juce::Slider mixSlider;
+    juce::Slider mixSlider { juce::Slider::LinearBar, juce::Slider::NoTextBox };   // its text box comes last
     juce::Label mixLabel { {}, "Mix: " };
     juce::Label timeBankLabel;
     juce::ComboBox presetCombo;
