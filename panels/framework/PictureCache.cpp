@@ -1,7 +1,9 @@
 #include "panels/framework/PictureCache.h"
 
+#include <map>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 namespace pictures
 {
@@ -11,6 +13,10 @@ struct Maps
 {
     std::unordered_map<juce::int64, juce::Image> files;        // by the file's hash, as the toolkit keys them
     std::unordered_map<const void*, juce::Image> embedded;     // by the embedded data's address
+
+    // The frames of the held pictures, by picture and frame count; they hold their picture, so
+    // its address names no other while they are here.
+    std::map<std::pair<const juce::ImagePixelData*, int>, std::shared_ptr<const Frames>> strips;
 };
 
 struct Held
@@ -88,6 +94,39 @@ int numHeld()
     auto& h = held();
     const std::lock_guard<std::mutex> hold (h.lock);
     return (int) (h.maps.files.size() + h.maps.embedded.size());
+}
+
+std::shared_ptr<const Frames> framesOf (const juce::Image& picture, int numFrames)
+{
+    numFrames = juce::jmax (1, numFrames);
+    const std::pair<const juce::ImagePixelData*, int> key { picture.getPixelData(), numFrames };
+    auto& h = held();
+
+    if (key.first != nullptr)
+    {
+        const std::lock_guard<std::mutex> hold (h.lock);
+
+        if (const auto found = h.maps.strips.find (key); found != h.maps.strips.end())
+            return found->second;
+    }
+
+    auto frames = std::make_shared<Frames>();
+    frames->reserve ((size_t) numFrames);
+    const int width = picture.getWidth(), height = picture.getHeight() / numFrames;
+
+    for (int i = 0; i < numFrames; ++i)
+        frames->push_back (picture.isValid() && height > 0 ? picture.getClippedImage ({ 0, i * height, width, height })
+                                                           : juce::Image());
+
+    if (key.first != nullptr)
+    {
+        const std::lock_guard<std::mutex> hold (h.lock);
+
+        if (h.holders > 0)
+            h.maps.strips.emplace (key, frames);
+    }
+
+    return frames;
 }
 
 void releaseForTests()

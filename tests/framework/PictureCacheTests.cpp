@@ -4,6 +4,7 @@
 
 #include "tests/support/gui/GuiFixture.h"
 
+#include "panels/framework/FilmstripWidgets.h"
 #include "panels/framework/ImageRoots.h"
 #include "panels/framework/PictureCache.h"
 #include "panels/framework/ProjectImages.h"
@@ -92,5 +93,19 @@ TEST_F (PictureCacheTest, PicturesOutliveTheImageCacheTimeOutUntilTheLastInstanc
 
     for (size_t i = 0; i < flags.size(); ++i)
         EXPECT_TRUE (flags[i]->isFreed()) << loaders[i].what;
+}
+
+TEST_F (PictureCacheTest, WidgetsShowingOneStripShareItsFrames)
+{
+    makeOfflineProcessor();
+    const auto id = session().getDeviceParams ("NEVE_33609N_1")[0]->paramID;
+    SliderContinuous first (proc().getParameterState(), id, "TEST/knob_23f.png", 23);
+    SliderContinuous second (proc().getParameterState(), id, "TEST/knob_23f.png", 23);
+
+    for (int frame : { 0, 11, 22 })
+    {
+        ASSERT_TRUE (first.getFilmstrip().frame (frame).isValid());
+        EXPECT_EQ (first.getFilmstrip().frame (frame).getPixelData(), second.getFilmstrip().frame (frame).getPixelData()) << frame;
+    }
 }
 } // namespace tessivox::test
