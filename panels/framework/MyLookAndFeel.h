@@ -7,8 +7,8 @@
 // embedded button faces, picture thumbs on linear sliders, flat tabs, and a few changed fonts and
 // layouts. Everything not overridden here is the toolkit's V4 look with these colours.
 //
-// The editor owns one for its life and installs it as the default and on its pages; it must
-// outlive every component that draws with it. [message thread]
+// The editor owns one for its life and installs it as the default and as its own before its pages
+// are built, which inherit it; it must outlive every component that draws with it. [message thread]
 class MyLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
