@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "core/Session.h"
+#include "panels/framework/PictureCache.h"
 
 // The one audio processor of every deliverable. It declares the buses, passes the host's format
 // on to its Session, hands every block to it behind an exception guard, and saves and restores
@@ -75,6 +76,9 @@ private:
     static BusesProperties makeBuses();
     void emptyRack();
 
+    // The decoded pictures of the panels and pages stay while the instance lives, so that a
+    // reopened editor does not decode them again.
+    pictures::Holder pictureHolder;
     juce::AudioProcessorValueTreeState parameters;
     Session session;
 

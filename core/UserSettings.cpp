@@ -215,14 +215,23 @@ bool UserSettings::save()
 
 void UserSettings::setValue (const juce::String& key, const juce::var& value)
 {
+    const auto text = value.toString();
+
+    // The password is not in the document: the store takes it, and user.xml stays as it is.
     if (key == passwordKey)
-        credentials.store (value.toString());
+    {
+        credentials.store (text);
+        sendActionMessage ("settings updated");
+        return;
+    }
 
     const juce::ScopedLock sl (lock);
 
-    if (key != passwordKey)
-        settings->setAttribute (key, value.toString());
+    // Pages store their controls' values as they are set up: an unchanged value is no change.
+    if (settings->hasAttribute (key) && settings->getStringAttribute (key) == text)
+        return;
 
+    settings->setAttribute (key, text);
     save();
     sendActionMessage ("settings updated");
 }

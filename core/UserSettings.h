@@ -14,7 +14,7 @@
 // favourite devices per server under "serverData", and the studio servers the user can
 // connect to under "serverListings". Read once when built, rewritten whole after every
 // change and when destroyed (through a temporary sibling renamed over the file). Every
-// setValue broadcasts "settings updated".
+// setValue that changes a value broadcasts "settings updated".
 //
 // The account password is never in the file: the key "password" reads and writes the
 // credential store, and a "password" attribute left by an earlier version is moved there
@@ -52,8 +52,10 @@ public:
     bool save();
 
     // Sets one setting (integers as decimal text, doubles as JUCE's text of a double, any
-    // other value as its text), saves and broadcasts "settings updated". "password" goes to
-    // the credential store instead (an empty text removes it).
+    // other value as its text), saves and broadcasts "settings updated"; a value equal to the
+    // stored one changes nothing, writes nothing and broadcasts nothing. "password" goes to the
+    // credential store instead (an empty text removes it) and is always broadcast, without
+    // rewriting user.xml.
     void setValue (const juce::String& key, const juce::var& value);
 
     // The setting's text; empty when missing. "password" comes from the credential store.

@@ -432,7 +432,12 @@ void ConnectionTab::buttonClicked (juce::Button* button)
         // Both the button switched on and the one switched off report; the choice is the one on.
         if (button->getToggleState())
         {
-            session.getSettings().setValue ("server", index);
+            // The chosen rack's button is switched on as the page is built, and "server" may be
+            // missing from the file, which reads as the first rack: store only another choice.
+            auto& settings = session.getSettings();
+
+            if (settings.getIntValue ("server") != index)
+                settings.setValue ("server", index);
 
             if (auto* parent = getParentComponent())
                 parent->repaint();

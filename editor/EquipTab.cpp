@@ -126,11 +126,9 @@ TitleComp* EquipTab::getHeader (int slot) const
 //==============================================================================
 void EquipTab::destroyPanels()
 {
-    // A header is a child of the page, not of its tile: take it off before its tile goes.
-    for (auto* panel : slotPanels)
-        if (auto* header = panel->getHeader().get())
-            removeChildComponent (header);
-
+    // A header is a child of the page, owned by its tile alone: it leaves the page as the tile
+    // deletes it. Taking it off first would have every combo box inside it rebuild its text
+    // just before it goes.
     slotPanels.clear();
     meterPanels.clear();
 }

@@ -66,7 +66,6 @@ MainEditor::MainEditor (MainProcessor& owner, Session& s)
     session.addActionListener (this);
 
     isStandalone = owner.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
-    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     offlineShown = false;
     applyUiSize();
 
@@ -94,10 +93,6 @@ MainEditor::MainEditor (MainProcessor& owner, Session& s)
     const bool connected = session.isConnected();
     stopButton.setVisible (isStandalone && connected);
     playButton.setVisible (isStandalone && connected);
-
-    setLookAndFeel (&lookAndFeel);
-    connectionTab.setLookAndFeel (&lookAndFeel);
-    equipTab.setLookAndFeel (&lookAndFeel);
 
     versionLabel.setColour (juce::Label::textColourId, juce::Colours::white);
     versionLabel.setText ("v" + juce::String (JucePlugin_VersionString), juce::dontSendNotification);
@@ -127,6 +122,9 @@ MainEditor::MainEditor (MainProcessor& owner, Session& s)
     rebuildTooltipWindow();
     setSize (defaultWidth, defaultHeight);
 
+    // The tabs hang in the editor before the current page goes into them, so that the page is
+    // attached once; they take their place in front of the strip below.
+    addChildComponent (tabs);
     tabs.addTab ("CONNECTION", transparent, &connectionTab, false);
     tabs.addTab ("SOURCE", transparent, &sourcePage, false);
     tabs.addTab ("EQUIPMENT", transparent, &equipTab, false);
@@ -161,7 +159,8 @@ MainEditor::MainEditor (MainProcessor& owner, Session& s)
     if (scheduleTabButton != nullptr)
         scheduleTabButton->addListener (this);
 
-    addAndMakeVisible (tabs);
+    tabs.toFront (false);
+    tabs.setVisible (true);
     addChildComponent (tour);
     tour.setVisible (session.getSettings().getValue ("showWizard") == "yes");
     tour.setAlwaysOnTop (true);
@@ -188,16 +187,23 @@ MainEditor::~MainEditor()
 
     session.getSettings().removeActionListener (this);
     session.removeActionListener (this);
+    tooltipWindow.reset();
+}
 
-    connectionTab.setLookAndFeel (nullptr);
-    equipTab.setLookAndFeel (nullptr);
-    setLookAndFeel (nullptr);
+MainEditor::LookAndFeelScope::LookAndFeelScope (juce::Component& e, juce::LookAndFeel& l)
+    : editor (e), lookAndFeel (l)
+{
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    editor.setLookAndFeel (&lookAndFeel);
+}
+
+MainEditor::LookAndFeelScope::~LookAndFeelScope()
+{
+    editor.setLookAndFeel (nullptr);
 
     // Another editor of the host may have installed its own since.
     if (&juce::LookAndFeel::getDefaultLookAndFeel() == &lookAndFeel)
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-
-    tooltipWindow.reset();
 }
 
 void MainEditor::setStandaloneForTests (bool standalone)

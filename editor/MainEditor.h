@@ -100,10 +100,27 @@ private:
     bool hasQueuedProcess() const;
     bool isBounceProcessing() const;
 
+    // Makes the look and feel the default and the editor's own before anything below is built,
+    // so the pages are built with it and inherit it from the editor, and takes it off both once
+    // everything below is gone: telling a built tree of a new look costs more than building it.
+    class LookAndFeelScope
+    {
+    public:
+        LookAndFeelScope (juce::Component& editor, juce::LookAndFeel& lookAndFeel);
+        ~LookAndFeelScope();
+
+    private:
+        juce::Component& editor;
+        juce::LookAndFeel& lookAndFeel;
+
+        JUCE_DECLARE_NON_COPYABLE (LookAndFeelScope)
+    };
+
     bool isStandalone = false;
     bool offlineShown = false;
     int processingLock = 0;
     MyLookAndFeel lookAndFeel;
+    LookAndFeelScope lookAndFeelScope { *this, lookAndFeel };
     ConnectionTab connectionTab;
     SourceComp sourcePage;
     EquipTab equipTab;

@@ -3,22 +3,23 @@
 #include "EditorArt.h"
 #include "core/Session.h"
 #include "panels/framework/ImageRoots.h"
+#include "panels/framework/PictureCache.h"
 
 namespace pageimages
 {
 juce::Image editorBackground()
 {
-    return juce::ImageCache::getFromMemory (EditorArt::editor_background_png, EditorArt::editor_background_pngSize);
+    return pictures::fromMemory (EditorArt::editor_background_png, EditorArt::editor_background_pngSize);
 }
 
 juce::Image title()
 {
-    return juce::ImageCache::getFromMemory (EditorArt::title_png, EditorArt::title_pngSize);
+    return pictures::fromMemory (EditorArt::title_png, EditorArt::title_pngSize);
 }
 
 juce::Image equipmentBackground()
 {
-    return juce::ImageCache::getFromMemory (EditorArt::equipment_background_png, EditorArt::equipment_background_pngSize);
+    return pictures::fromMemory (EditorArt::equipment_background_png, EditorArt::equipment_background_pngSize);
 }
 
 juce::String rackBackgroundFileName (const juce::String& serverName, const Session& session)

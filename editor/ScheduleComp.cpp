@@ -5,6 +5,7 @@
 
 #include "PageArt.h"
 #include "core/Session.h"
+#include "panels/framework/PictureCache.h"
 
 namespace
 {
@@ -350,7 +351,7 @@ void ScheduleComp::paintGrid (juce::Graphics& g)
         g.drawHorizontalLine (slot.y, (float) gridLeft, (float) (gridLeft + gridWidth));
     }
 
-    const auto cross = juce::ImageCache::getFromMemory (PageArt::cancel_cross_png, PageArt::cancel_cross_pngSize);
+    const auto cross = pictures::fromMemory (PageArt::cancel_cross_png, PageArt::cancel_cross_pngSize);
     g.setFont (12.0f);
 
     for (size_t k = 0; k < columns.size(); ++k)

@@ -4,6 +4,7 @@
 #include "core/Folders.h"
 #include "core/Session.h"
 #include "editor/PageFields.h"
+#include "panels/framework/PictureCache.h"
 
 Settings::Settings (Session& s)
     : session (s)
@@ -11,7 +12,7 @@ Settings::Settings (Session& s)
     auto& settings = session.getSettings();
     const auto isYes = [&settings] (const char* key) { return settings.getValue (key) == "yes"; };
 
-    settingsImage = juce::ImageCache::getFromMemory (PageArt::settings_picture_png, PageArt::settings_picture_pngSize);
+    settingsImage = pictures::fromMemory (PageArt::settings_picture_png, PageArt::settings_picture_pngSize);
 
     const std::pair<juce::ToggleButton*, std::pair<const char*, const char*>> toggles[] = {
         { &watchAlertToggle, { " Play system alert when favorites become available", "watchAudioAlert" } },

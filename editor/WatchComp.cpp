@@ -129,13 +129,10 @@ WatchComp::~WatchComp()
 
 void WatchComp::rebuild()
 {
-    auto& settings = session.getSettings();
-
-    for (const auto& [equipId, name] : settings.getWatchList (session.getServerName()))
+    // Only reads the favourites: user.xml is written where they change.
+    for (const auto& [equipId, name] : session.getSettings().getWatchList (session.getServerName()))
         if (auto device = session.getEquip (equipId))
             appendTile (std::move (device), name);
-
-    settings.save();
 }
 
 void WatchComp::appendTile (EquipPtr device, const juce::String& name)

@@ -3,6 +3,7 @@
 #include "PageArt.h"
 #include "core/Session.h"
 #include "core/WebPages.h"
+#include "panels/framework/PictureCache.h"
 
 namespace
 {
@@ -55,7 +56,7 @@ WizardComp::WizardComp (Session& s, juce::TabbedComponent& host)
     linkButton.onClick = [this] { webpages::open (juce::URL (linkAddress)); };
     addChildComponent (linkButton);
 
-    const auto close = juce::ImageCache::getFromMemory (PageArt::tour_close_png, PageArt::tour_close_pngSize);
+    const auto close = pictures::fromMemory (PageArt::tour_close_png, PageArt::tour_close_pngSize);
     closeButton.setImages (false, true, false, close, 1.0f, juce::Colours::transparentBlack, close, 0.7f,
                            juce::Colour (0x12faf0e6), close, 1.0f, juce::Colours::transparentBlack);
     addAndMakeVisible (closeButton);

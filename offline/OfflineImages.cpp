@@ -1,6 +1,7 @@
 #include "offline/OfflineImages.h"
 
 #include "OfflineArt.h"
+#include "panels/framework/PictureCache.h"
 
 namespace offlineimages
 {
@@ -8,7 +9,7 @@ namespace
 {
 juce::Image fromMemory (const void* data, int size)
 {
-    return juce::ImageCache::getFromMemory (data, size);
+    return pictures::fromMemory (data, size);
 }
 } // namespace
 

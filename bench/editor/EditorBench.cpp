@@ -2,7 +2,11 @@
 // 100 devices, 10 chains and 10 dual-mono pairs; the user has 500 chain presets and 8 favourites;
 // the chain holds 8 slots. All times are the message thread's:
 //
-//   BM_EditorOpen        building the editor (its six pages and the eight slot tiles) and destroying it;
+//   BM_EditorOpen        building the editor (its six pages and the eight slot tiles) and destroying it,
+//                        coming back to CONNECTION or to EQUIPMENT, with the pictures as the last
+//                        close left them (warm), after the toolkit's image cache let go of the unused
+//                        ones as its time-out does while the editor is closed (after a pause), and
+//                        with every picture cache emptied (cold);
 //   BM_StatusTick        one 250 ms update (status strip, favourites, pages);
 //   BM_SlotRefresh       one 30 ms refresh of the slots and meters;
 //   BM_DeviceMenu/<n>    building the device menu with its rows, as "+" opens it, for a studio of
@@ -17,6 +21,7 @@
 #include "editor/MenuItems.h"
 
 using namespace ClientAudio;
+using tessivox::bench::Pictures;
 using tessivox::test::pumpMessages;
 using tessivox::test::pumpUntil;
 
@@ -155,10 +160,17 @@ std::unique_ptr<Rig> theRig;
 
 void BM_EditorOpen (benchmark::State& state)
 {
+    const auto how = (Pictures) state.range (0);
+    const auto tab = (int) state.range (1);
     int slots = 0;
 
     for (auto _ : state)
     {
+        state.PauseTiming();
+        theRig->session().getUiState().setAttribute ("tab", tab);
+        tessivox::bench::leavePictures (how);
+        state.ResumeTiming();
+
         slots = theRig->openEditor().getEquipTab().getNumSlotPanels();
         theRig->editor.reset();
 
@@ -168,8 +180,15 @@ void BM_EditorOpen (benchmark::State& state)
     }
 
     state.counters["slots"] = slots;
+    state.SetLabel (std::string (tessivox::bench::describe (how)) + (tab == MainEditor::equipmentTabIndex ? ", on EQUIPMENT" : ", on CONNECTION"));
 }
-BENCHMARK (BM_EditorOpen)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorOpen)
+    ->Args ({ (int) Pictures::warm, MainEditor::connectionTabIndex })
+    ->Args ({ (int) Pictures::warm, MainEditor::equipmentTabIndex })
+    ->Args ({ (int) Pictures::afterPause, MainEditor::connectionTabIndex })
+    ->Args ({ (int) Pictures::afterPause, MainEditor::equipmentTabIndex })
+    ->Args ({ (int) Pictures::cold, MainEditor::connectionTabIndex })
+    ->Unit (benchmark::kMillisecond);
 
 void BM_StatusTick (benchmark::State& state)
 {

@@ -1,8 +1,10 @@
 // Building panels must stay cheap (a chain of nine is rebuilt on every rack edit and every time the
 // editor opens), and the 30 ms meter refresh of the selected slot runs on the message thread.
 //
-// Cold construction empties the image cache first, so every picture is decoded again; warm
-// construction finds them cached. Every model the catalogue builds takes part.
+// Cold construction empties every picture cache first, so every picture is decoded again; a panel
+// shown again after a pause finds what the instance kept after the toolkit's image cache let go of
+// the unused pictures; warm construction finds them as the last build left them. Every model the
+// catalogue builds takes part.
 
 #include "bench/support/BenchRigs.h"
 #include "panels/framework/Lamps.h"
@@ -28,7 +30,7 @@ juce::StringArray builtModels()
     return models;
 }
 
-void BM_PanelConstruction (benchmark::State& st, bool cold)
+void BM_PanelConstruction (benchmark::State& st, Pictures pictures)
 {
     const auto models = builtModels();
     const auto model = models[(int) st.range (0) % models.size()];
@@ -43,16 +45,18 @@ void BM_PanelConstruction (benchmark::State& st, bool cold)
         return;
     }
 
-    timePanelBuilds (st, equip, cold);
+    timePanelBuilds (st, equip, pictures);
 }
 
-void BM_PanelCold (benchmark::State& st) { BM_PanelConstruction (st, true); }
-void BM_PanelWarm (benchmark::State& st) { BM_PanelConstruction (st, false); }
+void BM_PanelCold (benchmark::State& st) { BM_PanelConstruction (st, Pictures::cold); }
+void BM_PanelAgain (benchmark::State& st) { BM_PanelConstruction (st, Pictures::afterPause); }
+void BM_PanelWarm (benchmark::State& st) { BM_PanelConstruction (st, Pictures::warm); }
 
 void registerPanels()
 {
     const auto count = builtModels().size();
     benchmark::RegisterBenchmark ("BM_PanelCold", BM_PanelCold)->DenseRange (0, count - 1)->Unit (benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark ("BM_PanelAgain", BM_PanelAgain)->DenseRange (0, count - 1)->Unit (benchmark::kMicrosecond);
     benchmark::RegisterBenchmark ("BM_PanelWarm", BM_PanelWarm)->DenseRange (0, count - 1)->Unit (benchmark::kMicrosecond);
 }
 

@@ -2,7 +2,9 @@
 // stand-in, with the stand-in art:
 //
 //   BM_NineSlotChain/cold    building nine slot tiles (headers, panels, gain strips) and ten meter
-//                            panels with the image cache emptied first;
+//                            panels with every picture cache emptied first;
+//   BM_NineSlotChain/again   the same after the toolkit's image cache let go of the unused
+//                            pictures, as a reopened editor finds them after a pause;
 //   BM_NineSlotChain/warm    the same with the pictures cached, as a rebuild of the strip finds them;
 //   BM_MessageThreadLoad     the message thread's CPU time per second of wall time with those nine
 //                            slots and the page's 30 ms refresh, idle (0) and while the host plays
@@ -141,17 +143,12 @@ private:
 void BM_NineSlotChain (benchmark::State& state)
 {
     auto& r = rig();
-    const bool cold = state.range (0) == 0;
+    const auto how = (tessivox::bench::Pictures) state.range (0);
     int panels = 0;
 
     for (auto _ : state)
     {
-        if (cold)
-        {
-            state.PauseTiming();
-            juce::ImageCache::releaseUnusedImages();
-            state.ResumeTiming();
-        }
+        tessivox::bench::preparePictures (state, how);
 
         auto strip = std::make_unique<Strip> (r.session());
         panels = strip->countPanels();
@@ -163,9 +160,13 @@ void BM_NineSlotChain (benchmark::State& state)
     }
 
     state.counters["panels"] = panels;
-    state.SetLabel (cold ? "cold" : "warm");
+    state.SetLabel (tessivox::bench::describe (how));
 }
-BENCHMARK (BM_NineSlotChain)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_NineSlotChain)
+    ->Arg ((int) tessivox::bench::Pictures::cold)
+    ->Arg ((int) tessivox::bench::Pictures::afterPause)
+    ->Arg ((int) tessivox::bench::Pictures::warm)
+    ->Unit (benchmark::kMillisecond);
 
 void BM_MessageThreadLoad (benchmark::State& state)
 {

@@ -1,10 +1,11 @@
 // The second set's costly panels: FA_TMEQ (49 controls), ELY_ALPHA (45) and FR_315 (41) built with
-// the image cache emptied first (every picture decoded) and with it warm, each reporting how many
+// every picture cache emptied first (every picture decoded) and with it warm, each reporting how many
 // picture files it loaded against how many distinct ones its table names; and one 30 ms refresh
 // of RND_MBC, whose two ladders hold 44 LEDs, with the heap allocations it makes.
 
 #include "bench/support/BenchRigs.h"
 #include "panels/framework/PanelCatalogue.h"
+#include "panels/framework/PictureCache.h"
 #include "panels/standard/PanelEngine.h"
 #include "tests/support/probe/AudioThreadProbe.h"
 
@@ -59,9 +60,10 @@ void BM_Construction (benchmark::State& st, const char* model, bool cold)
 {
     auto equip = record (model);
 
-    timePanelBuilds (st, equip, cold);
+    timePanelBuilds (st, equip, cold ? Pictures::cold : Pictures::warm);
 
     // One more cold build: every picture it holds was read from its file once.
+    pictures::releaseForTests();
     juce::ImageCache::releaseUnusedImages();
     auto panel = createEquipComp (panelRig().session(), equip);
     st.counters["files_loaded"] = cachedPictures (model);

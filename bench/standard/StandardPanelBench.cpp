@@ -2,7 +2,7 @@
 // panel on every rack edit and whenever the editor opens) and one meter refresh of the panels
 // whose meters move most, which the equipment page runs every 30 ms for the selected slot.
 //
-// Cold construction empties the image cache first, so every picture is decoded again; warm
+// Cold construction empties every picture cache first, so every picture is decoded again; warm
 // construction finds them cached. The refresh reports the median and the 99th percentile of
 // single calls, each with fresh meter values, and once more with the panel painted afterwards.
 
@@ -33,8 +33,7 @@ void construction (benchmark::State& st, const char* model, bool cold)
 
     for (auto _ : st)
     {
-        if (cold)
-            forgetImagesUntimed (st);
+        preparePictures (st, cold ? Pictures::cold : Pictures::warm);
 
         auto panel = build<Panel> (model, equip);
         benchmark::DoNotOptimize (panel.get());

@@ -1,6 +1,7 @@
 #include "bench/support/BenchRigs.h"
 
 #include "panels/framework/PanelCatalogue.h"
+#include "panels/framework/PictureCache.h"
 
 namespace juce
 {
@@ -55,19 +56,44 @@ EquipPtr deviceRecord (const juce::String& model, int equipId, int numMeters)
     return std::make_shared<Equip> (info, false);
 }
 
-void forgetImagesUntimed (benchmark::State& state)
+const char* describe (Pictures how)
 {
-    state.PauseTiming();
+    switch (how)
+    {
+        case Pictures::warm: return "warm";
+        case Pictures::afterPause: return "after a pause";
+        case Pictures::cold: return "cold";
+    }
+
+    return "";
+}
+
+void leavePictures (Pictures how)
+{
+    if (how == Pictures::warm)
+        return;
+
+    if (how == Pictures::cold)
+        pictures::releaseForTests();
+
     juce::ImageCache::releaseUnusedImages();
+}
+
+void preparePictures (benchmark::State& state, Pictures how)
+{
+    if (how == Pictures::warm)
+        return;
+
+    state.PauseTiming();
+    leavePictures (how);
     state.ResumeTiming();
 }
 
-void timePanelBuilds (benchmark::State& state, const EquipPtr& equip, bool cold)
+void timePanelBuilds (benchmark::State& state, const EquipPtr& equip, Pictures how)
 {
     for (auto _ : state)
     {
-        if (cold)
-            forgetImagesUntimed (state);
+        preparePictures (state, how);
 
         auto panel = createEquipComp (panelRig().session(), equip);
         panel->setBounds (panel->getBackgroundBounds());

@@ -44,12 +44,26 @@ PanelRig& panelRig();
 // A stereo device record as the studio announces it, with instance ID "<model>_1".
 EquipPtr deviceRecord (const juce::String& model, int equipId, int numMeters);
 
-// Empties the image cache outside the timing, so the next build decodes every picture again.
-void forgetImagesUntimed (benchmark::State& state);
+// How a build finds its pictures: as the last build left them (warm); after the toolkit's image
+// cache let go of every picture no one uses, as its time-out does while the editor is closed or a
+// panel hidden (afterPause: an editor reopened, a panel shown a second time); or with every cache
+// emptied, the instance's too, as the first build in a process finds them (cold).
+enum class Pictures
+{
+    warm,
+    afterPause,
+    cold
+};
+
+const char* describe (Pictures how);
+
+// Leaves the pictures as `how` says; preparePictures does so outside the timing.
+void leavePictures (Pictures how);
+void preparePictures (benchmark::State& state, Pictures how);
 
 // Times the catalogue's panel for the record built on the panel rig at its background's size,
-// one per iteration; `cold` empties the image cache before each.
-void timePanelBuilds (benchmark::State& state, const EquipPtr& equip, bool cold);
+// one per iteration, each after preparePictures.
+void timePanelBuilds (benchmark::State& state, const EquipPtr& equip, Pictures how);
 
 // Dispatches the message thread's messages for that long, waiting in the system's poll between
 // them rather than polling with sleeps, so that the thread's CPU time is only the work its

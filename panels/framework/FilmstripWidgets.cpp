@@ -2,6 +2,7 @@
 
 #include "panels/framework/ImageRoots.h"
 #include "panels/framework/MeterValues.h"
+#include "panels/framework/PictureCache.h"
 #include "panels/framework/ProjectImages.h"
 
 #include <cmath>
@@ -12,18 +13,13 @@ Filmstrip::Filmstrip (const juce::String& imageName, int count)
 {
     frameWidth = image.getWidth();
     frameHeight = image.getHeight() / numFrames;
-    frames.reserve ((size_t) numFrames);
-
-    for (int i = 0; i < numFrames; ++i)
-        frames.push_back (image.isValid() && frameHeight > 0
-                              ? image.getClippedImage ({ 0, i * frameHeight, frameWidth, frameHeight })
-                              : juce::Image());
+    frames = pictures::framesOf (image, numFrames);
 }
 
 const juce::Image& Filmstrip::frame (int index) const noexcept
 {
     static const juce::Image none;
-    return index >= 0 && index < (int) frames.size() ? frames[(size_t) index] : none;
+    return frames != nullptr && index >= 0 && index < (int) frames->size() ? (*frames)[(size_t) index] : none;
 }
 
 float widgetOpacity (const juce::Component& component) noexcept

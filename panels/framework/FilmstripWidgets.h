@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "panels/framework/SteadyComboBox.h"
+
 #include <memory>
 #include <vector>
 
@@ -26,7 +28,7 @@ struct Filmstrip
 
     juce::Image image;
     int frameWidth = 0, frameHeight = 0, numFrames = 0;
-    std::vector<juce::Image> frames;   // exactly numFrames entries; frame 0 is the top one
+    std::shared_ptr<const std::vector<juce::Image>> frames;   // exactly numFrames entries; frame 0 is the top one
 
     // The frame, or an invalid image for an index outside 0..numFrames - 1.
     const juce::Image& frame (int index) const noexcept;
@@ -166,7 +168,7 @@ private:
 // A list bound to its parameter: item index i stands for step i of (items - 1). The panel adds
 // the items, then calls syncWithParameter() so the list shows the parameter's value. Unbound (a
 // plain list, still enabled) when the state holds no such parameter.
-class ComboBoxCustom : public juce::ComboBox
+class ComboBoxCustom : public SteadyComboBox
 {
 public:
     ComboBoxCustom (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID);

@@ -3,6 +3,7 @@
 #include "core/Constants.h"
 #include "core/Folders.h"
 #include "panels/framework/PanelCatalogue.h"
+#include "panels/framework/PictureCache.h"
 
 #include <mutex>
 #include <optional>
@@ -32,7 +33,7 @@ juce::Image loadCached (const juce::File& file)
     if (file == juce::File())
         return {};
 
-    return juce::ImageCache::getFromFile (file);
+    return pictures::fromFile (file);
 }
 } // namespace
 

@@ -33,8 +33,8 @@ const char* const balanceTooltip =
 MeterGainComp::MeterGainComp (int index, Session& s, bool isChain)
     : linkIndex (index),
       chain (isChain),
-      leftGain (juce::Slider::LinearVertical, juce::Slider::TextBoxAbove),
-      rightGain (juce::Slider::LinearVertical, juce::Slider::TextBoxAbove),
+      leftGain (juce::Slider::LinearVertical, juce::Slider::NoTextBox),
+      rightGain (juce::Slider::LinearVertical, juce::Slider::NoTextBox),
       session (s),
       rack (s.getParameterState().state.getOrCreateChildWithName ("rack", nullptr))
 {
@@ -42,8 +42,10 @@ MeterGainComp::MeterGainComp (int index, Session& s, bool isChain)
 
     for (auto* slider : { &leftGain, &rightGain })
     {
+        // The colour before the text box: a slider builds its text box anew for every colour set.
         slider->setRange (-20.0, 20.0, 0.1);
         slider->setColour (juce::Slider::trackColourId, trackColour);
+        slider->setTextBoxStyle (juce::Slider::TextBoxAbove, false, slider->getTextBoxWidth(), slider->getTextBoxHeight());
         addAndMakeVisible (*slider);
         slider->addListener (this);
     }

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "panels/framework/MeterComp.h"
+#include "panels/framework/SteadyComboBox.h"
 
 #include <array>
 
@@ -96,7 +97,7 @@ private:
     const bool chain;
     juce::Slider leftGain, rightGain;
     juce::TextButton linkButton;
-    juce::ComboBox modeSelector;
+    SteadyComboBox modeSelector;
     juce::TextButton balanceButton;
     MeterComp leftMeter, rightMeter;
     juce::TextButton ioLinkButton;

@@ -28,6 +28,19 @@ void drawStretched (Graphics& g, const Image& image, Rectangle<float> area)
     if (image.isValid())
         g.drawImage (image, area, RectanglePlacement::stretchToFit);
 }
+
+// True when the toolkit's process-wide cache of resolved faces gives `family` for the default
+// sans-serif face in the styles the program draws with. Asking fills an empty entry through the
+// current default look, which then answers for what that look would resolve.
+bool resolvedDefaultFacesAre (const String& family)
+{
+    for (auto style : { Font::plain, Font::bold, Font::italic })
+        if (auto face = Font (Font::getDefaultSansSerifFontName(), 12.0f, style).getTypefacePtr();
+            face == nullptr || face->getName() != family)
+            return false;
+
+    return true;
+}
 } // namespace
 
 MyLookAndFeel::MyLookAndFeel()
@@ -54,7 +67,11 @@ MyLookAndFeel::MyLookAndFeel()
     setColour (ProgressBar::foregroundColourId, Colour (0xFF90EE90));
     setColour (ProgressBar::backgroundColourId, Colour (0xFF161616));
 
-    setDefaultSansSerifTypefaceName (chooseSansSerifFace());
+    // Every font asking for the default sans-serif face gets the chosen one (getTypefaceForFont).
+    // The faces the toolkit resolved before are dropped only when they are other faces: dropping
+    // them drops every loaded glyph with them, which each editor opened would then load again.
+    if (! resolvedDefaultFacesAre (chooseSansSerifFace()))
+        Typeface::clearTypefaceCache();
 }
 
 MyLookAndFeel::~MyLookAndFeel() = default;
@@ -74,6 +91,16 @@ String MyLookAndFeel::chooseSansSerifFace()
     }();
 
     return chosen;
+}
+
+Typeface::Ptr MyLookAndFeel::getTypefaceForFont (const Font& font)
+{
+    if (font.getTypefaceName() != Font::getDefaultSansSerifFontName())
+        return LookAndFeel_V4::getTypefaceForFont (font);
+
+    Font chosen (font);
+    chosen.setTypefaceName (chooseSansSerifFace());
+    return Typeface::createSystemTypefaceFor (chosen);
 }
 
 //==============================================================================

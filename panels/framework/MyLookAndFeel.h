@@ -7,8 +7,8 @@
 // embedded button faces, picture thumbs on linear sliders, flat tabs, and a few changed fonts and
 // layouts. Everything not overridden here is the toolkit's V4 look with these colours.
 //
-// The editor owns one for its life and installs it as the default and on its pages; it must
-// outlive every component that draws with it. [message thread]
+// The editor owns one for its life and installs it as the default and as its own before its pages
+// are built, which inherit it; it must outlive every component that draws with it. [message thread]
 class MyLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
@@ -18,6 +18,9 @@ public:
     // "Arial" when the machine has it, else the first of its metric-compatible stand-ins that is
     // installed ("Liberation Sans", "Arimo"), else "Arial" all the same.
     static juce::String chooseSansSerifFace();
+
+    // The chosen face for fonts of the default sans-serif face, the toolkit's answer for others.
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
 
     //==============================================================================
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,

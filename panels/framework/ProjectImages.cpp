@@ -1,6 +1,7 @@
 #include "panels/framework/ProjectImages.h"
 
 #include "FrameworkImages.h"
+#include "panels/framework/PictureCache.h"
 
 namespace projectImages
 {
@@ -13,7 +14,7 @@ juce::Image byFileName (const char* fileName)
             int size = 0;
 
             if (const auto* data = FrameworkImages::getNamedResource (FrameworkImages::namedResourceList[i], size))
-                return juce::ImageCache::getFromMemory (data, size);
+                return pictures::fromMemory (data, size);
         }
     }
 

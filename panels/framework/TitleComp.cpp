@@ -78,12 +78,12 @@ TitleComp::TitleComp (int index, Session& s, bool isChain)
     converterLabel.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (converterLabel);
 
-    mixSlider.setSliderStyle (juce::Slider::LinearBar);
-    mixSlider.setRange (0.0, 1.0, 0.01);
-    mixSlider.setTextBoxStyle (juce::Slider::TextBoxRight, true, 40, 40);
+    // Colours before the text box: a slider builds its text box anew for every colour set on it.
     mixSlider.setColour (juce::Slider::backgroundColourId, juce::Colour (0x00000000));
     mixSlider.setColour (juce::Slider::thumbColourId, juce::Colour (0x80808080));
     mixSlider.setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xffffffff));
+    mixSlider.setRange (0.0, 1.0, 0.01);
+    mixSlider.setTextBoxStyle (juce::Slider::TextBoxRight, true, 40, 40);
     mixLabel.attachToComponent (&mixSlider, true);
     addAndMakeVisible (mixSlider);
     mixSlider.setValue ((double) entry.getProperty (mixKey), juce::sendNotificationAsync);

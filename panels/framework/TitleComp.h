@@ -125,14 +125,14 @@ protected:
     juce::ProgressBar previewBar { previewProgress };
     juce::Label titleLabel;
     juce::Label linkLabel { {}, "Link L/R:" };
-    juce::ComboBox linkCombo;
+    SteadyComboBox linkCombo;
     juce::Label midSideLabel { {}, "Mid/Side:" };
-    juce::ComboBox midSideCombo;
+    SteadyComboBox midSideCombo;
     juce::Label converterLabel;
-    juce::Slider mixSlider;
+    juce::Slider mixSlider { juce::Slider::LinearBar, juce::Slider::NoTextBox };   // its text box comes last
     juce::Label mixLabel { {}, "Mix: " };
     juce::Label timeBankLabel;
-    juce::ComboBox presetCombo;
+    SteadyComboBox presetCombo;
     juce::TextButton addButton { "+" };
     juce::TextButton deleteButton { "-" };
     juce::Label presetNameLabel;

@@ -5,8 +5,34 @@
 #include "tests/editor/EditorSession.h"
 #include "tests/support/TestPlayHead.h"
 
+#include <sys/stat.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+
 using namespace tessivox::test;
 using namespace ClientAudio;
+
+namespace
+{
+// Every file of a folder by name, with its inode and modification time: a file the program
+// writes is a new inode, written beside and renamed over.
+std::map<juce::String, std::pair<ino_t, std::int64_t>> fileStamps (const juce::File& folder)
+{
+    std::map<juce::String, std::pair<ino_t, std::int64_t>> stamps;
+
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, true))
+    {
+        struct stat info {};
+
+        if (::stat (file.getFullPathName().toRawUTF8(), &info) == 0)
+            stamps[file.getFullPathName()] = { info.st_ino, (std::int64_t) info.st_mtim.tv_sec * 1000000000 + info.st_mtim.tv_nsec };
+    }
+
+    return stamps;
+}
+} // namespace
 
 class MainEditorTest : public EditorSessionTest
 {
@@ -43,6 +69,23 @@ protected:
                 names.add (bar.getTabButton (i)->getName());
 
         return names;
+    }
+
+    // Waits until the link's first ten pings are answered: the session then stores the delay it
+    // measured in user.xml. Asked on the session's own thread, after the reply's handler.
+    bool waitForPingSequence()
+    {
+        return pumpUntil ([this]
+        {
+            auto replies = std::make_shared<std::atomic<int>> (-1);
+            session().post ([this, replies]
+            {
+                const auto ping = session().getPing();
+                *replies = ping != nullptr ? ping->getReplyCount() : 0;
+            });
+
+            return pumpUntil ([&] { return replies->load() >= 0; }) && replies->load() >= Ping::sequenceLength;
+        });
     }
 
     std::unique_ptr<MainEditor> editor;
@@ -324,4 +367,29 @@ TEST_F (MainEditorTest, BuildingAndDestroyingTheEditorAgainAndAgainLeavesNothing
     editor.reset();
     EXPECT_NE (&juce::LookAndFeel::getDefaultLookAndFeel(), nullptr);
     EXPECT_EQ (dynamic_cast<MyLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+}
+
+TEST_F (MainEditorTest, OpeningAndClosingTheEditorWritesNoFile)
+{
+    // Favourites and racks to choose from: the pages that show them only read them. The host
+    // decides the bounce format here (stereo), which the bounce page stores when it differs.
+    settings().addWatch ("Standin", sevenComp, "");
+    settings().setValue ("bounceChannelFormat", session().getNumOutputs());
+    ASSERT_TRUE (connect());
+    ASSERT_TRUE (waitForPingSequence());
+    const auto folder = settings().getFile().getParentDirectory();
+    const auto before = fileStamps (folder);
+    ASSERT_EQ (before.count (settings().getFile().getFullPathName()), 1u);
+
+    for (const int tab : { (int) MainEditor::connectionTabIndex, (int) MainEditor::equipmentTabIndex })
+    {
+        session().getUiState().setAttribute ("tab", tab);
+        openEditor();
+        ASSERT_EQ (editor->getEquipTab().getWatchComp().getNumTiles(), 1);
+        pumpMessages (200);   // the connection page's lists report their first choice asynchronously
+        editor.reset();
+        pumpMessages (50);
+    }
+
+    EXPECT_EQ (fileStamps (folder), before);
 }

@@ -28,6 +28,35 @@ TEST_F (LookAndFeelTest, PlusAndMinusButtonsUseALargerFont)
     EXPECT_EQ (lookAndFeel->getTypefaceForFont (juce::Font (14.0f))->getName(), MyLookAndFeel::chooseSansSerifFace());
 }
 
+TEST_F (LookAndFeelTest, TheFacesAlreadyResolvedStayUnlessAnotherLookResolvedThem)
+{
+    const auto chosen = MyLookAndFeel::chooseSansSerifFace();
+
+    // Each editor builds its own look: the faces and glyphs loaded for the last one stay.
+    const auto face = juce::Font (14.0f).getTypefacePtr();
+    ASSERT_EQ (face->getName(), chosen);
+    {
+        const MyLookAndFeel another;
+        EXPECT_EQ (juce::Font (14.0f).getTypefacePtr(), face);
+        EXPECT_EQ (juce::Font (14.0f, juce::Font::bold).getTypefacePtr()->getName(), chosen);
+    }
+
+    // Faces the toolkit's own look resolved in between go when this look comes back.
+    juce::LookAndFeel_V4 toolkitLook;
+    juce::LookAndFeel::setDefaultLookAndFeel (&toolkitLook);
+    juce::Typeface::clearTypefaceCache();
+    const auto toolkitFace = juce::Font (14.0f).getTypefacePtr()->getName();
+    {
+        MyLookAndFeel mine;
+        juce::LookAndFeel::setDefaultLookAndFeel (&mine);
+
+        for (auto style : { juce::Font::plain, juce::Font::bold, juce::Font::italic })
+            EXPECT_EQ (juce::Font (14.0f, style).getTypefacePtr()->getName(), chosen) << "after " << toolkitFace;
+
+        juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
+    }
+}
+
 TEST_F (LookAndFeelTest, TextButtonsDrawTheFaceWhateverTheirColour)
 {
     juce::TextButton button;

@@ -208,6 +208,36 @@ TEST_F (WidgetTest, AListFollowsItsParameterOnceItHasItems)
     EXPECT_FLOAT_EQ (ratio->convertFrom0to1 (ratio->getValue()), 1.0f);
 }
 
+TEST_F (WidgetTest, AListKeepsItsTextLabelUntilItsLookChanges)
+{
+    const auto labelOf = [] (juce::ComboBox& box) { return dynamic_cast<juce::Label*> (box.getChildComponent (0)); };
+    const auto textColour = [&] (juce::ComboBox& box) { return labelOf (box)->findColour (juce::Label::textColourId); };
+
+    SteadyComboBox list;
+    juce::Component strip, slot, page;
+    juce::Component::SafePointer<juce::Label> label (labelOf (list));
+    ASSERT_NE (label, nullptr);
+
+    // Put into a strip, the strip into a slot, the slot onto a page and off again.
+    strip.addAndMakeVisible (list);
+    slot.addAndMakeVisible (strip);
+    page.addAndMakeVisible (slot);
+    page.removeChildComponent (&slot);
+    EXPECT_EQ (labelOf (list), label.getComponent());
+
+    // A parent with another look is followed, colours and all.
+    juce::LookAndFeel_V4 other;
+    other.setColour (juce::ComboBox::textColourId, juce::Colours::blue);
+    juce::Component styled;
+    styled.setLookAndFeel (&other);
+    styled.addAndMakeVisible (slot);
+    EXPECT_EQ (&labelOf (list)->getLookAndFeel(), &other);
+    EXPECT_EQ (textColour (list), juce::Colours::blue);
+
+    styled.removeChildComponent (&slot);
+    styled.setLookAndFeel (nullptr);
+}
+
 TEST_F (WidgetTest, ANumberBoxStepsByTheParametersInterval)
 {
     SliderTextBox number (state(), idOf ("BM_LIM2_1", 3));   // -10..12 by 0.1

@@ -229,6 +229,37 @@ TEST_F (UserSettingsTest, SetValueStoresTextSavesAndAnnounces)
     settings.removeActionListener (&counter);
 }
 
+TEST_F (UserSettingsTest, AValueEqualToTheStoredOneWritesAndAnnouncesNothing)
+{
+    UserSettings settings (deployment());
+    Counter counter;
+    settings.addActionListener (&counter);
+
+    // Any write replaces this with the document.
+    ASSERT_TRUE (settingsFile().replaceWithText ("untouched"));
+
+    // The text a value is stored as decides, not the value's type.
+    settings.setValue ("route", 1);
+    settings.setValue ("showWizard", "yes");
+    settings.setValue ("email", "");
+    tessivox::test::pumpMessages (50);
+    EXPECT_EQ (settingsFile().loadFileAsString(), "untouched");
+    EXPECT_TRUE (counter.messages.isEmpty());
+
+    // A key the file lacks is a change even when empty; so is another value.
+    for (const auto& [key, value] : { std::pair<const char*, juce::var> { "newKey", "" }, { "route", 2 } })
+    {
+        ASSERT_TRUE (settingsFile().replaceWithText ("untouched"));
+        settings.setValue (key, value);
+        EXPECT_NE (settingsFile().loadFileAsString(), "untouched") << key;
+        EXPECT_EQ (storedSetting (key), value.toString()) << key;
+    }
+
+    EXPECT_TRUE (tessivox::test::pumpUntil ([&] { return counter.messages.size() == 2; }));
+    EXPECT_EQ (counter.messages, juce::StringArray ({ "settings updated", "settings updated" }));
+    settings.removeActionListener (&counter);
+}
+
 TEST_F (UserSettingsTest, ServerListIsReplacedByTheWebServiceReply)
 {
     writeSettings (R"(server="2")");
