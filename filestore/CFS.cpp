@@ -277,6 +277,27 @@ void CFS::send (std::shared_ptr<msg_base> message, bool direct)
     }
 }
 
+void CFS::broadcast (const juce::String& text)
+{
+    sendActionMessage (text);
+
+    std::function<void (const juce::String&)> hook;
+
+    {
+        const juce::SpinLock::ScopedLockType sl (hookLock);
+        hook = broadcastHook;
+    }
+
+    if (hook)
+        hook (text);
+}
+
+void CFS::setBroadcastHookForTests (std::function<void (const juce::String&)> hook)
+{
+    const juce::SpinLock::ScopedLockType sl (hookLock);
+    broadcastHook = std::move (hook);
+}
+
 void CFS::sendOfflineCmd (msg_offline::offline_cmd cmd, bool direct)
 {
     log ("Offline, CFS send cmd: " + juce::String ((int) cmd));

@@ -11,6 +11,9 @@
 // the upload threads; each machine handles one event at a time. The host's audio thread only
 // flips the capture gate and pushes samples (never a lock, a join, a send or an allocation).
 //
+// A machine takes its new state before it broadcasts the text of a transition: whoever hears the
+// text (on another thread, at once) sees the state that goes with it.
+//
 // Lock order: a machine's lock, then the queues' lock or the thread-slot lock, then channelLock,
 // then writerLock (or downloadLock). No event is fed to a machine while any of the others is held.
 //
@@ -199,6 +202,11 @@ public:
     // The work queues, filled and drained by CFSDir under their lock.
     filestore::WorkQueues queues;
 
+    // Test hook: runs right after every text that a machine or an upload thread broadcasts, on the
+    // broadcasting thread and before it goes on (a test widens the window between a text and what
+    // follows it). Empty by default. [any thread]
+    void setBroadcastHookForTests (std::function<void (const juce::String&)> hook);
+
     // Counters for the upload progress. [any thread]
     struct UploadProgress
     {
@@ -249,6 +257,9 @@ private:
 
     void send (std::shared_ptr<ClientAudio::msg_base> message, bool direct);
 
+    // Broadcasts a text of the machines and threads (then runs the test hook).
+    void broadcast (const juce::String& text);
+
     // Fields read by other threads without a lock are atomic.
     std::atomic<OfflineProcessState> offlineProcessState { OfflineProcessState::DISCONNECTED };
     std::atomic<PlaybackUploadState> playbackUploadState { PlaybackUploadState::DISCONNECTED };
@@ -281,6 +292,9 @@ private:
 
     mutable juce::SpinLock senderLock;
     std::shared_ptr<Sender> sender;
+
+    juce::SpinLock hookLock;
+    std::function<void (const juce::String&)> broadcastHook;   // under hookLock
 
     // The process output, under writerLock.
     mutable juce::CriticalSection writerLock;

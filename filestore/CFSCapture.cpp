@@ -169,7 +169,7 @@ void CFS::playbackUploadTransition (PlaybackUploadState state, playback_upload_e
                     // Without its rings the capture cannot be armed: the directory drops it.
                     log ("Offline, CFS capture channels could not be made: " + juce::String (e.what()));
                     emptyUploadChannels();
-                    sendActionMessage ("CFS capture dropped samples");
+                    broadcast ("CFS capture dropped samples");
                     return;
                 }
 
@@ -208,7 +208,7 @@ void CFS::playbackUploadTransition (PlaybackUploadState state, playback_upload_e
                     startThread (playbackUploadThread, playbackStopFlag, "CFS playback upload", [this] { uploadPlaybackThread(); });
                 }
 
-                sendActionMessage ("capture start");
+                broadcast ("capture start");
             }
             else
             {
@@ -223,7 +223,7 @@ void CFS::playbackUploadTransition (PlaybackUploadState state, playback_upload_e
                 playbackStopFlag = true;
                 playbackUploadState = PlaybackUploadState::IDLE;
                 sendAddAudioFromPlaybackEvent (E::CANCEL);
-                sendActionMessage ("capture stop");
+                broadcast ("capture stop");
                 wakePlaybackThread();
             }
             else if (event == E::STOP_PB)
@@ -266,8 +266,8 @@ void CFS::playbackUploadTransition (PlaybackUploadState state, playback_upload_e
             }
             else if (event == E::WRITTEN)
             {
-                sendActionMessage ("capture stop");
-                sendActionMessage ("cfs disk write complete - playback");
+                broadcast ("capture stop");
+                broadcast ("cfs disk write complete - playback");
             }
             else
             {
@@ -352,11 +352,11 @@ void CFS::uploadPlaybackThread()
 
         playbackStopFlag = false;
         sendAddAudioFromPlaybackEvent (msg_cfs_add_audio_from_playback::STOP_PB);
-        sendActionMessage ("cfs upload from playback complete");
+        broadcast ("cfs upload from playback complete");
     }
     catch (const std::exception& e)
     {
         log ("Offline, CFS capture upload failed: " + juce::String (e.what()));
-        sendActionMessage ("CFS capture dropped samples");
+        broadcast ("CFS capture dropped samples");
     }
 }

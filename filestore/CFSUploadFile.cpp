@@ -164,13 +164,13 @@ void CFS::fileUploadTransition (FileUploadState state, file_upload_event event, 
                 {
                     log ("Offline, CFS upload channels could not be made: " + juce::String (e.what()));
                     emptyUploadChannels();
-                    sendActionMessage ("cfs upload failed");
+                    broadcast ("cfs upload failed");
                     return;
                 }
 
                 sendAddAudioFromFileEvent (E::START_UL, total);
-                sendActionMessage ("load start");
                 fileUploadState = FileUploadState::WAITING_TO_SEND;
+                broadcast ("load start");
             }
             else if (event == E::CANCEL)
             {
@@ -178,7 +178,7 @@ void CFS::fileUploadTransition (FileUploadState state, file_upload_event event, 
             }
             else if (event != E::CONNECT)
             {
-                sendActionMessage ("cfs check upload queue");
+                broadcast ("cfs check upload queue");
             }
             return;
 
@@ -187,7 +187,7 @@ void CFS::fileUploadTransition (FileUploadState state, file_upload_event event, 
             {
                 fileUploadState = FileUploadState::UPLOADING;
                 startFileUploadThread();
-                sendActionMessage ("load start");
+                broadcast ("load start");
             }
             else if (event == E::CANCEL)
             {
@@ -195,13 +195,11 @@ void CFS::fileUploadTransition (FileUploadState state, file_upload_event event, 
             }
             else if (event != E::CONNECT)
             {
-                sendActionMessage ("cfs check upload queue");
+                broadcast ("cfs check upload queue");
             }
             return;
 
         case FileUploadState::UPLOADING:
-            sendActionMessage ("upload stop");
-
             if (event == E::STOP_UL)
             {
                 sendAddAudioFromFileEvent (E::STOP_UL, 0);
@@ -213,6 +211,8 @@ void CFS::fileUploadTransition (FileUploadState state, file_upload_event event, 
                 fileStopFlag = true;
                 cancelFileUpload();
             }
+
+            broadcast ("upload stop");
             return;
 
         case FileUploadState::CAPTURING:
@@ -232,8 +232,8 @@ void CFS::fileUploadTransition (FileUploadState state, file_upload_event event, 
             if (event == E::SAVED_TO_DISK)
             {
                 log ("Offline, CFS Upload from File - SAVED_TO_DISK");
-                sendActionMessage ("cfs disk write complete - upload");
                 fileUploadState = FileUploadState::UPLOADED;
+                broadcast ("cfs disk write complete - upload");
             }
             else if (event == E::CANCEL)
             {
@@ -278,7 +278,7 @@ void CFS::startFileUploadThread()
     if (reader == nullptr || (int) reader->numChannels != (int) getUploadChannels().size())
     {
         log ("Offline, CFS upload file can no longer be read: " + head.fileName);
-        sendActionMessage ("cfs upload failed");
+        broadcast ("cfs upload failed");
         return;
     }
 
@@ -348,7 +348,7 @@ void CFS::uploadFileThread (std::shared_ptr<juce::AudioFormatReader> reader)
             self->wait (filePassPauseMs);
 
             if (uploadPassCount.fetch_add (1) % 30 == 0)
-                sendActionMessage ("update upload progress");
+                broadcast ("update upload progress");
         }
     }
     catch (const std::exception& e)
@@ -365,7 +365,7 @@ void CFS::uploadFileThread (std::shared_ptr<juce::AudioFormatReader> reader)
 
     if (failed)
     {
-        sendActionMessage ("cfs upload failed");
+        broadcast ("cfs upload failed");
         return;
     }
 
@@ -376,13 +376,13 @@ void CFS::uploadFileThread (std::shared_ptr<juce::AudioFormatReader> reader)
         if (! fileStopFlag && fileUploadState.load() == FileUploadState::UPLOADING)
         {
             handleUploadFileEvent (msg_cfs_add_audio_from_file::STOP_UL, 0);
-            sendActionMessage ("cfs upload complete");
-            sendActionMessage ("update upload progress");
+            broadcast ("cfs upload complete");
+            broadcast ("update upload progress");
             return;
         }
     }
 
     log ("CFS upload cancelled");
     fileStopFlag = false;
-    sendActionMessage ("cfs upload cancelled");
+    broadcast ("cfs upload cancelled");
 }

@@ -17,13 +17,13 @@ void expectSameAudio (const std::vector<std::vector<float>>& server, const WavCo
 
     for (size_t c = 0; c < server.size(); ++c)
     {
-        ASSERT_EQ (server[c].size(), local.samples[c].size()) << "channel " << c;
+        ASSERT_EQ (server[c].size(), local.channel (c).size()) << "channel " << c;
         size_t differences = 0;
 
         for (size_t i = 0; i < server[c].size(); ++i)
         {
             const auto expected = bits == 16 ? std::round (server[c][i] * 32768.0f) / 32768.0f : server[c][i];
-            differences += std::abs (local.samples[c][i] - expected) > 1.0e-9f ? 1u : 0u;
+            differences += std::abs (local.channel (c)[i] - expected) > 1.0e-9f ? 1u : 0u;
         }
 
         EXPECT_EQ (differences, 0u) << "channel " << c;
@@ -151,7 +151,7 @@ TEST_F (FileStoreTest, ResultsCompleteWhicheverReportComesFirstAndACancelAfterTh
     const auto first = dir().makeResultFile (files.getFolder(), false);
     ASSERT_TRUE (dir().startSingleOfflineProcess (48000, false, false, 0, 24, std::make_shared<juce::File> (first)).isNotEmpty());
     ASSERT_TRUE (waitForIdleQueues());
-    EXPECT_EQ (readWav (first).samples.front().size(), 9000u);
+    EXPECT_EQ (readWav (first).frames(), 9000u);
 
     // The 100 % report alone does not complete a bounce: the queue waits for the server's end.
     store->withhold (FileStore::Reply::processComplete);
@@ -168,7 +168,7 @@ TEST_F (FileStoreTest, ResultsCompleteWhicheverReportComesFirstAndACancelAfterTh
     // A cancel after the 100 % report keeps the whole result.
     dir().cancelCurrentProcess();
     EXPECT_TRUE (waitForIdleQueues());
-    EXPECT_EQ (readWav (second).samples.front().size(), 9000u);
+    EXPECT_EQ (readWav (second).frames(), 9000u);
     EXPECT_FALSE (item (key).isValid());
 }
 
@@ -277,5 +277,19 @@ TEST_F (FileStoreTest, DownloadsWriteTheServersFileTrimmedToItsLength)
 
     EXPECT_TRUE (log->contains (" CFS No wav bps set so using default 24"));
     EXPECT_EQ (filesIn (out).size(), (int) keys.size()) << filesIn (out).joinIntoString (", ");
+}
+} // namespace tessivox::test
+
+namespace tessivox::test
+{
+// A result that never came is reported by the test that reads it, not by a crash.
+TEST (WavContentTest, AMissingResultReadsAsNoFrames)
+{
+    TempFolder folder;
+    const auto content = readWav (folder / "never-written.wav");
+    EXPECT_FALSE (content.read);
+    EXPECT_EQ (content.frames(), 0u);
+    EXPECT_TRUE (content.channel (0).empty());
+    EXPECT_TRUE (content.channel (1).empty());
 }
 } // namespace tessivox::test

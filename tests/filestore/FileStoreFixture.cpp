@@ -64,6 +64,12 @@ TestAudio writeAudioFile (const juce::File& file, AudioFileType type, int bits, 
     return audio;
 }
 
+const std::vector<float>& WavContent::channel (size_t index) const
+{
+    static const std::vector<float> none;
+    return index < samples.size() ? samples[index] : none;
+}
+
 WavContent readWav (const juce::File& file)
 {
     WavContent content;
@@ -78,6 +84,7 @@ WavContent readWav (const juce::File& file)
     if (reader == nullptr)
         return content;
 
+    content.read = true;
     content.sampleRate = reader->sampleRate;
     content.channels = (int) reader->numChannels;
     content.bits = (int) reader->bitsPerSample;

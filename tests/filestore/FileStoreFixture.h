@@ -22,12 +22,18 @@ enum class AudioFileType { wav, aiff };
 TestAudio writeAudioFile (const juce::File& file, AudioFileType type, int bits, int channels, int length,
                           double rate, int seed = 1);
 
-// The frames of a WAV file as floats, and its format.
+// The frames of a WAV file as floats, and its format. A file that is missing or does not read
+// as WAV gives no channels: read it through frames() and channel(), which answer 0 and an empty
+// channel then, so a test reports a missing result instead of crashing on it.
 struct WavContent
 {
+    bool read = false;
     double sampleRate = 0.0;
     int channels = 0, bits = 0;
     std::vector<std::vector<float>> samples;
+
+    size_t frames() const { return samples.empty() ? 0 : samples.front().size(); }
+    const std::vector<float>& channel (size_t index) const;
 };
 
 WavContent readWav (const juce::File& file);

@@ -136,3 +136,36 @@ TEST_F (FileStoreTest, FilesThatCannotGoAreRefusedAndTheUserTold)
     EXPECT_EQ (dir().getQueueSizes().upload, 0);
 }
 } // namespace tessivox::test
+
+namespace tessivox::test
+{
+// Whoever hears a machine's text acts on the machine's new state: with every text held back
+// 200 ms before its machine goes on, two queued uploads and a bounce still run to their end.
+TEST_F (FileStoreTest, AMachineHasMovedOnBeforeItsTextIsHeard)
+{
+    start();
+    cfs().setBroadcastHookForTests ([] (const juce::String&) { juce::Thread::sleep (200); });
+
+    writeAudioFile (files / "One.wav", AudioFileType::wav, 24, 2, 3000, 48000.0, 1);
+    const auto two = writeAudioFile (files / "Two.wav", AudioFileType::wav, 24, 1, 2000, 48000.0, 2);
+
+    const auto first = dir().addFiles ((files / "One.wav").getFullPathName(), 0, true);
+    const auto second = dir().addFiles ((files / "Two.wav").getFullPathName(), 2, false);
+    ASSERT_TRUE (waitForServerFile (second.toStdString(), 30000)) << "the second upload starts once the first is written";
+    ASSERT_TRUE (waitForIdleQueues (30000));
+    EXPECT_TRUE (store->getFile (second.toStdString())->audio == two.samples);
+    EXPECT_TRUE (pumpUntil ([&] { return dir().getSourceDir()["upload_active"].toString() == "no"; }));
+
+    // The first was loaded into channel 0: it bounces.
+    ASSERT_TRUE (pumpUntil ([&] { return stateOf (first).isEmpty(); }));
+    const auto target = dir().makeResultFile (files.getFolder(), false);
+    const auto result = dir().startSingleOfflineProcess (48000, false, false, 0, 24, std::make_shared<juce::File> (target));
+    ASSERT_TRUE (result.isNotEmpty());
+    ASSERT_TRUE (waitForIdleQueues (30000));
+    EXPECT_TRUE (pumpUntil ([&] { return dir().getSourceDir()["processing_active"].toString() == "no"; }));
+    EXPECT_EQ (readWav (target).frames(), 3000u);
+    EXPECT_EQ (cfs().getOfflineProcessState(), CFS::OfflineProcessState::PROCESSED);
+
+    cfs().setBroadcastHookForTests ({});
+}
+} // namespace tessivox::test

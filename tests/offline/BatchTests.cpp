@@ -81,7 +81,7 @@ TEST_F (BatchTest, ThreeFilesBecomeThreeWavsOneAfterAnother)
         const auto content = readWav (result);
         EXPECT_EQ (content.channels, expected[i].first);
         ASSERT_EQ (content.channels, (int) content.samples.size());
-        EXPECT_EQ ((int) content.samples[0].size(), expected[i].second);
+        EXPECT_EQ ((int) content.frames(), expected[i].second);
         EXPECT_EQ (content.sampleRate, 48000.0);
     }
 
@@ -171,7 +171,7 @@ TEST_F (BatchTest, ALostLinkFailsTheRunningJobVisiblyAndKeepsTheOldFile)
     ASSERT_TRUE (press ("Yes"));
     ASSERT_TRUE (pumpUntil ([&] { return batch->isIdle(); }, 60000));
     EXPECT_EQ (statuses(), juce::StringArray ({ "done", "done" }));
-    EXPECT_EQ (readWav (out.getChildFile ("Kick_B1.wav")).samples[0].size(), 48000u);
+    EXPECT_EQ (readWav (out.getChildFile ("Kick_B1.wav")).frames(), 48000u);
     EXPECT_EQ (filesIn (out).size(), 2);
 }
 

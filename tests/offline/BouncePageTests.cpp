@@ -276,7 +276,7 @@ TEST_F (BouncePageTest, TheListDownloadsAsksBeforeItReplacesDeletesAndCancels)
     rowOf (key)->getDownloadButton().triggerClick();
     pumpMessages (50);
     ASSERT_TRUE (updateUntil ([&] { return out.getChildFile ("Mix.wav").existsAsFile() && dir().getQueueSizes().download == 0; }));
-    EXPECT_EQ (readWav (out.getChildFile ("Mix.wav")).samples[0].size(), 24000u);
+    EXPECT_EQ (readWav (out.getChildFile ("Mix.wav")).frames(), 24000u);
 
     // Again: the question first; "Cancel" keeps the file, "Yes" downloads again.
     const auto downloads = sent (CFS_DOWNLOAD_FILE).size();
@@ -355,7 +355,7 @@ TEST_F (BouncePageTest, ALostLinkMidBounceOrMidDownloadKeepsTheOldFileAndSaysSo)
     ASSERT_TRUE (waitForAlert());
     ASSERT_TRUE (press ("Yes"));
     ASSERT_TRUE (updateUntil ([&] { return bounceDone() && readWav (out.getChildFile ("Song_B1.wav")).channels == 1; }));
-    EXPECT_EQ (readWav (out.getChildFile ("Song_B1.wav")).samples[0].size(), 48000u);
+    EXPECT_EQ (readWav (out.getChildFile ("Song_B1.wav")).frames(), 48000u);
     EXPECT_TRUE (page->getNoticeLabel().getText().isEmpty());
 
     // Mid-download.
