@@ -77,6 +77,14 @@ public:
     void handleUploadPlaybackEvent (ClientAudio::playback_upload_event event);
     void handleOfflineProcessEvent (ClientAudio::offline_process_event event);
 
+    // The server's own events for the two upload machines. The server's CANCEL ends the transfer
+    // under way for good: the file upload's queue entry is marked cancelled by the server (the
+    // directory drops it rather than start it again) and the queue is told the machine is free; a
+    // capture's end is broadcast as "CFS capture cancelled " and the capture's key, for the
+    // directory to drop it. Other events go to the machines as they are. [Session thread]
+    void handleServerFileEvent (ClientAudio::file_upload_event event);
+    void handleServerPlaybackEvent (ClientAudio::playback_upload_event event);
+
     FileUploadState getFileUploadState() const noexcept { return fileUploadState.load(); }
     PlaybackUploadState getPlaybackUploadState() const noexcept { return playbackUploadState.load(); }
     OfflineProcessState getOfflineProcessState() const noexcept { return offlineProcessState.load(); }
@@ -91,10 +99,10 @@ public:
     //==============================================================================
     // Upload of a local file. [message thread]
 
-    // Starts the upload of the upload queue's head: cancels what was left, resets the channels to
-    // the file's format and tells the server START_UL. False (nothing changed) when the file does
-    // not open as WAV or AIFF with one or two channels.
-    bool beginFileUpload (const juce::File& file);
+    // Starts the upload of the upload queue's head (its file and its Item's key): cancels what was
+    // left, resets the channels to the file's format and tells the server START_UL. False (nothing
+    // changed) when the file does not open as WAV or AIFF with one or two channels.
+    bool beginFileUpload (const juce::File& file, const juce::String& key);
 
     //==============================================================================
     // Capture of the host's playback.
@@ -272,6 +280,7 @@ private:
     std::atomic<int> processChannels { 2 };   // return channels of the next process
     std::atomic<int> uploadPassCount { 0 };
     std::atomic<bool> dlModeActive { false };
+    juce::String fileUploadKey;   // the Item of the file upload under way, under fileMachineLock
 
     juce::CriticalSection fileMachineLock, playbackMachineLock, processMachineLock;
 

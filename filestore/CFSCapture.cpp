@@ -133,6 +133,36 @@ void CFS::handleUploadPlaybackEvent (playback_upload_event event)
          + nameOf (playback_upload_state_Name (playbackUploadState.load())));
 }
 
+void CFS::handleServerPlaybackEvent (playback_upload_event event)
+{
+    if (event != msg_cfs_add_audio_from_playback::CANCEL)
+    {
+        handleUploadPlaybackEvent (event);
+        return;
+    }
+
+    const juce::ScopedLock machine (playbackMachineLock);
+    const auto state = playbackUploadState.load();
+    const bool underWay = state == PlaybackUploadState::ARMED || state == PlaybackUploadState::CAPTURING
+                       || state == PlaybackUploadState::COMPLETING || state == PlaybackUploadState::CAPTURED;
+
+    // The capture under way is the capture queue's head: a capture armed later waits behind it.
+    juce::String key;
+
+    if (underWay)
+    {
+        const juce::ScopedLock sl (queues.lock);
+
+        if (! queues.capture.empty())
+            key = queues.capture.front().key;
+    }
+
+    handleUploadPlaybackEvent (event);
+
+    if (underWay)
+        broadcast ("CFS capture cancelled " + key);
+}
+
 // [under playbackMachineLock]
 void CFS::playbackUploadTransition (PlaybackUploadState state, playback_upload_event event)
 {

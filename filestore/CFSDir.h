@@ -16,7 +16,7 @@
 //
 // Action texts. To the session (and the pages through it): "capture start", "capture stop",
 // "load start", "processing start", "processing stop", "upload stop", "load failed - format",
-// "load failed - missing", "cancel arm capture - count", "capture dropped samples",
+// "load failed - missing", "load failed - server", "cancel arm capture - count", "capture dropped samples",
 // "local file location unwritable - download", "local file location unwritable - process",
 // "local file write failed - download", "local file write failed - process".
 //
@@ -250,6 +250,7 @@ private:
     void updateCaptureItem (bool started, double sampleRate, juce::int64 wallClockMs);
     void captureComplete();
     bool popCaptureHead (filestore::CaptureEntry& head);
+    void dropCancelledCapture (const juce::String& itemKey);
     void sendAddCapturedFile (const juce::String& itemKey, const juce::String& parentKey, juce::int64 startSample,
                               int channels);
 

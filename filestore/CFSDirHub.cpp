@@ -62,6 +62,10 @@ void CFSDir::actionListenerCallback (const juce::String& text)
         cancelUploadFromPlayback();
         sendActionMessage ("cancel arm capture - count");
     }
+    else if (text.startsWith ("CFS capture cancelled"))
+    {
+        dropCancelledCapture (keyAfter ("CFS capture cancelled"));
+    }
     else if (text == "CFS capture dropped samples")
     {
         cancelUploadFromPlayback();

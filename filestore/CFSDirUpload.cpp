@@ -218,16 +218,22 @@ void CFSDir::checkUploadQueue (bool justAdded)
         auto item = findItemByKey (head.key);
         const char* failure = nullptr;
 
-        if (head.file == nullptr || ! head.file->existsAsFile())
+        if (head.cancelledByServer)
+        {
+            // The server ended this upload: it is not sent again (the user may add the file again).
+            log ("Offline, CFS upload cancelled by the server, file " + head.fileName + " itemKey " + head.key);
+            failure = "load failed - server";
+        }
+        else if (head.file == nullptr || ! head.file->existsAsFile() || ! item.isValid())
+        {
             failure = "load failed - missing";
-        else if (! item.isValid())
-            failure = "load failed - missing";
+        }
         else
         {
             log ("Offline, CFS start queued file " + head.fileName + " itemkey " + head.key);
             item.setProperty ("state", "upload", nullptr);
 
-            if (cfs.beginFileUpload (*head.file))
+            if (cfs.beginFileUpload (*head.file, head.key))
             {
                 setLoaded (false);
                 setUploadActive (true);
@@ -238,7 +244,8 @@ void CFSDir::checkUploadQueue (bool justAdded)
         }
 
         // The head cannot go: it leaves the queue, the user hears of it, and the next one starts.
-        log ("Offline, CFS upload dropped, file " + head.fileName + " itemKey " + head.key);
+        if (! head.cancelledByServer)
+            log ("Offline, CFS upload dropped, file " + head.fileName + " itemKey " + head.key);
 
         {
             const juce::ScopedLock sl (cfs.queues.lock);
@@ -377,6 +384,14 @@ void CFSDir::uploadComplete()
             return;
 
         head = cfs.queues.upload.front();
+    }
+
+    // Only an upload whose audio has all gone out is announced: after a cancel (the server's, or
+    // the user's) the queue may already have moved on to a file that has not been sent.
+    if (head.cancelledByServer || cfs.getFileUploadState() != CFS::FileUploadState::CAPTURING)
+    {
+        log ("Offline, CFS upload complete for no upload under way, itemKey " + head.key);
+        return;
     }
 
     sendAddFile (head);

@@ -78,7 +78,7 @@ bool readPass (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& buffer
 } // namespace
 
 //==============================================================================
-bool CFS::beginFileUpload (const juce::File& file)
+bool CFS::beginFileUpload (const juce::File& file, const juce::String& key)
 {
     int channels = 0;
     double rate = 0.0;
@@ -99,9 +99,45 @@ bool CFS::beginFileUpload (const juce::File& file)
     }
 
     handleUploadFileEvent (msg_cfs_add_audio_from_file::CANCEL, 0);
+
+    // The reset waits for the previous upload thread, which may still feed its machine: no
+    // machine lock is held while it does.
     offlineReset (channels, channels, rate, true);
+
+    const juce::ScopedLock machine (fileMachineLock);
+    fileUploadKey = key;
     handleUploadFileEvent (msg_cfs_add_audio_from_file::START_UL, length);
     return true;
+}
+
+void CFS::handleServerFileEvent (file_upload_event event)
+{
+    if (event != msg_cfs_add_audio_from_file::CANCEL)
+    {
+        handleUploadFileEvent (event, 0);
+        return;
+    }
+
+    const juce::ScopedLock machine (fileMachineLock);
+    const auto state = fileUploadState.load();
+    const bool underWay = state == FileUploadState::WAITING_TO_SEND || state == FileUploadState::UPLOADING
+                       || state == FileUploadState::CAPTURING || state == FileUploadState::WRITING;
+
+    // Marked before the machine moves: whoever looks at the queue after the cancel finds the mark.
+    if (underWay)
+    {
+        const juce::ScopedLock sl (queues.lock);
+
+        for (auto& entry : queues.upload)
+            if (entry.key == fileUploadKey)
+                entry.cancelledByServer = true;
+    }
+
+    handleUploadFileEvent (event, 0);
+
+    // An upload thread reports its own stop; without one the queue is told here.
+    if (underWay && state != FileUploadState::UPLOADING)
+        broadcast ("cfs check upload queue");
 }
 
 //==============================================================================

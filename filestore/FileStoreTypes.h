@@ -30,6 +30,7 @@ struct UploadEntry
     int sampleRate = 0;
     juce::int64 hash = 0;        // the signed 32-bit hash of the full path, widened
     int loadChannel = -1;        // the server channel to load it into afterwards, -1 for none
+    bool cancelledByServer = false;   // the server ended its upload: it is dropped, never sent again
 };
 
 // One queued load of a server file into a server input channel.

@@ -144,3 +144,52 @@ TEST_F (FileStoreTest, ACaptureWhoseChannelsNoLongerFitIsCancelledAndTheUserTold
     EXPECT_TRUE (studio.getFrames (CFS_UPLOAD_AUDIO).empty());
 }
 } // namespace tessivox::test
+
+namespace tessivox::test
+{
+// The server's cancel ends the capture, armed or running: its Item and its queue entry go and
+// the user is told; the next capture is announced under its own key and becomes its own file.
+TEST_F (FileStoreTest, AServersCancelEndsThatCaptureAndTheNextHasItsOwnKey)
+{
+    start();
+    SimulatedHost host (*processor, 2, 2, 512, 48000.0);
+    const auto told = actions.count ("file load fail - server");
+
+    const auto playAndStop = [&] (int blocks)
+    {
+        runHost ([&]
+        {
+            host.run (5, false);
+            host.playing = true;
+            host.run (blocks, false);
+            host.playing = false;
+            host.run (5, false);
+        });
+    };
+
+    const auto armed = dir().addDawCaptureItem();
+    studio.send (*makeMessage<CFS_ADD_AUDIO_FROM_PLAYBACK> ([] (auto& r) { r.set_event (msg_cfs_add_audio_from_playback::CANCEL); }));
+    ASSERT_TRUE (pumpUntil ([&] { return ! item (armed).isValid(); }));
+    EXPECT_EQ (dir().getQueueSizes().capture, 0);
+    EXPECT_EQ (cfs().getPlaybackUploadState(), CFS::PlaybackUploadState::IDLE);
+
+    store->setFault (FileStore::Fault::cancelMidCapture, 5);
+    const auto cut = dir().addDawCaptureItem();
+    playAndStop (200);
+    ASSERT_TRUE (pumpUntil ([&] { return ! item (cut).isValid(); }));
+    EXPECT_EQ (dir().getQueueSizes().capture, 0);
+    EXPECT_TRUE (pumpUntil ([&] { return ! cfs().isUploadThreadRunning(); }));
+    EXPECT_TRUE (pumpUntil ([&] { return actions.count ("file load fail - server") == told + 2; }));
+
+    studio.clearFrames();
+    const auto next = dir().addDawCaptureItem();
+    playAndStop (100);
+    ASSERT_TRUE (waitForServerFile (next.toStdString()));
+    ASSERT_TRUE (waitForIdleQueues());
+    EXPECT_GE (store->getFile (next.toStdString())->getLength(), 100 * 512);
+    EXPECT_FALSE (store->getFile (armed.toStdString()).has_value());
+    EXPECT_FALSE (store->getFile (cut.toStdString()).has_value());
+    EXPECT_TRUE (pumpUntil ([&] { return item (next).isValid() && stateOf (next).isEmpty(); }));
+    EXPECT_EQ (cfs().getPlaybackUploadState(), CFS::PlaybackUploadState::IDLE);
+}
+} // namespace tessivox::test

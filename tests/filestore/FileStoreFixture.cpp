@@ -181,10 +181,15 @@ void FileStoreTest::start (FileStore::Settings storeSettings)
 
 int FileStoreTest::countRebuilds() const
 {
+    return countLogLines (" Offline, CFS update new DISPLAY_INFO");
+}
+
+int FileStoreTest::countLogLines (const juce::String& text) const
+{
     int count = 0;
 
     for (const auto& line : log->getLines())
-        if (line == " Offline, CFS update new DISPLAY_INFO")
+        if (line == text)
             ++count;
 
     return count;

@@ -63,6 +63,9 @@ protected:
     bool waitForRebuilds (int count, int timeoutMs = 10000);
     int countRebuilds() const;
 
+    // How many log lines are exactly this text.
+    int countLogLines (const juce::String& line) const;
+
     // Waits for the server's file with this key.
     bool waitForServerFile (const std::string& key, int timeoutMs = 20000);
 

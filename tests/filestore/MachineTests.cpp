@@ -301,7 +301,7 @@ TEST_F (MachineTest, CancelOrLossInAnyStateEndsAtRestWithTheThreadsJoined)
             entry.file = std::make_shared<juce::File> (file);
             cfs->queues.upload.push_back (entry);
         }
-        ASSERT_TRUE (cfs->beginFileUpload (file));
+        ASSERT_TRUE (cfs->beginFileUpload (file, {}));
         cfs->handleUploadFileEvent (FE::READY_TO_RECV, 0);
         ASSERT_EQ (cfs->getFileUploadState(), CFS::FileUploadState::UPLOADING);
         ASSERT_TRUE (cfs->isUploadThreadRunning());

@@ -211,7 +211,7 @@ TEST_F (FileStoreTest, AQueueHeadThatCanNoLongerGoIsDroppedAndTheNextRuns)
     EXPECT_TRUE (store->getFile (first.toStdString()).has_value());
     EXPECT_FALSE (store->getFile (gone.toStdString()).has_value());
     EXPECT_TRUE (store->getFile (third.toStdString()).has_value());
-    EXPECT_EQ (actions.count ("file load fail"), 1);
+    EXPECT_EQ (actions.count ("file load fail - missing"), 1) << "the file is missing, not of the wrong format";
     EXPECT_FALSE (item (gone).isValid());
 }
 } // namespace tessivox::test

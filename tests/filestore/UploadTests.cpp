@@ -169,3 +169,71 @@ TEST_F (FileStoreTest, AMachineHasMovedOnBeforeItsTextIsHeard)
     cfs().setBroadcastHookForTests ({});
 }
 } // namespace tessivox::test
+
+namespace tessivox::test
+{
+// The server's cancel ends that upload, whether the audio is under way or not yet asked for: its
+// Item and its queue entry go, the user is told once, it is not sent again, the next file goes,
+// and the user may add the file again.
+TEST_F (FileStoreTest, AServersCancelEndsThatUploadAndTheQueueGoesOn)
+{
+    start();
+
+    const auto startsOf = [&]
+    {
+        int starts = 0;
+
+        for (const auto& e : fileEvents (studio))
+            starts += e.event() == msg_cfs_add_audio_from_file::START_UL ? 1 : 0;
+
+        return starts;
+    };
+
+    enum class When { uploading, waitingToSend };
+
+    for (const auto when : { When::uploading, When::waitingToSend })
+    {
+        const auto suffix = juce::String (when == When::uploading ? "Uploading" : "Waiting");
+        SCOPED_TRACE (suffix);
+        studio.clearFrames();
+
+        const auto cutFile = files / ("Cut" + suffix + ".wav");
+        const auto cutAudio = writeAudioFile (cutFile, AudioFileType::wav, 24, 2, 48000, 48000.0, 5);
+        const auto nextAudio = writeAudioFile (files / ("Next" + suffix + ".wav"), AudioFileType::wav, 16, 1, 2000, 48000.0, 6);
+        const auto told = actions.count ("file load fail - server");
+
+        if (when == When::uploading)
+            store->setFault (FileStore::Fault::cancelMidUpload, 10);
+        else
+            store->withhold (FileStore::Reply::readyToReceive);
+
+        const auto cut = dir().addFiles (cutFile.getFullPathName(), 0, false);
+        const auto next = dir().addFiles ((files / ("Next" + suffix + ".wav")).getFullPathName(), 2, false);
+
+        if (when == When::waitingToSend)
+        {
+            ASSERT_TRUE (pumpUntil ([&] { return startsOf() == 1; }));
+            store->withhold (FileStore::Reply::readyToReceive, false);
+            studio.send (*makeMessage<CFS_ADD_AUDIO_FROM_FILE> ([] (auto& r) { r.set_event (msg_cfs_add_audio_from_file::CANCEL); }));
+        }
+
+        ASSERT_TRUE (waitForServerFile (next.toStdString()));
+        ASSERT_TRUE (waitForIdleQueues());
+        EXPECT_TRUE (store->getFile (next.toStdString())->audio == nextAudio.samples);
+        EXPECT_FALSE (store->getFile (cut.toStdString()).has_value());
+        EXPECT_FALSE (item (cut).isValid());
+        EXPECT_EQ (startsOf(), 2) << "the cancelled file is not sent again";
+        EXPECT_TRUE (pumpUntil ([&] { return actions.count ("file load fail - server") == told + 1; }));
+        const auto dropLine = " Offline, CFS upload cancelled by the server, file " + cutFile.getFileName() + " itemKey " + cut;
+        EXPECT_EQ (countLogLines (dropLine), 1);
+        EXPECT_TRUE (pumpUntil ([&] { return dir().getSourceDir()["upload_active"].toString() == "no"; }));
+
+        // Added again, it goes whole.
+        const auto again = dir().addFiles (cutFile.getFullPathName(), 0, false);
+        ASSERT_TRUE (again.isNotEmpty());
+        ASSERT_TRUE (waitForServerFile (again.toStdString()));
+        ASSERT_TRUE (waitForIdleQueues());
+        EXPECT_TRUE (store->getFile (again.toStdString())->audio == cutAudio.samples);
+    }
+}
+} // namespace tessivox::test

@@ -17,8 +17,9 @@
 //   - downloads: CFS_DOWNLOAD_AUDIO per channel, then the empty last packet;
 //   - peaks, deletes and renames.
 //
-// Faults on demand: the link closed mid-upload, mid-capture, mid-process or mid-download; a
-// corrupt FLAC packet; a withheld reply; any directory text.
+// Faults on demand: the link closed mid-upload, mid-capture, mid-process or mid-download; the
+// server's own cancel of an upload or a capture; a corrupt FLAC packet; a withheld reply; any
+// directory text.
 //
 // Handlers run on the stand-in's link reader thread; the long answers (processing, downloads)
 // stream from a thread of their own, so the reader keeps reading (a cancel is heard mid-stream).
@@ -65,7 +66,9 @@ public:
         closeMidProcess,       // after `count` OFFLINE_AUDIO packets
         closeMidDownload,      // after `count` CFS_DOWNLOAD_AUDIO packets
         corruptProcessPacket,  // the `count`-th OFFLINE_AUDIO packet's bytes are damaged
-        corruptDownloadPacket  // the `count`-th CFS_DOWNLOAD_AUDIO packet's bytes are damaged
+        corruptDownloadPacket, // the `count`-th CFS_DOWNLOAD_AUDIO packet's bytes are damaged
+        cancelMidUpload,       // the server's CANCEL after `count` upload packets of a file
+        cancelMidCapture       // the server's CANCEL after `count` upload packets of a capture
     };
 
     // Replies that can be withheld.
