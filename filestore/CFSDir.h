@@ -263,6 +263,7 @@ private:
     void requestNextWaveform (bool justAdded);
     void storePeaks (const juce::String& itemKey, const std::vector<float>& left, const std::vector<float>& right);
     void loadComplete (const juce::String& itemKey);
+    void diskLoadComplete (const juce::String& itemKey);
 
     // Playback position.
     void refreshLeftSlot();

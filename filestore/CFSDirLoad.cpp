@@ -172,7 +172,18 @@ void CFSDir::loadComplete (const juce::String& itemKey)
 
     if (head.key != itemKey)
     {
+        // The server answered another file than the one asked for: that load has failed, and
+        // the next one goes.
         log ("Offline, CFS file ERROR load complete mismatch fileKey " + itemKey + " itemKey " + head.key);
+
+        if (auto item = findItemByKey (head.key); item.isValid())
+        {
+            item.setProperty ("state", juce::String(), nullptr);
+            item.setProperty ("percentage", 0.0, nullptr);
+        }
+
+        sendActionMessage ("load failed - server");
+        loadNext (false);
         return;
     }
 

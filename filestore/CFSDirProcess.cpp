@@ -275,6 +275,8 @@ void CFSDir::startProcess (const juce::String& fileKey)
             log ("Process Error - no process in the queue");
             return;
         }
+
+        cfs.queues.process.front().processing = true;
     }
 
     log ("Offline, CFS Start Offline Proccess for file key " + fileKey);

@@ -75,6 +75,7 @@ struct ProcessEntry
     int tailMs = 0;
     std::shared_ptr<juce::File> targetFile;   // where the result is written; none keeps it on the server
     bool started = false;        // its placeholder went out and the server was asked to run it
+    bool processing = false;     // processing was started for it: a later load report starts nothing
 };
 
 // The six work queues, all under one recursive lock. The head of each is its active job.

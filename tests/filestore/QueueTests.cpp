@@ -215,3 +215,56 @@ TEST_F (FileStoreTest, AQueueHeadThatCanNoLongerGoIsDroppedAndTheNextRuns)
     EXPECT_FALSE (item (gone).isValid());
 }
 } // namespace tessivox::test
+
+namespace tessivox::test
+{
+// The server's load reports: while a bounce runs they are the bounce's, and a load under way
+// waits for its own; a report of another file than the one asked for fails that load visibly and
+// the next one goes.
+TEST_F (FileStoreTest, LoadReportsGoToTheBounceWhileOneRunsAndAWrongOneFailsItsLoad)
+{
+    start();
+
+    writeAudioFile (files / "Song.wav", AudioFileType::wav, 24, 2, 9000, 48000.0, 1);
+    writeAudioFile (files / "Other.wav", AudioFileType::wav, 24, 1, 2000, 48000.0, 2);
+    const auto song = uploadAndLoad (files / "Song.wav");
+    const auto other = dir().addFiles ((files / "Other.wav").getFullPathName(), 2, false);
+    ASSERT_TRUE (waitForServerFile (other.toStdString()));
+    ASSERT_TRUE (waitForIdleQueues());
+
+    store->withhold (FileStore::Reply::loadComplete);
+    dir().loadItemByKey (other, 4, true);
+    ASSERT_EQ (stateOf (other), "loading");
+
+    // The stand-in reports the bounce's source loaded after the bounce's preamble.
+    const auto target = dir().makeResultFile (files.getFolder(), false);
+    const auto result = dir().startSingleOfflineProcess (48000, false, false, 0, 24, std::make_shared<juce::File> (target));
+    ASSERT_TRUE (result.isNotEmpty());
+    ASSERT_TRUE (pumpUntil ([&] { return dir().getQueueSizes().process == 0; }, 20000));
+    EXPECT_TRUE (log->contains (" Offline, CFS file load complete for key " + song));
+    EXPECT_EQ (readWav (target).frames(), 9000u);
+    EXPECT_EQ (stateOf (other), "loading") << "its own report has not come";
+    EXPECT_EQ (dir().getQueueSizes().load, 1);
+
+    store->withhold (FileStore::Reply::loadComplete, false);
+    studio.send (*makeMessage<CFS_DISK_LOAD_COMPLETE> ([&] (auto& m) { m.set_item_key (other.toStdString()); }));
+    ASSERT_TRUE (waitForIdleQueues());
+    EXPECT_EQ (stateOf (other), "");
+
+    // A report of a file not asked for.
+    store->withhold (FileStore::Reply::loadComplete);
+    dir().loadItemByKey (other, 4, true);
+    dir().loadItemByKey (song, 0, true);
+    const auto told = actions.count ("file load fail - server");
+    studio.send (*makeMessage<CFS_DISK_LOAD_COMPLETE> ([&] (auto& m) { m.set_item_key ("404"); }));
+    ASSERT_TRUE (pumpUntil ([&] { return stateOf (song) == "loading"; }));
+    EXPECT_EQ (stateOf (other), "");
+    EXPECT_TRUE (pumpUntil ([&] { return actions.count ("file load fail - server") == told + 1; }));
+
+    store->withhold (FileStore::Reply::loadComplete, false);
+    studio.send (*makeMessage<CFS_DISK_LOAD_COMPLETE> ([&] (auto& m) { m.set_item_key (song.toStdString()); }));
+    ASSERT_TRUE (waitForIdleQueues());
+    EXPECT_EQ (stateOf (song), "");
+    EXPECT_EQ (dir().getSourceDir()["loaded"].toString(), "yes");
+}
+} // namespace tessivox::test

@@ -244,11 +244,13 @@ TEST_F (TreeTest, TheHubMovesTheLoadQueueOnAndIgnoresWhatItDoesNotKnow)
     EXPECT_EQ (item ("42")["state"].toString(), "");
     EXPECT_EQ (item ("43")["state"].toString(), "loading");
 
-    // A report for another key than the head's: logged, the head removed, nothing started.
+    // A report for another key than the head's: logged, the head failed and removed, the next
+    // started.
     directory->actionListenerCallback ("cfs disk load complete - process 99");
     EXPECT_TRUE (log->contains (" Offline, CFS file ERROR load complete mismatch fileKey 99 itemKey 43"));
     EXPECT_EQ (directory->getQueueSizes().load, 1);
-    EXPECT_EQ (item ("44")["state"].toString(), "") << "waits, not started";
+    EXPECT_EQ (item ("43")["state"].toString(), "") << "not loading for ever";
+    EXPECT_EQ (item ("44")["state"].toString(), "loading");
 
     // A report for the head that is left ends the queue.
     directory->actionListenerCallback ("cfs disk load complete - process 44");

@@ -165,6 +165,7 @@ TEST_F (FileStoreTest, AMachineHasMovedOnBeforeItsTextIsHeard)
     EXPECT_TRUE (pumpUntil ([&] { return dir().getSourceDir()["processing_active"].toString() == "no"; }));
     EXPECT_EQ (readWav (target).frames(), 3000u);
     EXPECT_EQ (cfs().getOfflineProcessState(), CFS::OfflineProcessState::PROCESSED);
+    EXPECT_EQ (store->getProcessesStarted(), 1) << "a load report that comes late starts nothing again";
 
     cfs().setBroadcastHookForTests ({});
 }

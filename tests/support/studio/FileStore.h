@@ -10,10 +10,11 @@
 //   - captures: START_PB, the packets, STOP_PB; the CAPTURE announcement stores the file
 //     (answered CAPTURE, then WRITTEN);
 //   - loads into server channels (CFS_DISK_LOAD_COMPLETE), CFS_CLEAR_CTS;
-//   - processing: CFS_PLACEHOLDER_FILE names the result; START_PROCESSING runs the file in
-//     channel 0 through a "chain" (a gain, at the chosen rate, with the tail), returns it as
-//     OFFLINE_AUDIO per output channel with CFS_PROCESS_COMPLETE 0 .. 100 and OFFLINE
-//     PROCESS_COMPLETE (in either order), and stores the result in "Recorder";
+//   - processing: CFS_PLACEHOLDER_FILE names the result; STOP_CAPTURING (the end of the client's
+//     preamble) is answered CFS_DISK_LOAD_COMPLETE for the file in channel 0; START_PROCESSING
+//     runs the file in channel 0 through a "chain" (a gain, at the chosen rate, with the tail),
+//     returns it as OFFLINE_AUDIO per output channel with CFS_PROCESS_COMPLETE 0 .. 100 and
+//     OFFLINE PROCESS_COMPLETE (in either order), and stores the result in "Recorder";
 //   - downloads: CFS_DOWNLOAD_AUDIO per channel, then the empty last packet;
 //   - peaks, deletes and renames.
 //
