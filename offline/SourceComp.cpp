@@ -296,6 +296,7 @@ void SourceComp::updateUpload()
     playhead.setVisible (serverSource && ! syncOption.getToggleState() && selected > 0);
 
     bool armed = false, capturing = false, busy = false;
+    juce::String captureKey;
 
     for (const auto& item : sourceDirectory)
     {
@@ -303,6 +304,9 @@ void SourceComp::updateUpload()
         armed = armed || state == "arm";
         capturing = capturing || state == "capture";
         busy = busy || state.isNotEmpty();
+
+        if (state == "arm" || state == "capture")
+            captureKey = item["key"].toString();
     }
 
     uploadButton.setEnabled (! busy);
@@ -326,13 +330,19 @@ void SourceComp::updateUpload()
         }
 
         setPromptMessage (text);
+        promptedCaptureKey = captureKey;
     }
     else if (uploadPrompt.isCurrentlyModal())
     {
-        // The capture ended: the finished upload becomes the source.
+        // The capture ended. A finished one (its Item is being stored) becomes the source; one that
+        // failed took its Item with it and leaves the page as it was.
         uploadPrompt.exitModalState (0);
         hidePrompt();
-        audioSourceBox.setSelectedId (serverFiles, juce::sendNotificationAsync);
+
+        if (fileStore.findItem ("key", promptedCaptureKey).isValid())
+            audioSourceBox.setSelectedId (serverFiles, juce::sendNotificationAsync);
+
+        promptedCaptureKey.clear();
     }
 
     // With sync on, the waveform says so while the host plays outside the file.

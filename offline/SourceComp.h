@@ -103,6 +103,7 @@ private:
     juce::TextButton clearButton { "Clear" };
     juce::AlertWindow uploadPrompt { {}, {}, juce::MessageBoxIconType::InfoIcon, this };
     juce::String promptMessage;
+    juce::String promptedCaptureKey;   // the capture the upload prompt is shown for
     std::vector<ImportEntry> importEntries;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SourceComp)

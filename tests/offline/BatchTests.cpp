@@ -203,6 +203,31 @@ TEST_F (BatchTest, AFileThatCanNoLongerBeUploadedFailsItsJobAndStopsTheBatch)
     EXPECT_EQ (filesIn (out), juce::StringArray ({ "Kick_B1.wav" }));
 }
 
+// The server cancels the upload of the running job: the job fails and the batch stops there;
+// "Bounce" runs it again.
+TEST_F (BatchTest, AServersCancelOfAJobsUploadFailsItAndStopsTheBatch)
+{
+    start();
+    ASSERT_TRUE (bounceIntoOut());
+    writeAudioFile (files / "Kick.wav", AudioFileType::wav, 24, 2, 48000, 48000.0, 1);
+
+    openBatch();
+    batch->addFiles ({ files / "Kick.wav" });
+    store->setFault (FileStore::Fault::cancelMidUpload, 10);
+
+    const auto runTo = [&] (const juce::String& status)
+    {
+        batch->getBounceButton().triggerClick();
+        return pumpUntil ([&] { return batch->isIdle() && batch->getJob (0).status == status; }, 30000);
+    };
+
+    ASSERT_TRUE (runTo ("failed")) << statuses().joinIntoString (",");
+    EXPECT_TRUE (filesIn (out).isEmpty());
+
+    ASSERT_TRUE (runTo ("done")) << statuses().joinIntoString (",");
+    EXPECT_EQ (filesIn (out), juce::StringArray ({ "Kick_B1.wav" })) << filesIn (out).joinIntoString (",");
+}
+
 TEST_F (BatchTest, TheBrowserHandsTheChosenFilesAndRemembersTheirFolder)
 {
     makeProcessor();
