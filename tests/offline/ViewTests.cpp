@@ -206,27 +206,15 @@ TEST_F (OfflineTest, RowMenusOpenOnARightClickOrALeftClickWithCtrl)
     BounceFileBox bounceRow (0, bounce, session());
     BatchComp batch (session(), false, false, 48000, 0, 24);
 
-    // On screen, in front: a menu shows only for a program in the foreground.
-    juce::Component window;
-    window.setBounds (100, 100, 700, 520);
-    window.addAndMakeVisible (sourceRow);
-    window.addAndMakeVisible (bounceRow);
-    window.addAndMakeVisible (batch);
-    sourceRow.setBounds (0, 0, 410, 26);
-    bounceRow.setBounds (0, 30, 395, 25);
-    batch.setBounds (0, 60, 670, 450);
-    window.addToDesktop (0);
-    window.setVisible (true);
-    window.toFront (true);
-    pumpMessages (100);
-
     const auto opensMenu = [] (juce::Component& on, juce::ModifierKeys mods, const std::function<void (const juce::MouseEvent&)>& press)
     {
         const juce::Point<float> at (5.0f, 5.0f);
         const auto now = juce::Time::getCurrentTime();
         press (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                                  &on, &on, now, at, now, 1, false));
-        pumpMessages (50);
+
+        // Looked for at once: a menu of a program that is not in front (other tests' windows
+        // may be) closes itself on its first timer.
         const bool opened = juce::PopupMenu::dismissAllActiveMenus();
         pumpMessages (50);
         return opened;
