@@ -311,12 +311,17 @@ bool CFSDir::cancelUpload (const juce::String& itemKey)
 void CFSDir::uploadFailed()
 {
     juce::String key;
+    bool missing = false;
 
     {
         const juce::ScopedLock sl (cfs.queues.lock);
 
         if (! cfs.queues.upload.empty())
-            key = cfs.queues.upload.front().key;
+        {
+            const auto& head = cfs.queues.upload.front();
+            key = head.key;
+            missing = head.file == nullptr || ! head.file->existsAsFile();
+        }
     }
 
     log ("Offline, CFS upload failed for itemKey " + key);
@@ -335,7 +340,7 @@ void CFSDir::uploadFailed()
         cfs.handleUploadFileEvent (msg_cfs_add_audio_from_file::CANCEL, 0);
     }
 
-    sendActionMessage ("load failed - format");
+    sendActionMessage (missing ? "load failed - missing" : "load failed - format");
     checkUploadQueue (false);
 }
 

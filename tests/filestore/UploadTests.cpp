@@ -238,3 +238,36 @@ TEST_F (FileStoreTest, AServersCancelEndsThatUploadAndTheQueueGoesOn)
     }
 }
 } // namespace tessivox::test
+
+namespace tessivox::test
+{
+// An upload that fails once started (its file went before the server asked for the audio) is
+// dropped with a word to the user, and the file queued behind it goes.
+TEST_F (FileStoreTest, AStartedUploadThatFailsMakesWayForTheNext)
+{
+    start();
+
+    writeAudioFile (files / "Gone.wav", AudioFileType::wav, 24, 2, 48000, 48000.0, 1);
+    const auto next = writeAudioFile (files / "After.wav", AudioFileType::wav, 24, 1, 3000, 48000.0, 2);
+    store->withhold (FileStore::Reply::readyToReceive);
+
+    const auto gone = dir().addFiles ((files / "Gone.wav").getFullPathName(), 0, false);
+    const auto after = dir().addFiles ((files / "After.wav").getFullPathName(), 2, false);
+    ASSERT_TRUE (pumpUntil ([&] { return cfs().getFileUploadState() == CFS::FileUploadState::WAITING_TO_SEND; }));
+    EXPECT_EQ (stateOf (gone), "upload");
+    EXPECT_EQ (stateOf (after), "upload queued");
+
+    ASSERT_TRUE ((files / "Gone.wav").deleteFile());
+    const auto told = actions.count ("file load fail - missing");
+    store->withhold (FileStore::Reply::readyToReceive, false);
+    studio.send (*makeMessage<CFS_ADD_AUDIO_FROM_FILE> ([] (auto& r) { r.set_event (msg_cfs_add_audio_from_file::READY_TO_RECV); }));
+
+    ASSERT_TRUE (waitForServerFile (after.toStdString()));
+    ASSERT_TRUE (waitForIdleQueues());
+    EXPECT_TRUE (store->getFile (after.toStdString())->audio == next.samples);
+    EXPECT_FALSE (store->getFile (gone.toStdString()).has_value());
+    EXPECT_FALSE (item (gone).isValid());
+    EXPECT_TRUE (pumpUntil ([&] { return actions.count ("file load fail - missing") == told + 1; }));
+    EXPECT_TRUE (pumpUntil ([&] { return dir().getSourceDir()["upload_active"].toString() == "no"; }));
+}
+} // namespace tessivox::test

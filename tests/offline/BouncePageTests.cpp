@@ -294,20 +294,32 @@ TEST_F (BouncePageTest, TheListDownloadsAsksBeforeItReplacesDeletesAndCancels)
     ASSERT_TRUE (updateUntil ([&] { return dir().getQueueSizes().download == 0 && stateOf (key).isEmpty(); }));
     EXPECT_EQ (filesIn (out), juce::StringArray ({ "Mix.wav" }));
 
-    // The delete button of a downloading row cancels the download.
+    // A download queued behind another cannot be asked for again; the delete button of the
+    // downloading row cancels that download, and the queued one goes.
     const auto longKey = addServerFile ("Long", "1002", 480000);
     ASSERT_TRUE (updateUntil ([&] { return page->getBouncedFiles().getNumRows() == 2; }));
+    ASSERT_TRUE (out.getChildFile ("Mix.wav").deleteFile());
     studio.clearFrames();
     rowOf (longKey)->getDownloadButton().triggerClick();
     pumpMessages (50);
     ASSERT_TRUE (updateUntil ([&] { return rowOf (longKey) != nullptr && rowOf (longKey)->getStateLabel().getText() == "downloading"; }));
+    rowOf (key)->getDownloadButton().triggerClick();
+    pumpMessages (50);
+    ASSERT_TRUE (updateUntil ([&] { return rowOf (key) != nullptr && rowOf (key)->getStateLabel().getText() == "queued"; }));
+    EXPECT_FALSE (rowOf (key)->getDownloadButton().isEnabled());
+
     rowOf (longKey)->getDeleteButton().triggerClick();
     pumpMessages (50);
-    const auto commands = waitForSentType (CFS_DOWNLOAD_FILE, 2);
-    ASSERT_EQ (commands.size(), 2u);
+    const auto commands = waitForSentType (CFS_DOWNLOAD_FILE, 3);
+    ASSERT_EQ (commands.size(), 3u);
     EXPECT_EQ (commands[1]->cfs_download_file().cmd(), CANCEL_DL);
-    ASSERT_TRUE (updateUntil ([&] { return dir().getQueueSizes().download == 0; }));
+    EXPECT_EQ (commands[1]->cfs_download_file().item_key(), longKey.toStdString());
+    EXPECT_EQ (commands[2]->cfs_download_file().cmd(), START_DL);
+    EXPECT_EQ (commands[2]->cfs_download_file().item_key(), key.toStdString());
+    ASSERT_TRUE (updateUntil ([&] { return dir().getQueueSizes().download == 0 && stateOf (key).isEmpty(); }));
     EXPECT_FALSE (out.getChildFile ("Long.wav").exists()) << "a cancelled download leaves nothing";
+    EXPECT_EQ (readWav (out.getChildFile ("Mix.wav")).frames(), 24000u);
+    EXPECT_EQ (filesIn (out), juce::StringArray ({ "Mix.wav" }));
 
     // Delete: asked, and only "Yes" removes it on the server; the selection goes.
     studio.clearFrames();
