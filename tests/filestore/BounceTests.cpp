@@ -293,3 +293,64 @@ TEST (WavContentTest, AMissingResultReadsAsNoFrames)
     EXPECT_TRUE (content.channel (1).empty());
 }
 } // namespace tessivox::test
+
+namespace tessivox::test
+{
+// The user's cancel of a running bounce keeps the file that was at its target and leaves nothing
+// of its own; cancelling a queued bounce behind the running one leaves the others whole, each
+// with its own source's audio.
+TEST_F (FileStoreTest, CancelledBouncesLeaveTheOtherFilesWholeAndTheirOwn)
+{
+    FileStore::Settings slow;
+    slow.packetDelayMs = 2;
+    start (slow);
+
+    const auto out = files / "out";
+    ASSERT_TRUE (out.createDirectory());
+    writeAudioFile (files / "Song.wav", AudioFileType::wav, 24, 2, 96000, 48000.0);
+    uploadAndLoad (files / "Song.wav");
+
+    const auto target = dir().makeResultFile (out, false);
+    ASSERT_TRUE (target.replaceWithText ("the older take"));
+    const auto key = dir().startSingleOfflineProcess (48000, false, false, 0, 24, std::make_shared<juce::File> (target));
+    ASSERT_TRUE (key.isNotEmpty());
+    ASSERT_TRUE (pumpUntil ([&] { return cfs().getProcessFramesWritten() > 0; }));
+    dir().cancelCurrentProcess();
+    ASSERT_TRUE (waitForIdleQueues());
+    EXPECT_TRUE (pumpUntil ([&] { return dir().getSourceDir()["processing_active"].toString() == "no"; }));
+    EXPECT_EQ (target.loadFileAsString(), "the older take");
+    EXPECT_EQ (filesIn (out), juce::StringArray ({ target.getFileName() }));
+    EXPECT_FALSE (item (key).isValid());
+
+    // Three queued; the second goes before its turn.
+    std::vector<juce::String> sources, results;
+
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto file = files / ("Part" + juce::String (i) + ".wav");
+        writeAudioFile (file, AudioFileType::wav, 24, 1, 3000 + 500 * i, 48000.0, i + 4);
+        sources.push_back (uploadAndLoad (file));
+    }
+
+    const auto queued = files / "queued";
+    ASSERT_TRUE (queued.createDirectory());
+
+    for (const auto& source : sources)
+        results.push_back (dir().queueOfflineProcess (source, 48000, false, false, 0, 24, queued));
+
+    dir().cancelProcess (results[1]);
+    EXPECT_FALSE (item (results[1]).isValid());
+    ASSERT_TRUE (waitForIdleQueues (30000));
+
+    EXPECT_FALSE (store->getFile (results[1].toStdString()).has_value());
+    EXPECT_EQ (filesIn (queued), juce::StringArray ({ "Part0_B1.wav", "Part2_B1.wav" }));
+
+    for (int i : { 0, 2 })
+    {
+        const auto server = store->getFile (results[(size_t) i].toStdString());
+        ASSERT_TRUE (server.has_value());
+        EXPECT_EQ (server->getLength(), 3000 + 500 * i);
+        expectSameAudio (server->audio, readWav (queued.getChildFile ("Part" + juce::String (i) + "_B1.wav")), 24);
+    }
+}
+} // namespace tessivox::test

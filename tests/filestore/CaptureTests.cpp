@@ -193,3 +193,62 @@ TEST_F (FileStoreTest, AServersCancelEndsThatCaptureAndTheNextHasItsOwnKey)
     EXPECT_EQ (cfs().getPlaybackUploadState(), CFS::PlaybackUploadState::IDLE);
 }
 } // namespace tessivox::test
+
+namespace tessivox::test
+{
+// A session reset while the host's playback is captured leaves the capture alone: it arrives
+// whole, sample-exact.
+TEST_F (FileStoreTest, AResetWhileCapturingLeavesTheCaptureWhole)
+{
+    start();
+    SimulatedHost host (*processor, 2, 2, 512, 48000.0);
+    const auto key = dir().addDawCaptureItem();
+
+    std::atomic<int> phase { 0 };
+    size_t startIndex = 0, stopIndex = 0;
+
+    std::thread audio ([&]
+    {
+        host.run (5, false);
+        host.playing = true;
+        startIndex = host.input[0].size();
+        host.run (100, false);
+        phase = 1;
+
+        while (phase.load() != 2)
+            juce::Thread::sleep (1);
+
+        host.run (100, false);
+        host.playing = false;
+        stopIndex = host.input[0].size();
+        host.run (5, false);
+        phase = 3;
+    });
+
+    pumpUntil ([&] { return phase.load() == 1; }, 20000);
+    EXPECT_EQ (cfs().getPlaybackUploadState(), CFS::PlaybackUploadState::CAPTURING);
+    session().reset (true);
+    phase = 2;
+    pumpUntil ([&] { return phase.load() == 3; }, 20000);
+    audio.join();
+
+    ASSERT_TRUE (waitForServerFile (key.toStdString()));
+    ASSERT_TRUE (waitForIdleQueues());
+    const auto captured = store->getFile (key.toStdString())->audio;
+    ASSERT_EQ (captured.size(), 2u);
+
+    for (size_t c = 0; c < 2; ++c)
+    {
+        const auto expected = stopIndex - startIndex;
+        ASSERT_GE (captured[c].size(), expected);
+        size_t differences = 0;
+
+        for (size_t i = 0; i < expected; ++i)
+            differences += captured[c][i] != quantise24 (host.input[c][startIndex + i]) ? 1u : 0u;
+
+        EXPECT_EQ (differences, 0u) << "channel " << c;
+    }
+
+    EXPECT_EQ (cfs().getCaptureSamplesDropped(), 0);
+}
+} // namespace tessivox::test

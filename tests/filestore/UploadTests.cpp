@@ -271,3 +271,42 @@ TEST_F (FileStoreTest, AStartedUploadThatFailsMakesWayForTheNext)
     EXPECT_TRUE (pumpUntil ([&] { return dir().getSourceDir()["upload_active"].toString() == "no"; }));
 }
 } // namespace tessivox::test
+
+namespace tessivox::test
+{
+// The same file added again is only assigned to its channel; once it has changed, the server's
+// copy goes and the new one is uploaded under a key of its own.
+TEST_F (FileStoreTest, TheSameFileAgainIsOnlyAssignedAndAChangedOneReplacesTheServersCopy)
+{
+    start();
+
+    const auto file = files / "Take.wav";
+    writeAudioFile (file, AudioFileType::wav, 24, 2, 4000, 48000.0, 1);
+    const auto first = dir().addFiles (file.getFullPathName(), 0, false);
+    ASSERT_TRUE (waitForServerFile (first.toStdString()));
+    ASSERT_TRUE (waitForIdleQueues());
+    studio.clearFrames();
+
+    EXPECT_TRUE (dir().addFiles (file.getFullPathName(), 2, false).isEmpty());
+    pumpMessages (100);
+    EXPECT_TRUE (fileEvents (studio).empty()) << "nothing is uploaded";
+    EXPECT_EQ ((int) item (first)["left"], 2);
+
+    // Changed since its upload (its modification time says so, to the minute).
+    const auto changed = writeAudioFile (file, AudioFileType::wav, 24, 2, 5000, 48000.0, 9);
+    ASSERT_TRUE (file.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::minutes (2)));
+
+    const auto second = dir().addFiles (file.getFullPathName(), 0, false);
+    ASSERT_TRUE (second.isNotEmpty());
+    EXPECT_NE (second, first);
+    ASSERT_TRUE (waitForServerFile (second.toStdString()));
+    ASSERT_TRUE (waitForIdleQueues());
+    EXPECT_TRUE (store->getFile (second.toStdString())->audio == changed.samples);
+    EXPECT_FALSE (store->getFile (first.toStdString()).has_value());
+
+    const auto deletes = studio.getFrames (CFS_DELETE_ENTITY);
+    ASSERT_EQ (deletes.size(), 1u);
+    EXPECT_EQ (deletes[0].message->cfs_delete_entity().entity_key_to_delete(), first.toStdString());
+    EXPECT_TRUE (pumpUntil ([&] { return ! item (first).isValid(); }));
+}
+} // namespace tessivox::test

@@ -228,6 +228,36 @@ TEST_F (BatchTest, AServersCancelOfAJobsUploadFailsItAndStopsTheBatch)
     EXPECT_EQ (filesIn (out), juce::StringArray ({ "Kick_B1.wav" })) << filesIn (out).joinIntoString (",");
 }
 
+// "Stop" mid-bounce leaves nothing of that job's result and the job waiting; "Bounce" runs it
+// again, whole.
+TEST_F (BatchTest, StopMidBounceLeavesNoFileAndTheJobRunsAgainWhole)
+{
+    FileStore::Settings slow;
+    slow.packetDelayMs = 3;
+    start (slow);
+    ASSERT_TRUE (bounceIntoOut());
+    writeAudioFile (files / "Kick.wav", AudioFileType::wav, 24, 2, 96000, 48000.0, 1);
+
+    openBatch();
+    batch->addFiles ({ files / "Kick.wav" });
+    batch->getBounceButton().triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return batch->getJob (0).status == "bouncing" && cfs().getProcessFramesWritten() > 0; }, 20000))
+        << statuses().joinIntoString (",");
+
+    batch->getStopButton().triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return batch->isIdle() && dir().getQueueSizes().process == 0; }));
+    EXPECT_EQ (statuses(), juce::StringArray ({ "queued" }));
+    EXPECT_EQ (batch->getCurrentIndex(), 0);
+    pumpMessages (200);
+    EXPECT_TRUE (filesIn (out).isEmpty()) << filesIn (out).joinIntoString (",");
+
+    batch->getBounceButton().triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return batch->isIdle() && batch->getJob (0).status == "done"; }, 30000))
+        << statuses().joinIntoString (",");
+    EXPECT_EQ (filesIn (out), juce::StringArray ({ "Kick_B1.wav" }));
+    EXPECT_EQ (readWav (out.getChildFile ("Kick_B1.wav")).frames(), 96000u);
+}
+
 TEST_F (BatchTest, TheBrowserHandsTheChosenFilesAndRemembersTheirFolder)
 {
     makeProcessor();
