@@ -210,6 +210,18 @@ public:
     // The work queues, filled and drained by CFSDir under their lock.
     filestore::WorkQueues queues;
 
+    // Server messages that belong to no work under way, by kind.
+    enum class Stray
+    {
+        downloadAudio,     // CFS_DOWNLOAD_AUDIO for no download, or for another file
+        offlineAudio,      // OFFLINE_AUDIO on a channel that does not exist
+        processProgress    // CFS_PROCESS_COMPLETE with no bounce queued
+    };
+
+    // Logs such a message once per kind for each link; the rest of that kind go unlogged (a
+    // server can send any number). [any thread]
+    void logStray (Stray kind, const juce::String& text);
+
     // Test hook: runs right after every text that a machine or an upload thread broadcasts, on the
     // broadcasting thread and before it goes on (a test widens the window between a text and what
     // follows it). Empty by default. [any thread]
@@ -298,6 +310,7 @@ private:
     std::atomic<CaptureChannels*> audioCaptureChannels { nullptr };
     std::atomic<int> audioCaptureUsers { 0 };
     std::atomic<juce::int64> captureDropped { 0 };
+    std::atomic<juce::uint32> straysLogged { 0 };   // a bit per kind of Stray, for this link
 
     mutable juce::SpinLock senderLock;
     std::shared_ptr<Sender> sender;

@@ -307,8 +307,8 @@ private:
     juce::int64 captureStartTimeMs = 0;   // [message thread]
 
     // The left-slot Item as the audio thread may read it.
-    std::atomic<float> leftSampleRate { 0.0f };
-    std::atomic<int> leftSamplePos { 0 }, leftSamples { 0 };
+    std::atomic<double> leftSampleRate { 0.0 };
+    std::atomic<juce::int64> leftSamplePos { 0 }, leftSamples { 0 };
     std::atomic<juce::uint32> leftSlotSequence { 0 };   // odd while the three change
 
     // Counts every CFS_DOWNLOAD_AUDIO; progress is shown on every 250th.

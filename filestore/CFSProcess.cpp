@@ -313,7 +313,11 @@ void CFS::handleOfflineAudio (std::shared_ptr<const msg_base> message)
     const int i = audio.channel();
 
     if (i < 0 || i >= (int) returnChannels.size())
+    {
+        logStray (Stray::offlineAudio, "Offline, CFS offline audio for channel " + juce::String (i) + " of "
+                                           + juce::String ((int) returnChannels.size()));
         return;
+    }
 
     auto& channel = *returnChannels[(size_t) i];
     channel.decodeAndAppend (audio.data());

@@ -268,3 +268,77 @@ TEST_F (FileStoreTest, LoadReportsGoToTheBounceWhileOneRunsAndAWrongOneFailsItsL
     EXPECT_EQ (dir().getSourceDir()["loaded"].toString(), "yes");
 }
 } // namespace tessivox::test
+
+namespace tessivox::test
+{
+// Only the answer to the peak request outstanding moves the waveform queue on; an answer for
+// another file is kept on that file and the request keeps waiting.
+TEST_F (FileStoreTest, APeakAnswerForAnotherFileLeavesTheRequestWaiting)
+{
+    start();
+    const auto a = store->addFile ({ "", "A", "wav", "1001", "", "", 1, 48000, 24, 0, 0, { std::vector<float> (4000, 0.25f) } });
+    const auto b = store->addFile ({ "", "B", "wav", "1001", "", "", 1, 48000, 24, 0, 0, { std::vector<float> (4000, 0.5f) } });
+    const auto rebuilds = countRebuilds();
+    store->sendDirectory();
+    ASSERT_TRUE (waitForRebuilds (rebuilds + 1));
+
+    store->withhold (FileStore::Reply::peaks);
+    dir().loadWaveform (a);
+    ASSERT_EQ (dir().getQueueSizes().waveform, 1);
+
+    studio.send (*makeMessage<CFS_CURR_PEAK_INFO> ([&] (auto& m)
+    {
+        m.set_item_key (b);
+        m.add_left_peaks (-0.5f);
+        m.add_left_peaks (0.5f);
+    }));
+
+    ASSERT_TRUE (pumpUntil ([&] { return item (b)["left_max"].isArray(); }));
+    EXPECT_EQ (dir().getQueueSizes().waveform, 1) << "A's request still waits";
+
+    store->withhold (FileStore::Reply::peaks, false);
+    studio.send (*makeMessage<CFS_CURR_PEAK_INFO> ([&] (auto& m)
+    {
+        m.set_item_key (a);
+        m.add_left_peaks (-0.25f);
+        m.add_left_peaks (0.25f);
+    }));
+
+    ASSERT_TRUE (pumpUntil ([&] { return dir().getQueueSizes().waveform == 0; }));
+    EXPECT_TRUE (item (a)["left_max"].isArray());
+}
+
+// Messages that belong to nothing under way are dropped with one log line per kind and link.
+TEST_F (FileStoreTest, StrayMessagesAreLoggedOncePerKindAndLink)
+{
+    start();
+
+    const auto sendStrays = [&]
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            studio.send (*makeMessage<CFS_DOWNLOAD_AUDIO> ([] (auto& m) { m.set_item_key ("404"); }));
+            studio.send (*makeMessage<OFFLINE_AUDIO> ([] (auto& m) { m.set_channel (5); }));
+            studio.send (*makeMessage<CFS_PROCESS_COMPLETE> ([] (auto& m) { m.set_percent (40); }));
+        }
+    };
+
+    const auto counts = [&]
+    {
+        return std::vector<int> { countLogLines (" Offline, CFS download audio for no download under way, itemKey 404 (further ones are not logged)"),
+                                  countLogLines (" Offline, CFS offline audio for channel 5 of 0 (further ones are not logged)"),
+                                  countLogLines (" Offline, CFS process progress 40 with no bounce queued (further ones are not logged)") };
+    };
+
+    sendStrays();
+    ASSERT_TRUE (pumpUntil ([&] { return counts() == std::vector<int> { 1, 1, 1 }; })) << counts()[0] << counts()[1] << counts()[2];
+    pumpMessages (100);
+    EXPECT_EQ (counts(), (std::vector<int> { 1, 1, 1 }));
+
+    studio.closeClient();
+    ASSERT_TRUE (waitForDisconnected());
+    ASSERT_TRUE (reconnect());
+    sendStrays();
+    EXPECT_TRUE (pumpUntil ([&] { return counts() == std::vector<int> { 2, 2, 2 }; }));
+}
+} // namespace tessivox::test

@@ -234,6 +234,26 @@ TEST_F (BouncePageTest, TheChecksAskBeforeABounceAndOnlyYesStartsIt)
         EXPECT_EQ (page->mayExceedCredits(), c.exceeds);
     }
 
+    // A source whose numbers are the server's nonsense counts as very long, never as less.
+    {
+        juce::ValueTree hostile ("Item");
+        hostile.setProperty ("type", "file", nullptr);
+        hostile.setProperty ("key", "666", nullptr);
+        hostile.setProperty ("left", 4, nullptr);
+        hostile.setProperty ("samples", "999999999999", nullptr);
+        hostile.setProperty ("sample_rate", "1", nullptr);
+        dir().getSourceDir().appendChild (hostile, nullptr);
+
+        rackDevice (5, {}, 1.0, 0, RESERVED);
+        ASSERT_TRUE (dispatch (session(), makeMessage<STATUS_RSP> ([&] (msg_status_rsp& s) { s.set_credits (100.0f); })));
+        EXPECT_EQ (page->getLongestSourceSeconds(), RecorderComp::longestSourceSeconds);
+        EXPECT_TRUE (page->mayExceedCredits());
+
+        hostile.setProperty ("sample_rate", "1e-30", nullptr);
+        EXPECT_LT (page->getLongestSourceSeconds(), 60.0) << "no rate: not counted";
+        dir().getSourceDir().removeChild (hostile, nullptr);
+    }
+
     // A conflict asks; "No" leaves everything as it was, "Yes" bounces.
     rackDevice (5, { { 1, now + 3000, now + 60000, "other@example.com" } }, 0.0, 0);
     page->getBounceButton().triggerClick();
