@@ -313,7 +313,9 @@ void CFS::playbackUploadTransition (PlaybackUploadState state, playback_upload_e
 
 //==============================================================================
 // [playback-upload thread] Streams what the host plays while it plays; once the host has stopped
-// and one whole pass finds every ring empty, closes each stream with a frame of silence.
+// and one whole pass finds every ring empty, closes each stream with a frame of silence. That
+// pass must have begun after the stop: the host's last blocks may all come (a host rendering
+// faster than real time) between a pass that found nothing and the stop.
 void CFS::uploadPlaybackThread()
 {
     auto* self = juce::Thread::getCurrentThread();
@@ -322,8 +324,6 @@ void CFS::uploadPlaybackThread()
 
     try
     {
-        bool hadData = true;
-
         while (! playbackStopFlag)
         {
             const auto state = playbackUploadState.load();
@@ -331,10 +331,9 @@ void CFS::uploadPlaybackThread()
             if (state == PlaybackUploadState::DISCONNECTED)
                 break;
 
-            if (! hadData && (state == PlaybackUploadState::COMPLETING || state == PlaybackUploadState::CAPTURED))
-                break;
-
-            hadData = false;
+            // The audio thread pushed its last samples before the stop reached the machine.
+            const bool stopped = state == PlaybackUploadState::COMPLETING || state == PlaybackUploadState::CAPTURED;
+            bool hadData = false;
 
             for (size_t i = 0; i < channels.size(); ++i)
             {
@@ -349,6 +348,9 @@ void CFS::uploadPlaybackThread()
                     sendUploadPackets (packets, (int) i);
                 }
             }
+
+            if (stopped && ! hadData)
+                break;
 
             self->wait (capturePassPauseMs);
         }

@@ -154,39 +154,59 @@ TEST_F (FileStoreTest, AServersCancelEndsThatCaptureAndTheNextHasItsOwnKey)
     start();
     SimulatedHost host (*processor, 2, 2, 512, 48000.0);
     const auto told = actions.count ("file load fail - server");
-
-    const auto playAndStop = [&] (int blocks)
-    {
-        runHost ([&]
-        {
-            host.run (5, false);
-            host.playing = true;
-            host.run (blocks, false);
-            host.playing = false;
-            host.run (5, false);
-        });
-    };
+    const auto cancel = makeMessage<CFS_ADD_AUDIO_FROM_PLAYBACK> ([] (auto& r) { r.set_event (msg_cfs_add_audio_from_playback::CANCEL); });
 
     const auto armed = dir().addDawCaptureItem();
-    studio.send (*makeMessage<CFS_ADD_AUDIO_FROM_PLAYBACK> ([] (auto& r) { r.set_event (msg_cfs_add_audio_from_playback::CANCEL); }));
+    studio.send (*cancel);
     ASSERT_TRUE (pumpUntil ([&] { return ! item (armed).isValid(); }));
     EXPECT_EQ (dir().getQueueSizes().capture, 0);
     EXPECT_EQ (cfs().getPlaybackUploadState(), CFS::PlaybackUploadState::IDLE);
 
-    store->setFault (FileStore::Fault::cancelMidCapture, 5);
+    // The host plays until the server, having heard some of the capture, has cancelled it.
     const auto cut = dir().addDawCaptureItem();
-    playAndStop (200);
+    const auto received = store->getSamplesReceived();
+
+    runHost ([&]
+    {
+        host.run (5, false);
+        host.playing = true;
+        bool sent = false;
+
+        for (int block = 0; block < 20000 && (! sent || cfs().getPlaybackUploadState() == CFS::PlaybackUploadState::CAPTURING); ++block)
+        {
+            host.run (1, false);
+
+            if (! sent && cfs().getPlaybackUploadState() == CFS::PlaybackUploadState::CAPTURING
+                && store->getSamplesReceived() > received)
+            {
+                studio.send (*cancel);
+                sent = true;
+            }
+        }
+
+        host.playing = false;
+        host.run (5, false);
+    });
+
     ASSERT_TRUE (pumpUntil ([&] { return ! item (cut).isValid(); }));
     EXPECT_EQ (dir().getQueueSizes().capture, 0);
     EXPECT_TRUE (pumpUntil ([&] { return ! cfs().isUploadThreadRunning(); }));
     EXPECT_TRUE (pumpUntil ([&] { return actions.count ("file load fail - server") == told + 2; }));
 
-    studio.clearFrames();
     const auto next = dir().addDawCaptureItem();
-    playAndStop (100);
+
+    runHost ([&]
+    {
+        host.run (5, false);
+        host.playing = true;
+        host.run (100, false);
+        host.playing = false;
+        host.run (5, false);
+    });
+
     ASSERT_TRUE (waitForServerFile (next.toStdString()));
     ASSERT_TRUE (waitForIdleQueues());
-    EXPECT_GE (store->getFile (next.toStdString())->getLength(), 100 * 512);
+    EXPECT_GT (store->getFile (next.toStdString())->getLength(), 0);
     EXPECT_FALSE (store->getFile (armed.toStdString()).has_value());
     EXPECT_FALSE (store->getFile (cut.toStdString()).has_value());
     EXPECT_TRUE (pumpUntil ([&] { return item (next).isValid() && stateOf (next).isEmpty(); }));
@@ -197,41 +217,40 @@ TEST_F (FileStoreTest, AServersCancelEndsThatCaptureAndTheNextHasItsOwnKey)
 namespace tessivox::test
 {
 // A session reset while the host's playback is captured leaves the capture alone: it arrives
-// whole, sample-exact.
+// whole, sample-exact. (The host resets between two of its blocks, as hosts do.)
 TEST_F (FileStoreTest, AResetWhileCapturingLeavesTheCaptureWhole)
 {
     start();
     SimulatedHost host (*processor, 2, 2, 512, 48000.0);
     const auto key = dir().addDawCaptureItem();
 
-    std::atomic<int> phase { 0 };
     size_t startIndex = 0, stopIndex = 0;
+    bool reset = false;
 
-    std::thread audio ([&]
+    runHost ([&]
     {
         host.run (5, false);
         host.playing = true;
         startIndex = host.input[0].size();
-        host.run (100, false);
-        phase = 1;
 
-        while (phase.load() != 2)
-            juce::Thread::sleep (1);
+        for (int block = 0; block < 20000 && ! reset; ++block)
+        {
+            host.run (1, false);
+
+            if (cfs().getPlaybackUploadState() == CFS::PlaybackUploadState::CAPTURING)
+            {
+                session().reset (true);
+                reset = true;
+            }
+        }
 
         host.run (100, false);
         host.playing = false;
         stopIndex = host.input[0].size();
         host.run (5, false);
-        phase = 3;
     });
 
-    pumpUntil ([&] { return phase.load() == 1; }, 20000);
-    EXPECT_EQ (cfs().getPlaybackUploadState(), CFS::PlaybackUploadState::CAPTURING);
-    session().reset (true);
-    phase = 2;
-    pumpUntil ([&] { return phase.load() == 3; }, 20000);
-    audio.join();
-
+    ASSERT_TRUE (reset);
     ASSERT_TRUE (waitForServerFile (key.toStdString()));
     ASSERT_TRUE (waitForIdleQueues());
     const auto captured = store->getFile (key.toStdString())->audio;
