@@ -176,14 +176,7 @@ TEST_F (FileStoreTest, ThreeQueuedBouncesCompleteInOrder)
 {
     start();
 
-    std::vector<juce::String> sources;
-
-    for (int i = 0; i < 3; ++i)
-    {
-        const auto file = files / ("Source" + juce::String (i) + ".wav");
-        writeAudioFile (file, AudioFileType::wav, 24, 2, 5000 + 1000 * i, 48000.0, i + 1);
-        sources.push_back (uploadAndLoad (file));
-    }
+    const auto sources = uploadSources ("Source", 3, 2, 5000, 1000, 1);
 
     const auto out = files / "out";
     ASSERT_TRUE (out.createDirectory());
@@ -301,9 +294,7 @@ namespace tessivox::test
 // with its own source's audio.
 TEST_F (FileStoreTest, CancelledBouncesLeaveTheOtherFilesWholeAndTheirOwn)
 {
-    FileStore::Settings slow;
-    slow.packetDelayMs = 2;
-    start (slow);
+    start (FileStore::Settings::paced (2));
 
     const auto out = files / "out";
     ASSERT_TRUE (out.createDirectory());
@@ -323,14 +314,8 @@ TEST_F (FileStoreTest, CancelledBouncesLeaveTheOtherFilesWholeAndTheirOwn)
     EXPECT_FALSE (item (key).isValid());
 
     // Three queued; the second goes before its turn.
-    std::vector<juce::String> sources, results;
-
-    for (int i = 0; i < 3; ++i)
-    {
-        const auto file = files / ("Part" + juce::String (i) + ".wav");
-        writeAudioFile (file, AudioFileType::wav, 24, 1, 3000 + 500 * i, 48000.0, i + 4);
-        sources.push_back (uploadAndLoad (file));
-    }
+    const auto sources = uploadSources ("Part", 3, 1, 3000, 500, 4);
+    std::vector<juce::String> results;
 
     const auto queued = files / "queued";
     ASSERT_TRUE (queued.createDirectory());

@@ -39,9 +39,7 @@ bool isThreeNodeTree (const juce::ValueTree& root)
 
 TEST_F (FileStoreTest, EveryFaultLeavesNoPartialFileEmptyQueuesAndAWorkingReconnect)
 {
-    FileStore::Settings settings;
-    settings.packetDelayMs = 1;
-    start (settings);
+    start (FileStore::Settings::paced (1));
 
     const auto out = files / "out";
     ASSERT_TRUE (out.createDirectory());

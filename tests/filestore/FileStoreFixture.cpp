@@ -234,6 +234,21 @@ juce::String FileStoreTest::uploadAndLoad (const juce::File& file)
     return key;
 }
 
+std::vector<juce::String> FileStoreTest::uploadSources (const juce::String& prefix, int count, int channels,
+                                                        int firstLength, int step, int firstSeed)
+{
+    std::vector<juce::String> keys;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto file = files / (prefix + juce::String (i) + ".wav");
+        writeAudioFile (file, AudioFileType::wav, 24, channels, firstLength + step * i, 48000.0, firstSeed + i);
+        keys.push_back (uploadAndLoad (file));
+    }
+
+    return keys;
+}
+
 bool FileStoreTest::reconnect()
 {
     const auto rebuilds = countRebuilds();

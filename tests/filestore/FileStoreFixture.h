@@ -72,6 +72,11 @@ protected:
     // Uploads a file to the server and loads it into channel 0; returns its key.
     juce::String uploadAndLoad (const juce::File& file);
 
+    // Uploads `count` test files named prefix0.wav, prefix1.wav ... of `channels` channels and
+    // firstLength + step * i frames (seeded apart), each loaded into channel 0 in turn; their keys.
+    std::vector<juce::String> uploadSources (const juce::String& prefix, int count, int channels, int firstLength,
+                                             int step, int firstSeed);
+
     // Waits until the processor is connected again after a loss, with its directory.
     bool reconnect();
 

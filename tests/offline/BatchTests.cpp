@@ -133,9 +133,7 @@ TEST_F (BatchTest, MoreThanAnHourOfFilesIsCutWithAWarningAndExactlyAnHourFits)
 
 TEST_F (BatchTest, ALostLinkFailsTheRunningJobVisiblyAndKeepsTheOldFile)
 {
-    FileStore::Settings slow;
-    slow.packetDelayMs = 3;
-    start (slow);
+    start (FileStore::Settings::paced (3));
     ASSERT_TRUE (bounceIntoOut());
 
     writeAudioFile (files / "Kick.wav", AudioFileType::wav, 24, 2, 48000, 48000.0, 1);
@@ -232,9 +230,7 @@ TEST_F (BatchTest, AServersCancelOfAJobsUploadFailsItAndStopsTheBatch)
 // again, whole.
 TEST_F (BatchTest, StopMidBounceLeavesNoFileAndTheJobRunsAgainWhole)
 {
-    FileStore::Settings slow;
-    slow.packetDelayMs = 3;
-    start (slow);
+    start (FileStore::Settings::paced (3));
     ASSERT_TRUE (bounceIntoOut());
     writeAudioFile (files / "Kick.wav", AudioFileType::wav, 24, 2, 96000, 48000.0, 1);
 

@@ -130,9 +130,7 @@ TEST_F (BouncePageTest, ChoicesAreStoredAsItemIdsAndAStoredValueThatMatchesNothi
 TEST_F (BouncePageTest, ABounceWritesTheChosenWavAndEveryTailGoesOnTheWire)
 {
     // Paced, so that the page sees the bounce running however busy the machine is.
-    FileStore::Settings paced;
-    paced.packetDelayMs = 2;
-    start (paced);
+    start (FileStore::Settings::paced (2));
     openPage (liveHost());
     prepareSource();
 
@@ -274,9 +272,7 @@ TEST_F (BouncePageTest, TheChecksAskBeforeABounceAndOnlyYesStartsIt)
 
 TEST_F (BouncePageTest, TheListDownloadsAsksBeforeItReplacesDeletesAndCancels)
 {
-    FileStore::Settings slow;
-    slow.packetDelayMs = 2;
-    start (slow);
+    start (FileStore::Settings::paced (2));
     openPage (liveHost());
     ASSERT_TRUE (out.createDirectory());
     settings().setValue ("recorderWavDir", out.getFullPathName());
@@ -357,9 +353,7 @@ TEST_F (BouncePageTest, TheListDownloadsAsksBeforeItReplacesDeletesAndCancels)
 
 TEST_F (BouncePageTest, ALostLinkMidBounceOrMidDownloadKeepsTheOldFileAndSaysSo)
 {
-    FileStore::Settings slow;
-    slow.packetDelayMs = 3;
-    start (slow);
+    start (FileStore::Settings::paced (3));
     openPage (liveHost());
     prepareSource();
 

@@ -57,6 +57,14 @@ public:
         bool percentBeforeComplete = true;  // CFS_PROCESS_COMPLETE 100 before OFFLINE PROCESS_COMPLETE
         int packetDelayMs = 0;              // between the streamed packets of a process or download
         bool keepAudio = true;              // false: uploads and captures are decoded, counted, not kept
+
+        // The defaults, with the streamed packets this far apart.
+        static Settings paced (int packetDelayMs)
+        {
+            Settings settings;
+            settings.packetDelayMs = packetDelayMs;
+            return settings;
+        }
     };
 
     enum class Fault
