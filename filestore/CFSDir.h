@@ -16,9 +16,10 @@
 //
 // Action texts. To the session (and the pages through it): "capture start", "capture stop",
 // "load start", "processing start", "processing stop", "upload stop", "load failed - format",
-// "load failed - missing", "load failed - server", "cancel arm capture - count", "capture dropped samples",
-// "local file location unwritable - download", "local file location unwritable - process",
-// "local file write failed - download", "local file write failed - process".
+// "load failed - missing", "load failed - server", "cancel arm capture - count",
+// "capture dropped samples", "local file location unwritable - download",
+// "local file location unwritable - process", "local file write failed - download",
+// "local file write failed - process".
 //
 // The code is split by concern: CFSDir.cpp (tree, rebuild, state dump), CFSDirHub.cpp (event hub,
 // link loss, host transport), CFSDirUpload.cpp, CFSDirCapture.cpp, CFSDirCommands.cpp, CFSDirLoad.cpp (loads and peaks),

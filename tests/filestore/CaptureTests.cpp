@@ -154,7 +154,11 @@ TEST_F (FileStoreTest, AServersCancelEndsThatCaptureAndTheNextHasItsOwnKey)
     start();
     SimulatedHost host (*processor, 2, 2, 512, 48000.0);
     const auto told = actions.count ("file load fail - server");
-    const auto cancel = makeMessage<CFS_ADD_AUDIO_FROM_PLAYBACK> ([] (auto& r) { r.set_event (msg_cfs_add_audio_from_playback::CANCEL); });
+    const auto cancel = makeMessage<CFS_ADD_AUDIO_FROM_PLAYBACK> ([] (auto& r)
+    {
+        r.set_event (msg_cfs_add_audio_from_playback::CANCEL);
+    });
+    const auto capturing = [&] { return cfs().getPlaybackUploadState() == CFS::PlaybackUploadState::CAPTURING; };
 
     const auto armed = dir().addDawCaptureItem();
     studio.send (*cancel);
@@ -172,12 +176,11 @@ TEST_F (FileStoreTest, AServersCancelEndsThatCaptureAndTheNextHasItsOwnKey)
         host.playing = true;
         bool sent = false;
 
-        for (int block = 0; block < 20000 && (! sent || cfs().getPlaybackUploadState() == CFS::PlaybackUploadState::CAPTURING); ++block)
+        for (int block = 0; block < 20000 && (! sent || capturing()); ++block)
         {
             host.run (1, false);
 
-            if (! sent && cfs().getPlaybackUploadState() == CFS::PlaybackUploadState::CAPTURING
-                && store->getSamplesReceived() > received)
+            if (! sent && capturing() && store->getSamplesReceived() > received)
             {
                 studio.send (*cancel);
                 sent = true;

@@ -276,8 +276,17 @@ namespace tessivox::test
 TEST_F (FileStoreTest, APeakAnswerForAnotherFileLeavesTheRequestWaiting)
 {
     start();
-    const auto a = store->addFile ({ "", "A", "wav", "1001", "", "", 1, 48000, 24, 0, 0, { std::vector<float> (4000, 0.25f) } });
-    const auto b = store->addFile ({ "", "B", "wav", "1001", "", "", 1, 48000, 24, 0, 0, { std::vector<float> (4000, 0.5f) } });
+    const auto source = [&] (const char* name)
+    {
+        FileStore::StoredFile file;
+        file.name = name;
+        file.channels = 1;
+        file.audio = { std::vector<float> (4000, 0.25f) };
+        return store->addFile (file);
+    };
+
+    const auto a = source ("A");
+    const auto b = source ("B");
     const auto rebuilds = countRebuilds();
     store->sendDirectory();
     ASSERT_TRUE (waitForRebuilds (rebuilds + 1));
@@ -325,13 +334,17 @@ TEST_F (FileStoreTest, StrayMessagesAreLoggedOncePerKindAndLink)
 
     const auto counts = [&]
     {
-        return std::vector<int> { countLogLines (" Offline, CFS download audio for no download under way, itemKey 404 (further ones are not logged)"),
-                                  countLogLines (" Offline, CFS offline audio for channel 5 of 0 (further ones are not logged)"),
-                                  countLogLines (" Offline, CFS process progress 40 with no bounce queued (further ones are not logged)") };
+        std::vector<int> lines;
+
+        for (const auto* text : { "download audio for no download under way, itemKey 404",
+                                  "offline audio for channel 5 of 0", "process progress 40 with no bounce queued" })
+            lines.push_back (countLogLines (" Offline, CFS " + juce::String (text) + " (further ones are not logged)"));
+
+        return lines;
     };
 
     sendStrays();
-    ASSERT_TRUE (pumpUntil ([&] { return counts() == std::vector<int> { 1, 1, 1 }; })) << counts()[0] << counts()[1] << counts()[2];
+    ASSERT_TRUE (pumpUntil ([&] { return counts() == std::vector<int> { 1, 1, 1 }; }));
     pumpMessages (100);
     EXPECT_EQ (counts(), (std::vector<int> { 1, 1, 1 }));
 
