@@ -138,9 +138,14 @@ TEST_F (FileStoreTest, ACaptureWhoseChannelsNoLongerFitIsCancelledAndTheUserTold
     EXPECT_EQ (cfs().getPlaybackUploadState(), CFS::PlaybackUploadState::IDLE);
     EXPECT_TRUE (pumpUntil ([&] { return ! cfs().isUploadThreadRunning(); }));
 
-    const auto events = studio.getFrames (CFS_ADD_AUDIO_FROM_PLAYBACK);
-    ASSERT_FALSE (events.empty());
-    EXPECT_EQ (events.back().message->cfs_add_audio_from_playback().event(), msg_cfs_add_audio_from_playback::CANCEL);
+    // The server hears the cancel last (it may still be on its way when the user is told).
+    const auto lastEvent = [&]
+    {
+        const auto events = studio.getFrames (CFS_ADD_AUDIO_FROM_PLAYBACK);
+        return events.empty() ? -1 : (int) events.back().message->cfs_add_audio_from_playback().event();
+    };
+
+    EXPECT_TRUE (pumpUntil ([&] { return lastEvent() == msg_cfs_add_audio_from_playback::CANCEL; })) << lastEvent();
     EXPECT_TRUE (studio.getFrames (CFS_UPLOAD_AUDIO).empty());
 }
 } // namespace tessivox::test
