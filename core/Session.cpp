@@ -358,10 +358,20 @@ void Session::handleAction (const juce::String& text)
     {
         restartIdleTimers();
     }
-    else if (text == "load failed - count" || text == "load failed - missing")
+    else if (text == "load failed - count")
     {
         restartIdleTimers();
         sendActionMessage ("file load fail");
+    }
+    else if (text == "load failed - missing")
+    {
+        restartIdleTimers();
+        sendActionMessage ("file load fail - missing");
+    }
+    else if (text == "load failed - server")
+    {
+        restartIdleTimers();
+        sendActionMessage ("file load fail - server");
     }
     else if (text == "load failed - format")
     {

@@ -82,11 +82,11 @@ void Session::handleMessage (std::shared_ptr<const msg_base> message)
         case SERVER_RESET:             onServerReset (payloadOf<SERVER_RESET> (envelope)); return;
 
         case CFS_ADD_AUDIO_FROM_FILE:
-            cfs.handleUploadFileEvent (payloadOf<CFS_ADD_AUDIO_FROM_FILE> (envelope).event(), 0);
+            cfs.handleServerFileEvent (payloadOf<CFS_ADD_AUDIO_FROM_FILE> (envelope).event());
             return;
 
         case CFS_ADD_AUDIO_FROM_PLAYBACK:
-            cfs.handleUploadPlaybackEvent (payloadOf<CFS_ADD_AUDIO_FROM_PLAYBACK> (envelope).event());
+            cfs.handleServerPlaybackEvent (payloadOf<CFS_ADD_AUDIO_FROM_PLAYBACK> (envelope).event());
             return;
 
         case CFS_DOWNLOAD_AUDIO:

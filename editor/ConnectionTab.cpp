@@ -48,6 +48,9 @@ constexpr Alert alerts[] = {
     { "preset recall, not enough credits", "Not enough credits to use this preset" },
     { "file load fail", "File channel format does not match plugin channel count, insert plugin on a different track" },
     { "file load fail - format", "Invalid wav file format, possibly wrong sample format" },
+    { "file load fail - missing", "File not found, it may have been moved or deleted" },
+    { "file load fail - server", "The server stopped the file transfer, try again" },
+    { "capture samples dropped", "Upload from DAW failed, audio was dropped - try again" },
     { "local file location unwritable", "Local download file location unwritable - check permissions" },
     { "post ftrt detected", "DAW sample rate has exceeded real-time" },
 };

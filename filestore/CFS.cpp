@@ -277,6 +277,35 @@ void CFS::send (std::shared_ptr<msg_base> message, bool direct)
     }
 }
 
+void CFS::broadcast (const juce::String& text)
+{
+    sendActionMessage (text);
+
+    std::function<void (const juce::String&)> hook;
+
+    {
+        const juce::SpinLock::ScopedLockType sl (hookLock);
+        hook = broadcastHook;
+    }
+
+    if (hook)
+        hook (text);
+}
+
+void CFS::logStray (Stray kind, const juce::String& text)
+{
+    const auto bit = 1u << (unsigned int) kind;
+
+    if ((straysLogged.fetch_or (bit) & bit) == 0)
+        log (text + " (further ones are not logged)");
+}
+
+void CFS::setBroadcastHookForTests (std::function<void (const juce::String&)> hook)
+{
+    const juce::SpinLock::ScopedLockType sl (hookLock);
+    broadcastHook = std::move (hook);
+}
+
 void CFS::sendOfflineCmd (msg_offline::offline_cmd cmd, bool direct)
 {
     log ("Offline, CFS send cmd: " + juce::String ((int) cmd));
@@ -359,6 +388,9 @@ void CFS::setDLModeActive (bool active)
 //==============================================================================
 void CFS::abandonTransfers()
 {
+    // The next link logs its own strays.
+    straysLogged = 0;
+
     // The threads see the machines' DISCONNECT and end by themselves; the next reset (or the
     // destructor) waits for them. Open writers go at once, with their temporary files.
     playbackStopFlag = true;

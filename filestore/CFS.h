@@ -11,6 +11,9 @@
 // the upload threads; each machine handles one event at a time. The host's audio thread only
 // flips the capture gate and pushes samples (never a lock, a join, a send or an allocation).
 //
+// A machine takes its new state before it broadcasts the text of a transition: whoever hears the
+// text (on another thread, at once) sees the state that goes with it.
+//
 // Lock order: a machine's lock, then the queues' lock or the thread-slot lock, then channelLock,
 // then writerLock (or downloadLock). No event is fed to a machine while any of the others is held.
 //
@@ -74,6 +77,14 @@ public:
     void handleUploadPlaybackEvent (ClientAudio::playback_upload_event event);
     void handleOfflineProcessEvent (ClientAudio::offline_process_event event);
 
+    // The server's own events for the two upload machines. The server's CANCEL ends the transfer
+    // under way for good: the file upload's queue entry is marked cancelled by the server (the
+    // directory drops it rather than start it again) and the queue is told the machine is free; a
+    // capture's end is broadcast as "CFS capture cancelled " and the capture's key, for the
+    // directory to drop it. Other events go to the machines as they are. [Session thread]
+    void handleServerFileEvent (ClientAudio::file_upload_event event);
+    void handleServerPlaybackEvent (ClientAudio::playback_upload_event event);
+
     FileUploadState getFileUploadState() const noexcept { return fileUploadState.load(); }
     PlaybackUploadState getPlaybackUploadState() const noexcept { return playbackUploadState.load(); }
     OfflineProcessState getOfflineProcessState() const noexcept { return offlineProcessState.load(); }
@@ -88,10 +99,10 @@ public:
     //==============================================================================
     // Upload of a local file. [message thread]
 
-    // Starts the upload of the upload queue's head: cancels what was left, resets the channels to
-    // the file's format and tells the server START_UL. False (nothing changed) when the file does
-    // not open as WAV or AIFF with one or two channels.
-    bool beginFileUpload (const juce::File& file);
+    // Starts the upload of the upload queue's head (its file and its Item's key): cancels what was
+    // left, resets the channels to the file's format and tells the server START_UL. False (nothing
+    // changed) when the file does not open as WAV or AIFF with one or two channels.
+    bool beginFileUpload (const juce::File& file, const juce::String& key);
 
     //==============================================================================
     // Capture of the host's playback.
@@ -199,6 +210,23 @@ public:
     // The work queues, filled and drained by CFSDir under their lock.
     filestore::WorkQueues queues;
 
+    // Server messages that belong to no work under way, by kind.
+    enum class Stray
+    {
+        downloadAudio,     // CFS_DOWNLOAD_AUDIO for no download, or for another file
+        offlineAudio,      // OFFLINE_AUDIO on a channel that does not exist
+        processProgress    // CFS_PROCESS_COMPLETE with no bounce queued
+    };
+
+    // Logs such a message once per kind for each link; the rest of that kind go unlogged (a
+    // server can send any number). [any thread]
+    void logStray (Stray kind, const juce::String& text);
+
+    // Test hook: runs right after every text that a machine or an upload thread broadcasts, on the
+    // broadcasting thread and before it goes on (a test widens the window between a text and what
+    // follows it). Empty by default. [any thread]
+    void setBroadcastHookForTests (std::function<void (const juce::String&)> hook);
+
     // Counters for the upload progress. [any thread]
     struct UploadProgress
     {
@@ -249,6 +277,9 @@ private:
 
     void send (std::shared_ptr<ClientAudio::msg_base> message, bool direct);
 
+    // Broadcasts a text of the machines and threads (then runs the test hook).
+    void broadcast (const juce::String& text);
+
     // Fields read by other threads without a lock are atomic.
     std::atomic<OfflineProcessState> offlineProcessState { OfflineProcessState::DISCONNECTED };
     std::atomic<PlaybackUploadState> playbackUploadState { PlaybackUploadState::DISCONNECTED };
@@ -261,6 +292,7 @@ private:
     std::atomic<int> processChannels { 2 };   // return channels of the next process
     std::atomic<int> uploadPassCount { 0 };
     std::atomic<bool> dlModeActive { false };
+    juce::String fileUploadKey;   // the Item of the file upload under way, under fileMachineLock
 
     juce::CriticalSection fileMachineLock, playbackMachineLock, processMachineLock;
 
@@ -278,9 +310,13 @@ private:
     std::atomic<CaptureChannels*> audioCaptureChannels { nullptr };
     std::atomic<int> audioCaptureUsers { 0 };
     std::atomic<juce::int64> captureDropped { 0 };
+    std::atomic<juce::uint32> straysLogged { 0 };   // a bit per kind of Stray, for this link
 
     mutable juce::SpinLock senderLock;
     std::shared_ptr<Sender> sender;
+
+    juce::SpinLock hookLock;
+    std::function<void (const juce::String&)> broadcastHook;   // under hookLock
 
     // The process output, under writerLock.
     mutable juce::CriticalSection writerLock;

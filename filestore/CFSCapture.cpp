@@ -133,6 +133,36 @@ void CFS::handleUploadPlaybackEvent (playback_upload_event event)
          + nameOf (playback_upload_state_Name (playbackUploadState.load())));
 }
 
+void CFS::handleServerPlaybackEvent (playback_upload_event event)
+{
+    if (event != msg_cfs_add_audio_from_playback::CANCEL)
+    {
+        handleUploadPlaybackEvent (event);
+        return;
+    }
+
+    const juce::ScopedLock machine (playbackMachineLock);
+    const auto state = playbackUploadState.load();
+    const bool underWay = state == PlaybackUploadState::ARMED || state == PlaybackUploadState::CAPTURING
+                       || state == PlaybackUploadState::COMPLETING || state == PlaybackUploadState::CAPTURED;
+
+    // The capture under way is the capture queue's head: a capture armed later waits behind it.
+    juce::String key;
+
+    if (underWay)
+    {
+        const juce::ScopedLock sl (queues.lock);
+
+        if (! queues.capture.empty())
+            key = queues.capture.front().key;
+    }
+
+    handleUploadPlaybackEvent (event);
+
+    if (underWay)
+        broadcast ("CFS capture cancelled " + key);
+}
+
 // [under playbackMachineLock]
 void CFS::playbackUploadTransition (PlaybackUploadState state, playback_upload_event event)
 {
@@ -169,7 +199,7 @@ void CFS::playbackUploadTransition (PlaybackUploadState state, playback_upload_e
                     // Without its rings the capture cannot be armed: the directory drops it.
                     log ("Offline, CFS capture channels could not be made: " + juce::String (e.what()));
                     emptyUploadChannels();
-                    sendActionMessage ("CFS capture dropped samples");
+                    broadcast ("CFS capture dropped samples");
                     return;
                 }
 
@@ -208,7 +238,7 @@ void CFS::playbackUploadTransition (PlaybackUploadState state, playback_upload_e
                     startThread (playbackUploadThread, playbackStopFlag, "CFS playback upload", [this] { uploadPlaybackThread(); });
                 }
 
-                sendActionMessage ("capture start");
+                broadcast ("capture start");
             }
             else
             {
@@ -223,7 +253,7 @@ void CFS::playbackUploadTransition (PlaybackUploadState state, playback_upload_e
                 playbackStopFlag = true;
                 playbackUploadState = PlaybackUploadState::IDLE;
                 sendAddAudioFromPlaybackEvent (E::CANCEL);
-                sendActionMessage ("capture stop");
+                broadcast ("capture stop");
                 wakePlaybackThread();
             }
             else if (event == E::STOP_PB)
@@ -266,8 +296,8 @@ void CFS::playbackUploadTransition (PlaybackUploadState state, playback_upload_e
             }
             else if (event == E::WRITTEN)
             {
-                sendActionMessage ("capture stop");
-                sendActionMessage ("cfs disk write complete - playback");
+                broadcast ("capture stop");
+                broadcast ("cfs disk write complete - playback");
             }
             else
             {
@@ -283,7 +313,9 @@ void CFS::playbackUploadTransition (PlaybackUploadState state, playback_upload_e
 
 //==============================================================================
 // [playback-upload thread] Streams what the host plays while it plays; once the host has stopped
-// and one whole pass finds every ring empty, closes each stream with a frame of silence.
+// and one whole pass finds every ring empty, closes each stream with a frame of silence. That
+// pass must have begun after the stop: the host's last blocks may all come (a host rendering
+// faster than real time) between a pass that found nothing and the stop.
 void CFS::uploadPlaybackThread()
 {
     auto* self = juce::Thread::getCurrentThread();
@@ -292,8 +324,6 @@ void CFS::uploadPlaybackThread()
 
     try
     {
-        bool hadData = true;
-
         while (! playbackStopFlag)
         {
             const auto state = playbackUploadState.load();
@@ -301,10 +331,9 @@ void CFS::uploadPlaybackThread()
             if (state == PlaybackUploadState::DISCONNECTED)
                 break;
 
-            if (! hadData && (state == PlaybackUploadState::COMPLETING || state == PlaybackUploadState::CAPTURED))
-                break;
-
-            hadData = false;
+            // The audio thread pushed its last samples before the stop reached the machine.
+            const bool stopped = state == PlaybackUploadState::COMPLETING || state == PlaybackUploadState::CAPTURED;
+            bool hadData = false;
 
             for (size_t i = 0; i < channels.size(); ++i)
             {
@@ -319,6 +348,9 @@ void CFS::uploadPlaybackThread()
                     sendUploadPackets (packets, (int) i);
                 }
             }
+
+            if (stopped && ! hadData)
+                break;
 
             self->wait (capturePassPauseMs);
         }
@@ -352,11 +384,11 @@ void CFS::uploadPlaybackThread()
 
         playbackStopFlag = false;
         sendAddAudioFromPlaybackEvent (msg_cfs_add_audio_from_playback::STOP_PB);
-        sendActionMessage ("cfs upload from playback complete");
+        broadcast ("cfs upload from playback complete");
     }
     catch (const std::exception& e)
     {
         log ("Offline, CFS capture upload failed: " + juce::String (e.what()));
-        sendActionMessage ("CFS capture dropped samples");
+        broadcast ("CFS capture dropped samples");
     }
 }

@@ -22,6 +22,29 @@ const juce::String rootName ("file-store@localhost");
 
 const char* const peakProperties[] = { "right_max", "right_min", "left_max", "left_min" };
 
+// Far more Items than any real store holds.
+constexpr int maxDirectoryItems = 100000;
+
+// The elements of an XML text: every "<" that opens one (a name follows). Comments and the like
+// are not told apart; a real directory has none. Stops counting past the limit.
+int countElements (const std::string& text)
+{
+    int count = 0;
+
+    for (size_t i = 0; i + 1 < text.size() && count <= maxDirectoryItems; ++i)
+    {
+        if (text[i] != '<')
+            continue;
+
+        const auto next = (unsigned char) text[i + 1];
+
+        if (juce::CharacterFunctions::isLetter ((char) next) || next == '_' || next == ':' || next >= 0x80)
+            ++count;
+    }
+
+    return count;
+}
+
 using tessivox::fromUtf8;
 
 juce::ValueTree makeDirectory (const char* name, const char* key)
@@ -355,9 +378,18 @@ void CFSDir::handleDisplayInfo (const msg_cfs_display_info& message)
 {
     log ("CFS, Received Directory Update");
 
+    // A directory of more Items than any real store holds is refused whole, before anything is
+    // built from it: the tree stays as it was.
+    const auto& bytes = message.directory();
+
+    if (countElements (bytes) > maxDirectoryItems)
+    {
+        log ("Offline, CFS directory refused: more than " + juce::String (maxDirectoryItems) + " Items");
+        return;
+    }
+
     {
         // Text that is not UTF-8 is never read as anything.
-        const auto& bytes = message.directory();
         const juce::ScopedLock sl (textLock);
         directoryText = juce::CharPointer_UTF8::isValidString (bytes.data(), (int) bytes.size()) ? fromUtf8 (bytes)
                                                                                                : juce::String();

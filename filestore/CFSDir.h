@@ -16,9 +16,10 @@
 //
 // Action texts. To the session (and the pages through it): "capture start", "capture stop",
 // "load start", "processing start", "processing stop", "upload stop", "load failed - format",
-// "load failed - missing", "cancel arm capture - count", "capture dropped samples",
-// "local file location unwritable - download", "local file location unwritable - process",
-// "local file write failed - download", "local file write failed - process".
+// "load failed - missing", "load failed - server", "cancel arm capture - count",
+// "capture dropped samples", "local file location unwritable - download",
+// "local file location unwritable - process", "local file write failed - download",
+// "local file write failed - process".
 //
 // The code is split by concern: CFSDir.cpp (tree, rebuild, state dump), CFSDirHub.cpp (event hub,
 // link loss, host transport), CFSDirUpload.cpp, CFSDirCapture.cpp, CFSDirCommands.cpp, CFSDirLoad.cpp (loads and peaks),
@@ -250,6 +251,7 @@ private:
     void updateCaptureItem (bool started, double sampleRate, juce::int64 wallClockMs);
     void captureComplete();
     bool popCaptureHead (filestore::CaptureEntry& head);
+    void dropCancelledCapture (const juce::String& itemKey);
     void sendAddCapturedFile (const juce::String& itemKey, const juce::String& parentKey, juce::int64 startSample,
                               int channels);
 
@@ -262,6 +264,7 @@ private:
     void requestNextWaveform (bool justAdded);
     void storePeaks (const juce::String& itemKey, const std::vector<float>& left, const std::vector<float>& right);
     void loadComplete (const juce::String& itemKey);
+    void diskLoadComplete (const juce::String& itemKey);
 
     // Playback position.
     void refreshLeftSlot();
@@ -305,8 +308,8 @@ private:
     juce::int64 captureStartTimeMs = 0;   // [message thread]
 
     // The left-slot Item as the audio thread may read it.
-    std::atomic<float> leftSampleRate { 0.0f };
-    std::atomic<int> leftSamplePos { 0 }, leftSamples { 0 };
+    std::atomic<double> leftSampleRate { 0.0 };
+    std::atomic<juce::int64> leftSamplePos { 0 }, leftSamples { 0 };
     std::atomic<juce::uint32> leftSlotSequence { 0 };   // odd while the three change
 
     // Counts every CFS_DOWNLOAD_AUDIO; progress is shown on every 250th.

@@ -133,12 +133,52 @@ void CFSDir::captureComplete()
 {
     log ("Offline, CFS Arm Capture active and complete");
 
+    // The stream of a capture that was cancelled meanwhile is not announced: the queue's head may
+    // already be a capture armed since, which has captured nothing yet.
+    if (cfs.getPlaybackUploadState() != CFS::PlaybackUploadState::COMPLETING)
+    {
+        log ("Offline, CFS capture complete for no capture under way");
+        return;
+    }
+
     CaptureEntry head;
 
     if (! popCaptureHead (head))
         return;
 
     sendAddCapturedFile (head.key, sourceDirKey, captureStartSample.load(), head.channels);
+}
+
+void CFSDir::dropCancelledCapture (const juce::String& itemKey)
+{
+    CaptureEntry dropped;
+    bool found = false;
+
+    {
+        const juce::ScopedLock sl (cfs.queues.lock);
+        auto& q = cfs.queues.capture;
+
+        for (auto entry = q.begin(); entry != q.end(); ++entry)
+        {
+            if (entry->key == itemKey)
+            {
+                dropped = *entry;
+                found = true;
+                q.erase (entry);
+                break;
+            }
+        }
+    }
+
+    if (! found)
+        return;
+
+    log ("Offline, CFS capture cancelled by the server " + dropped.name + " itemKey " + itemKey);
+
+    if (auto item = findItemByKey (itemKey); item.isValid())
+        item.getParent().removeChild (item, nullptr);
+
+    sendActionMessage ("load failed - server");
 }
 
 void CFSDir::sendAddCapturedFile (const juce::String& itemKey, const juce::String& parentKey, juce::int64 startSample,

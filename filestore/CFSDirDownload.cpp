@@ -50,11 +50,11 @@ void CFSDir::downloadToLocalDisk (std::shared_ptr<juce::File> target, const juce
     DownloadEntry entry;
     entry.targetFile = std::move (target);
     entry.name = name;
-    entry.samples = (juce::int64) item["samples"];
+    entry.samples = itemFrames (item["samples"]);
     entry.parentKey = item["parent_key"].toString();
     entry.key = itemKey;
     entry.channels = (int) item["channels"];
-    entry.sampleRate = (int) item["sample_rate"];
+    entry.sampleRate = (int) itemRate (item["sample_rate"]);
 
     {
         const juce::ScopedLock sl (cfs.queues.lock);

@@ -62,6 +62,10 @@ void CFSDir::actionListenerCallback (const juce::String& text)
         cancelUploadFromPlayback();
         sendActionMessage ("cancel arm capture - count");
     }
+    else if (text.startsWith ("CFS capture cancelled"))
+    {
+        dropCancelledCapture (keyAfter ("CFS capture cancelled"));
+    }
     else if (text == "CFS capture dropped samples")
     {
         cancelUploadFromPlayback();
@@ -87,21 +91,7 @@ void CFSDir::actionListenerCallback (const juce::String& text)
     {
         const auto key = keyAfter ("cfs disk load complete - process");
         log ("Offline, CFS file load complete for key " + key);
-
-        // A queued bounce waits for its source; any other report belongs to the load queue.
-        bool bounceWaits = false;
-
-        {
-            const juce::ScopedLock sl (cfs.queues.lock);
-            const auto& q = cfs.queues.process;
-            bounceWaits = ! q.empty() && q.front().started && q.front().sourceKey.isNotEmpty()
-                       && q.front().sourceKey == key;
-        }
-
-        if (bounceWaits && cfs.getOfflineProcessState() == CFS::OfflineProcessState::CAPTURED)
-            startProcess (key);
-        else
-            loadComplete (key);
+        diskLoadComplete (key);
     }
     else if (text == "cfs processing complete")
     {
@@ -121,6 +111,45 @@ void CFSDir::actionListenerCallback (const juce::String& text)
 
         sendActionMessage ("local file write failed - process");
     }
+}
+
+// The server has loaded a file into its channels. While the process queue holds a bounce, the
+// report is the bounce's (the load queue is left alone): processing starts, once, for a bounce
+// that is ready for it (one that waits for its own source, on that source's report). A report
+// that names the active load of the load queue is that load's in any case.
+void CFSDir::diskLoadComplete (const juce::String& key)
+{
+    bool bounceQueued = false, ready = false, isActiveLoad = false;
+    juce::String sourceKey;
+
+    {
+        const juce::ScopedLock sl (cfs.queues.lock);
+        const auto& q = cfs.queues;
+
+        if (! q.process.empty())
+        {
+            const auto& head = q.process.front();
+            bounceQueued = true;
+            sourceKey = head.sourceKey;
+            ready = head.started && ! head.processing && (sourceKey.isEmpty() || sourceKey == key);
+        }
+
+        isActiveLoad = ! q.load.empty() && q.load.front().key == key;
+    }
+
+    if (! bounceQueued)
+    {
+        loadComplete (key);
+        return;
+    }
+
+    if (ready && cfs.getOfflineProcessState() == CFS::OfflineProcessState::CAPTURED)
+        startProcess (key);
+    else if (! isActiveLoad)
+        log ("Offline, CFS load complete for the bounce under way, itemKey " + key);
+
+    if (isActiveLoad && key != sourceKey)
+        loadComplete (key);
 }
 
 //==============================================================================

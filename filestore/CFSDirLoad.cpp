@@ -19,6 +19,9 @@ using tessivox::log;
 // The most (minimum, maximum) pairs kept per channel: far more columns than any view draws.
 constexpr int maxPeakPairs = 1 << 16;
 
+// The longest pause after clearing a channel (a file of some 285 million frames).
+constexpr juce::int64 maxClearPauseMs = 2000;
+
 juce::var peakArray (const std::vector<float>& values, size_t first)
 {
     juce::Array<juce::var> array;
@@ -172,7 +175,18 @@ void CFSDir::loadComplete (const juce::String& itemKey)
 
     if (head.key != itemKey)
     {
+        // The server answered another file than the one asked for: that load has failed, and
+        // the next one goes.
         log ("Offline, CFS file ERROR load complete mismatch fileKey " + itemKey + " itemKey " + head.key);
+
+        if (auto item = findItemByKey (head.key); item.isValid())
+        {
+            item.setProperty ("state", juce::String(), nullptr);
+            item.setProperty ("percentage", 0.0, nullptr);
+        }
+
+        sendActionMessage ("load failed - server");
+        loadNext (false);
         return;
     }
 
@@ -272,7 +286,7 @@ void CFSDir::removeFileItem (juce::ValueTree item, const juce::String& itemKey, 
 
     const int left = (int) item["left"];
     const int right = (int) item["right"];
-    const auto samples = (juce::int64) item["samples"];
+    const auto samples = itemFrames (item["samples"]);
 
     if (clearChannels)
     {
@@ -290,8 +304,8 @@ void CFSDir::removeFileItem (juce::ValueTree item, const juce::String& itemKey, 
         return;
 
     // The file is in place on the server: its channels are cleared, each followed by a pause that
-    // grows with the file's length.
-    const auto pauseMs = (int) (7 * (samples / 1000000 + 1));
+    // grows with the file's length (up to a bound: the length is the server's word).
+    const auto pauseMs = (int) std::min<juce::int64> (7 * (samples / 1000000 + 1), maxClearPauseMs);
 
     for (const int channel : { left, right })
     {
@@ -415,13 +429,19 @@ void CFSDir::storePeaks (const juce::String& itemKey, const std::vector<float>& 
         const juce::ScopedLock sl (cfs.queues.lock);
         auto& q = cfs.queues.waveform;
 
+        // Only the answer for the request outstanding moves the queue on: an answer for another
+        // key (a late one, or one never asked for) is stored and leaves the request waiting.
         if (! q.empty())
         {
-            if (q.front() != itemKey)
+            if (q.front() == itemKey)
+            {
+                q.pop_front();
+                advance = true;
+            }
+            else
+            {
                 log ("Offline, CFS Waveform Queue itemKey " + q.front() + " != results itemKey " + itemKey);
-
-            q.pop_front();
-            advance = true;
+            }
         }
     }
 

@@ -10,17 +10,22 @@
 
 namespace
 {
-// The left-slot file's values as the audio thread reads them.
+using filestore::itemFrames;
+using filestore::itemRate;
+using filestore::saturatingCast;
+
+// The left-slot file's values as the audio thread reads them (the directory's numbers held in
+// range, so that the arithmetic on them cannot overflow).
 struct LeftSlot
 {
-    float rate = 0.0f;
-    int position = 0;   // "sample_pos"
-    int samples = 0;
+    double rate = 0.0;
+    juce::int64 position = 0;   // "sample_pos"
+    juce::int64 samples = 0;
 };
 
 // The three values as of one moment: read again while the writer is between its two counts.
-LeftSlot readLeftSlot (const std::atomic<juce::uint32>& sequence, const std::atomic<float>& rate,
-                       const std::atomic<int>& position, const std::atomic<int>& samples) noexcept
+LeftSlot readLeftSlot (const std::atomic<juce::uint32>& sequence, const std::atomic<double>& rate,
+                       const std::atomic<juce::int64>& position, const std::atomic<juce::int64>& samples) noexcept
 {
     LeftSlot slot;
 
@@ -47,13 +52,13 @@ void CFSDir::refreshLeftSlot()
 
     if (item.isValid())
     {
-        leftSampleRate = (float) (double) item["sample_rate"];
-        leftSamplePos = (int) item["sample_pos"];
-        leftSamples = (int) item["samples"];
+        leftSampleRate = itemRate (item["sample_rate"]);
+        leftSamplePos = itemFrames (item["sample_pos"]);
+        leftSamples = itemFrames (item["samples"]);
     }
     else
     {
-        leftSampleRate = 0.0f;
+        leftSampleRate = 0.0;
         leftSamplePos = 0;
         leftSamples = 0;
     }
@@ -65,20 +70,20 @@ juce::int64 CFSDir::getLeftSamplePos() const noexcept
 {
     const auto slot = readLeftSlot (leftSlotSequence, leftSampleRate, leftSamplePos, leftSamples);
 
-    if (! (slot.rate > 0.0f))
+    if (! (slot.rate > 0.0))
         return 0;
 
-    return (juce::int64) (hostSampleRate.load() / (double) slot.rate * slot.position);
+    return saturatingCast<juce::int64> (hostSampleRate.load() / slot.rate * (double) slot.position);
 }
 
 juce::int64 CFSDir::getLeftLengthHostSamples() const noexcept
 {
     const auto slot = readLeftSlot (leftSlotSequence, leftSampleRate, leftSamplePos, leftSamples);
 
-    if (! (slot.rate > 0.0f))
+    if (! (slot.rate > 0.0))
         return 0;
 
-    return (juce::int64) (hostSampleRate.load() / (double) slot.rate * slot.samples);
+    return saturatingCast<juce::int64> (hostSampleRate.load() / slot.rate * (double) slot.samples);
 }
 
 int CFSDir::getItemLengthMs (int itemKey) const
@@ -91,13 +96,13 @@ int CFSDir::lengthMsOf (const juce::ValueTree& item)
     if (! item.isValid())
         return 0;
 
-    const auto samples = (float) (juce::int64) item["samples"];
-    const auto rate = (float) (double) item["sample_rate"];
+    const auto samples = (float) itemFrames (item["samples"]);
+    const auto rate = (float) itemRate (item["sample_rate"]);
 
     if (! (rate > 0.0f))
         return 0;
 
-    return (int) (samples / rate * 1000.0f);
+    return saturatingCast<int> ((double) (samples / rate * 1000.0f));
 }
 
 void CFSDir::setPlayheadFraction (float fraction)
@@ -110,8 +115,8 @@ void CFSDir::setPlayheadFraction (float fraction)
         return;
     }
 
-    const auto samples = (juce::int64) item["samples"];
-    const auto rate = (float) (double) item["sample_rate"];
+    const auto samples = itemFrames (item["samples"]);
+    const auto rate = (float) itemRate (item["sample_rate"]);
 
     if (! (rate > 0.0f))
     {
@@ -119,8 +124,8 @@ void CFSDir::setPlayheadFraction (float fraction)
         return;
     }
 
-    const auto length = (juce::int64) (hostSampleRate.load() / (double) rate * (double) samples);
-    const auto position = (juce::int64) ((float) length * fraction);
+    const auto length = saturatingCast<juce::int64> (hostSampleRate.load() / (double) rate * (double) samples);
+    const auto position = saturatingCast<juce::int64> ((double) ((float) length * fraction));
 
     playbackStartPosition = juce::jlimit<juce::int64> (0, length, position);
 }

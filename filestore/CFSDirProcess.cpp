@@ -275,6 +275,8 @@ void CFSDir::startProcess (const juce::String& fileKey)
             log ("Process Error - no process in the queue");
             return;
         }
+
+        cfs.queues.process.front().processing = true;
     }
 
     log ("Offline, CFS Start Offline Proccess for file key " + fileKey);
@@ -358,6 +360,11 @@ void CFSDir::processComplete()
 void CFSDir::handleProcessComplete (const msg_cfs_process_complete& message)
 {
     const int percent = message.percent();
+
+    if (getQueueSizes().process == 0)
+        cfs.logStray (CFS::Stray::processProgress, "Offline, CFS process progress " + juce::String (percent)
+                                                       + " with no bounce queued");
+
     const bool complete = percent >= 100 && cfs.noteProcessReportedComplete();
 
     onMessageThread ([percent] (CFSDir& directory) { directory.showProcessProgress (percent); });

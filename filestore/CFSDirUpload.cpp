@@ -202,16 +202,22 @@ void CFSDir::checkUploadQueue (bool justAdded)
         auto item = findItemByKey (head.key);
         const char* failure = nullptr;
 
-        if (head.file == nullptr || ! head.file->existsAsFile())
+        if (head.cancelledByServer)
+        {
+            // The server ended this upload: it is not sent again (the user may add the file again).
+            log ("Offline, CFS upload cancelled by the server, file " + head.fileName + " itemKey " + head.key);
+            failure = "load failed - server";
+        }
+        else if (head.file == nullptr || ! head.file->existsAsFile() || ! item.isValid())
+        {
             failure = "load failed - missing";
-        else if (! item.isValid())
-            failure = "load failed - missing";
+        }
         else
         {
             log ("Offline, CFS start queued file " + head.fileName + " itemkey " + head.key);
             item.setProperty ("state", "upload", nullptr);
 
-            if (cfs.beginFileUpload (*head.file))
+            if (cfs.beginFileUpload (*head.file, head.key))
             {
                 setLoaded (false);
                 setUploadActive (true);
@@ -222,7 +228,8 @@ void CFSDir::checkUploadQueue (bool justAdded)
         }
 
         // The head cannot go: it leaves the queue, the user hears of it, and the next one starts.
-        log ("Offline, CFS upload dropped, file " + head.fileName + " itemKey " + head.key);
+        if (! head.cancelledByServer)
+            log ("Offline, CFS upload dropped, file " + head.fileName + " itemKey " + head.key);
 
         {
             const juce::ScopedLock sl (cfs.queues.lock);
@@ -288,12 +295,17 @@ bool CFSDir::cancelUpload (const juce::String& itemKey)
 void CFSDir::uploadFailed()
 {
     juce::String key;
+    bool missing = false;
 
     {
         const juce::ScopedLock sl (cfs.queues.lock);
 
         if (! cfs.queues.upload.empty())
-            key = cfs.queues.upload.front().key;
+        {
+            const auto& head = cfs.queues.upload.front();
+            key = head.key;
+            missing = head.file == nullptr || ! head.file->existsAsFile();
+        }
     }
 
     log ("Offline, CFS upload failed for itemKey " + key);
@@ -312,7 +324,7 @@ void CFSDir::uploadFailed()
         cfs.handleUploadFileEvent (msg_cfs_add_audio_from_file::CANCEL, 0);
     }
 
-    sendActionMessage ("load failed - format");
+    sendActionMessage (missing ? "load failed - missing" : "load failed - format");
     checkUploadQueue (false);
 }
 
@@ -361,6 +373,14 @@ void CFSDir::uploadComplete()
             return;
 
         head = cfs.queues.upload.front();
+    }
+
+    // Only an upload whose audio has all gone out is announced: after a cancel (the server's, or
+    // the user's) the queue may already have moved on to a file that has not been sent.
+    if (head.cancelledByServer || cfs.getFileUploadState() != CFS::FileUploadState::CAPTURING)
+    {
+        log ("Offline, CFS upload complete for no upload under way, itemKey " + head.key);
+        return;
     }
 
     sendAddFile (head);

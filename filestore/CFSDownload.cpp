@@ -86,13 +86,21 @@ void CFS::handleDownloadAudio (const msg_cfs_download_audio& message)
     // Packets of a download that was stopped (or never started) have nowhere to go, and so have
     // packets of another file than the active one.
     if (downloadWriter == nullptr || fromUtf8 (message.item_key()) != downloadKey)
+    {
+        logStray (Stray::downloadAudio, "Offline, CFS download audio for no download under way, itemKey "
+                                            + fromUtf8 (message.item_key()));
         return;
+    }
 
     const int c = message.channel();
     const int n = downloadChannels;
 
     if (c < 0 || c >= n)
+    {
+        logStray (Stray::downloadAudio, "Offline, CFS download audio for channel " + juce::String (c) + " of "
+                                            + juce::String (n));
         return;
+    }
 
     const auto total = message.total_samples();
 

@@ -68,7 +68,7 @@ void CFS::announceProcessComplete()
     if (processReported100 && processCompleteReceived && ! processAnnounced)
     {
         processAnnounced = true;
-        sendActionMessage ("cfs processing complete");
+        broadcast ("cfs processing complete");
     }
 }
 
@@ -104,8 +104,8 @@ void CFS::offlineProcessTransition (OfflineProcessState state, offline_process_e
             returnChannels.clear();
         }
 
-        sendActionMessage (stopText);
         offlineProcessState = OfflineProcessState::IDLE;
+        broadcast (stopText);
         sendOfflineCmd (msg_offline::CANCEL, false);
     };
 
@@ -114,12 +114,12 @@ void CFS::offlineProcessTransition (OfflineProcessState state, offline_process_e
         case OfflineProcessState::DISCONNECTED:
             if (event == E::CONNECT)
             {
-                sendActionMessage ("offline connected");
                 offlineProcessState = OfflineProcessState::IDLE;
+                broadcast ("offline connected");
             }
             else if (event == E::CANCEL_EVENT)
             {
-                sendActionMessage ("processing stop");
+                broadcast ("processing stop");
             }
             return;
 
@@ -127,8 +127,8 @@ void CFS::offlineProcessTransition (OfflineProcessState state, offline_process_e
             if (event == E::LOAD_START)
             {
                 sendOfflineCmd (msg_offline::START_CAPTURING, true);
-                sendActionMessage ("load start");
                 offlineProcessState = OfflineProcessState::LOADING;
+                broadcast ("load start");
             }
             return;
 
@@ -143,14 +143,14 @@ void CFS::offlineProcessTransition (OfflineProcessState state, offline_process_e
                 log ("Offline, CFS cancel load from file");
                 offlineProcessState = OfflineProcessState::IDLE;
                 sendOfflineCmd (msg_offline::CANCEL, false);
-                sendActionMessage ("capture stop");
+                broadcast ("capture stop");
             }
             return;
 
         case OfflineProcessState::CAPTURED:
             if (event == E::DISK_LOAD_COMPLETE)
             {
-                sendActionMessage ("capture stop");
+                broadcast ("capture stop");
                 log ("Offline, CFS CAPTURED - sent action messages");
             }
             else if (event == E::START_PROCESSING_EVENT)
@@ -162,7 +162,7 @@ void CFS::offlineProcessTransition (OfflineProcessState state, offline_process_e
                 log ("Offline, CFS, cancel load from file");
                 offlineProcessState = OfflineProcessState::IDLE;
                 sendOfflineCmd (msg_offline::CANCEL, false);
-                sendActionMessage ("processing stop");
+                broadcast ("processing stop");
             }
             return;
 
@@ -171,8 +171,8 @@ void CFS::offlineProcessTransition (OfflineProcessState state, offline_process_e
             {
                 processCompleteReceived = true;
                 finishProcessOutput ("complete");
-                sendActionMessage ("processing stop");
                 offlineProcessState = OfflineProcessState::PROCESSED;
+                broadcast ("processing stop");
                 announceProcessComplete();
             }
             else if (event == E::CANCEL_EVENT)
@@ -195,8 +195,8 @@ void CFS::offlineProcessTransition (OfflineProcessState state, offline_process_e
         case OfflineProcessState::PROCESSED:
             if (event == E::DISK_LOAD_COMPLETE)
             {
-                sendActionMessage ("capture stop");
                 offlineProcessState = OfflineProcessState::CAPTURED;
+                broadcast ("capture stop");
             }
             else if (event == E::START_PROCESSING_EVENT)
             {
@@ -232,7 +232,7 @@ void CFS::startProcessing()
         current->clearAudio();
 
     sendOfflineCmd (msg_offline::START_PROCESSING, false);
-    sendActionMessage ("processing start");
+    broadcast ("processing start");
 }
 
 void CFS::openProcessOutputFile()
@@ -257,7 +257,7 @@ void CFS::openProcessOutputFile()
     if (processWriter == nullptr)
     {
         log ("Offline, CFS process output cannot be written: " + error);
-        sendActionMessage ("CFS process file location unwritable");
+        broadcast ("CFS process file location unwritable");
     }
 }
 
@@ -278,7 +278,7 @@ void CFS::finishProcessOutput (const char* why)
     else
     {
         log ("Offline, CFS process output failed (" + juce::String (why) + "): " + error);
-        sendActionMessage ("CFS process file write failed");
+        broadcast ("CFS process file write failed");
     }
 
     processWriter.reset();
@@ -300,7 +300,7 @@ void CFS::handleDiskLoadComplete (const msg_cfs_disk_load_complete& message)
 
     log ("Offline, CFS Disk Load Complete file_key " + key);
     handleOfflineProcessEvent (offline_process_event::DISK_LOAD_COMPLETE);
-    sendActionMessage ("cfs disk load complete - process " + key);
+    broadcast ("cfs disk load complete - process " + key);
 }
 
 void CFS::handleOfflineAudio (std::shared_ptr<const msg_base> message)
@@ -313,7 +313,11 @@ void CFS::handleOfflineAudio (std::shared_ptr<const msg_base> message)
     const int i = audio.channel();
 
     if (i < 0 || i >= (int) returnChannels.size())
+    {
+        logStray (Stray::offlineAudio, "Offline, CFS offline audio for channel " + juce::String (i) + " of "
+                                           + juce::String ((int) returnChannels.size()));
         return;
+    }
 
     auto& channel = *returnChannels[(size_t) i];
     channel.decodeAndAppend (audio.data());
@@ -327,7 +331,7 @@ void CFS::handleOfflineAudio (std::shared_ptr<const msg_base> message)
         {
             log ("Offline, CFS process output failed: channel " + juce::String (i) + " runs ahead");
             processWriter.reset();
-            sendActionMessage ("CFS process file write failed");
+            broadcast ("CFS process file write failed");
         }
 
         for (auto& c : returnChannels)
@@ -385,7 +389,7 @@ void CFS::writeProcessedAudio (juce::int64 expectedTotal)
     {
         log ("offline, error writing wav file");
         processWriter.reset();
-        sendActionMessage ("CFS process file write failed");
+        broadcast ("CFS process file write failed");
         return;
     }
 

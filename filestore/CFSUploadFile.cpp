@@ -60,7 +60,7 @@ bool readPass (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& buffer
 } // namespace
 
 //==============================================================================
-bool CFS::beginFileUpload (const juce::File& file)
+bool CFS::beginFileUpload (const juce::File& file, const juce::String& key)
 {
     int channels = 0;
     double rate = 0.0;
@@ -81,9 +81,45 @@ bool CFS::beginFileUpload (const juce::File& file)
     }
 
     handleUploadFileEvent (msg_cfs_add_audio_from_file::CANCEL, 0);
+
+    // The reset waits for the previous upload thread, which may still feed its machine: no
+    // machine lock is held while it does.
     offlineReset (channels, channels, rate, true);
+
+    const juce::ScopedLock machine (fileMachineLock);
+    fileUploadKey = key;
     handleUploadFileEvent (msg_cfs_add_audio_from_file::START_UL, length);
     return true;
+}
+
+void CFS::handleServerFileEvent (file_upload_event event)
+{
+    if (event != msg_cfs_add_audio_from_file::CANCEL)
+    {
+        handleUploadFileEvent (event, 0);
+        return;
+    }
+
+    const juce::ScopedLock machine (fileMachineLock);
+    const auto state = fileUploadState.load();
+    const bool underWay = state == FileUploadState::WAITING_TO_SEND || state == FileUploadState::UPLOADING
+                       || state == FileUploadState::CAPTURING || state == FileUploadState::WRITING;
+
+    // Marked before the machine moves: whoever looks at the queue after the cancel finds the mark.
+    if (underWay)
+    {
+        const juce::ScopedLock sl (queues.lock);
+
+        for (auto& entry : queues.upload)
+            if (entry.key == fileUploadKey)
+                entry.cancelledByServer = true;
+    }
+
+    handleUploadFileEvent (event, 0);
+
+    // An upload thread reports its own stop; without one the queue is told here.
+    if (underWay && state != FileUploadState::UPLOADING)
+        broadcast ("cfs check upload queue");
 }
 
 //==============================================================================
@@ -146,13 +182,13 @@ void CFS::fileUploadTransition (FileUploadState state, file_upload_event event, 
                 {
                     log ("Offline, CFS upload channels could not be made: " + juce::String (e.what()));
                     emptyUploadChannels();
-                    sendActionMessage ("cfs upload failed");
+                    broadcast ("cfs upload failed");
                     return;
                 }
 
                 sendAddAudioFromFileEvent (E::START_UL, total);
-                sendActionMessage ("load start");
                 fileUploadState = FileUploadState::WAITING_TO_SEND;
+                broadcast ("load start");
             }
             else if (event == E::CANCEL)
             {
@@ -160,7 +196,7 @@ void CFS::fileUploadTransition (FileUploadState state, file_upload_event event, 
             }
             else if (event != E::CONNECT)
             {
-                sendActionMessage ("cfs check upload queue");
+                broadcast ("cfs check upload queue");
             }
             return;
 
@@ -169,7 +205,7 @@ void CFS::fileUploadTransition (FileUploadState state, file_upload_event event, 
             {
                 fileUploadState = FileUploadState::UPLOADING;
                 startFileUploadThread();
-                sendActionMessage ("load start");
+                broadcast ("load start");
             }
             else if (event == E::CANCEL)
             {
@@ -177,13 +213,11 @@ void CFS::fileUploadTransition (FileUploadState state, file_upload_event event, 
             }
             else if (event != E::CONNECT)
             {
-                sendActionMessage ("cfs check upload queue");
+                broadcast ("cfs check upload queue");
             }
             return;
 
         case FileUploadState::UPLOADING:
-            sendActionMessage ("upload stop");
-
             if (event == E::STOP_UL)
             {
                 sendAddAudioFromFileEvent (E::STOP_UL, 0);
@@ -195,6 +229,8 @@ void CFS::fileUploadTransition (FileUploadState state, file_upload_event event, 
                 fileStopFlag = true;
                 cancelFileUpload();
             }
+
+            broadcast ("upload stop");
             return;
 
         case FileUploadState::CAPTURING:
@@ -214,8 +250,8 @@ void CFS::fileUploadTransition (FileUploadState state, file_upload_event event, 
             if (event == E::SAVED_TO_DISK)
             {
                 log ("Offline, CFS Upload from File - SAVED_TO_DISK");
-                sendActionMessage ("cfs disk write complete - upload");
                 fileUploadState = FileUploadState::UPLOADED;
+                broadcast ("cfs disk write complete - upload");
             }
             else if (event == E::CANCEL)
             {
@@ -260,7 +296,7 @@ void CFS::startFileUploadThread()
     if (reader == nullptr || (int) reader->numChannels != (int) getUploadChannels().size())
     {
         log ("Offline, CFS upload file can no longer be read: " + head.fileName);
-        sendActionMessage ("cfs upload failed");
+        broadcast ("cfs upload failed");
         return;
     }
 
@@ -330,7 +366,7 @@ void CFS::uploadFileThread (std::shared_ptr<juce::AudioFormatReader> reader)
             self->wait (filePassPauseMs);
 
             if (uploadPassCount.fetch_add (1) % 30 == 0)
-                sendActionMessage ("update upload progress");
+                broadcast ("update upload progress");
         }
     }
     catch (const std::exception& e)
@@ -347,7 +383,7 @@ void CFS::uploadFileThread (std::shared_ptr<juce::AudioFormatReader> reader)
 
     if (failed)
     {
-        sendActionMessage ("cfs upload failed");
+        broadcast ("cfs upload failed");
         return;
     }
 
@@ -358,13 +394,13 @@ void CFS::uploadFileThread (std::shared_ptr<juce::AudioFormatReader> reader)
         if (! fileStopFlag && fileUploadState.load() == FileUploadState::UPLOADING)
         {
             handleUploadFileEvent (msg_cfs_add_audio_from_file::STOP_UL, 0);
-            sendActionMessage ("cfs upload complete");
-            sendActionMessage ("update upload progress");
+            broadcast ("cfs upload complete");
+            broadcast ("update upload progress");
             return;
         }
     }
 
     log ("CFS upload cancelled");
     fileStopFlag = false;
-    sendActionMessage ("cfs upload cancelled");
+    broadcast ("cfs upload cancelled");
 }

@@ -8,6 +8,7 @@
 #include <juce_core/juce_core.h>
 
 #include <deque>
+#include <limits>
 #include <memory>
 
 namespace filestore
@@ -30,6 +31,7 @@ struct UploadEntry
     int sampleRate = 0;
     juce::int64 hash = 0;        // the signed 32-bit hash of the full path, widened
     int loadChannel = -1;        // the server channel to load it into afterwards, -1 for none
+    bool cancelledByServer = false;   // the server ended its upload: it is dropped, never sent again
 };
 
 // One queued load of a server file into a server input channel.
@@ -74,6 +76,7 @@ struct ProcessEntry
     int tailMs = 0;
     std::shared_ptr<juce::File> targetFile;   // where the result is written; none keeps it on the server
     bool started = false;        // its placeholder went out and the server was asked to run it
+    bool processing = false;     // processing was started for it: a later load report starts nothing
 };
 
 // The six work queues, all under one recursive lock. The head of each is its active job.
@@ -90,6 +93,47 @@ struct WorkQueues
     // Whether any queue holds an entry with this key (the waveform queue included).
     bool holdsKey (const juce::String& key) const;
 };
+
+// Numbers of the server's directory, read so that nothing computed from them overflows: a length
+// or position in frames is held within 0 .. maxItemFrames, a sample rate outside minItemRate ..
+// maxItemRate (or no finite number) is no rate (0). Neither allocates nor locks.
+inline constexpr juce::int64 maxItemFrames = (juce::int64) 1 << 40;
+inline constexpr double minItemRate = 1.0, maxItemRate = 10000000.0;
+
+inline juce::int64 itemFrames (const juce::var& value) noexcept
+{
+    if (value.isDouble())
+    {
+        const auto frames = (double) value;
+        return frames > 0.0 ? (frames < (double) maxItemFrames ? (juce::int64) frames : maxItemFrames) : 0;
+    }
+
+    return juce::jlimit<juce::int64> (0, maxItemFrames, (juce::int64) value);
+}
+
+inline double itemRate (const juce::var& value) noexcept
+{
+    const auto rate = (double) value;
+    return rate >= minItemRate && rate <= maxItemRate ? rate : 0.0;
+}
+
+// A computed value as a whole number of its type, held within the type's range (not a number
+// gives 0). Safe on the audio thread.
+template <typename Int>
+Int saturatingCast (double value) noexcept
+{
+    if (! (value == value))
+        return 0;
+
+    constexpr auto low = (double) std::numeric_limits<Int>::min();
+    constexpr auto high = (double) std::numeric_limits<Int>::max();
+
+    // The top of a 64-bit range is not a double: stay one step inside it.
+    if (value >= high)
+        return std::numeric_limits<Int>::max();
+
+    return value <= low ? std::numeric_limits<Int>::min() : (Int) value;
+}
 
 // What the audio thread hands to the "Session" thread when the host's transport moves while the
 // file store has work for it. A plain record: it is copied through a ring without allocation.

@@ -1,6 +1,9 @@
 #include "filestore/LocalFileNames.h"
 
 #include "core/Folders.h"
+#include "filestore/ResultWavFile.h"
+
+static_assert (filestore::maxNameBytes + 4 + ResultWavFile::temporaryNameExtraBytes <= filestore::maxFileNameBytes);
 
 namespace filestore
 {
@@ -12,6 +15,26 @@ bool isForbidden (juce::juce_wchar c)
     // refuses in a name: a file made here must open on any system the user copies it to.
     return c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0x2028 || c == 0x2029
         || juce::String ("/\\:*?\"<>|").containsChar (c);
+}
+
+// The longest start of `name` that is at most `maxBytes` bytes of UTF-8, cut between characters.
+juce::String cutToBytes (const juce::String& name, int maxBytes)
+{
+    auto p = name.getCharPointer();
+    int bytes = 0, characters = 0;
+
+    while (! p.isEmpty())
+    {
+        const auto size = (int) juce::CharPointer_UTF8::getBytesRequiredFor (p.getAndAdvance());
+
+        if (bytes + size > maxBytes)
+            break;
+
+        bytes += size;
+        ++characters;
+    }
+
+    return name.substring (0, characters);
 }
 } // namespace
 
@@ -31,7 +54,7 @@ juce::String sanitiseName (const juce::String& serverName)
     while (name.startsWithChar ('.') || name.endsWithChar ('.'))
         name = (name.startsWithChar ('.') ? name.substring (1) : name.dropLastCharacters (1)).trim();
 
-    name = name.substring (0, maxNameLength).trimEnd();
+    name = cutToBytes (name.substring (0, maxNameLength), maxNameBytes).trimEnd();
 
     while (name.endsWithChar ('.'))
         name = name.dropLastCharacters (1).trimEnd();
@@ -52,10 +75,12 @@ juce::File wavFileIn (const juce::File& folder, const juce::String& serverName)
     if (name.endsWithIgnoreCase (".wav"))
         name = name.dropLastCharacters (4);
 
-    const auto file = folder.getChildFile (sanitiseName (name) + ".wav");
+    // Joined as it is: getChildFile would take a name that starts with "~" for the home folder.
+    const auto file = juce::File (folder.getFullPathName() + juce::File::getSeparatorString()
+                                  + sanitiseName (name) + ".wav");
 
-    // getChildFile resolves nothing further here (the name holds no separator), but the check
-    // costs nothing and keeps the rule in one place.
+    // The name holds no separator, so the file lies in the folder; the check costs nothing and
+    // keeps the rule in one place.
     if (file.getParentDirectory() != folder || ! file.isAChildOf (folder))
         return {};
 

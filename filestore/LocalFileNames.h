@@ -11,12 +11,18 @@ namespace filestore
 // Longest name part kept, in characters (before ".wav").
 inline constexpr int maxNameLength = 120;
 
+// Longest name part kept, in UTF-8 bytes: the name with ".wav", and the temporary sibling it is
+// written into first (ResultWavFile), stay within the 255 bytes a file system takes for a name.
+inline constexpr int maxFileNameBytes = 255;
+inline constexpr int maxNameBytes = maxFileNameBytes - 4 - 23;
+
 // Used when nothing of the server's name is usable.
 inline constexpr char fallbackName[] = "Untitled";
 
 // One path component made from the server's name: separators, control characters and the
 // characters that no common file system takes become "_", leading and trailing blanks and dots go,
-// it is cut to maxNameLength characters, and an empty result, "." or ".." becomes fallbackName.
+// it is cut to maxNameLength characters and maxNameBytes bytes (between two characters), and an
+// empty result, "." or ".." becomes fallbackName. A leading "~" is an ordinary character.
 juce::String sanitiseName (const juce::String& serverName);
 
 // The WAV file for a server name in `folder`: the sanitised name with its own ".wav" ending (any

@@ -13,7 +13,7 @@ juce::File temporarySiblingOf (const juce::File& target)
 {
     // A random name, so that two jobs (or two instances) writing the same target never share one.
     std::random_device random;
-    const auto suffix = juce::String::toHexString ((juce::int64) random() << 32 | random());
+    const auto suffix = juce::String::toHexString ((juce::int64) random() << 32 | random()).paddedLeft ('0', 16);
     return target.getSiblingFile ("." + target.getFileName() + ".part-" + suffix);
 }
 

@@ -18,6 +18,10 @@
 class ResultWavFile
 {
 public:
+    // The temporary sibling's name is the target's with this many bytes more (a leading ".", and
+    // ".part-" with 16 hexadecimal digits).
+    static constexpr int temporaryNameExtraBytes = 23;
+
     // Opens the temporary sibling of `target` for a WAV file of this format. Bits other than 16,
     // 24 and 32 (float) are refused, as are channel counts other than 1 and 2. Null when the file
     // cannot be made (the folder is missing or unwritable, the target is a folder); `error` then

@@ -2,6 +2,7 @@
 
 #include "core/LogLine.h"
 #include "core/Session.h"
+#include "offline/MenuClick.h"
 #include "offline/OfflineChecks.h"
 #include "offline/OfflineImages.h"
 
@@ -447,10 +448,11 @@ void BatchComp::actionListenerCallback (const juce::String& message)
     {
         failCurrentJob ("the connection to the server was lost");
     }
-    else if (message.startsWith ("load failed") && processingStarted == 0 && ! awaitingReset)
+    else if (message.startsWith ("file load fail") && processingStarted == 0 && ! awaitingReset)
     {
         // The upload of the current job's file could not go (the file changed or went since it
-        // was added): the batch stops there rather than wait for an Item that never comes.
+        // was added, or the server cancelled it): the batch stops there rather than wait for an
+        // Item that never comes.
         failCurrentJob ("its file could not be uploaded");
     }
     else if (message == "session reset" && awaitingReset)
@@ -735,7 +737,7 @@ juce::Component* BatchComp::refreshComponentForCell (int row, int column, bool, 
 
 void BatchComp::cellClicked (int row, int, const juce::MouseEvent& e)
 {
-    if (! idle || ! e.mods.isPopupMenu())
+    if (! idle || ! isMenuClick (e.mods))
         return;
 
     juce::PopupMenu menu;

@@ -1,6 +1,7 @@
 #include "offline/FileDragAndDropBox.h"
 
 #include "core/Session.h"
+#include "offline/MenuClick.h"
 #include "offline/OfflineImages.h"
 #include "offline/WaveformComp.h"
 
@@ -280,7 +281,7 @@ void FileDragAndDropBox::buttonClicked (juce::Button* button)
 
 void FileDragAndDropBox::mouseDown (const juce::MouseEvent& e)
 {
-    if (! isEnabled() || e.eventComponent != &fileLabel || ! e.mods.isPopupMenu())
+    if (! isEnabled() || e.eventComponent != &fileLabel || ! isMenuClick (e.mods))
         return;
 
     juce::PopupMenu menu;

@@ -1,6 +1,7 @@
 #include "offline/RecorderBouncedFiles.h"
 
 #include "core/Session.h"
+#include "offline/MenuClick.h"
 #include "offline/OfflineChecks.h"
 #include "offline/OfflineImages.h"
 #include "offline/WaveformComp.h"
@@ -199,7 +200,7 @@ void BounceFileBox::mouseDown (const juce::MouseEvent& e)
     if (! isEnabled() || e.eventComponent != &nameLabel)
         return;
 
-    if (! e.mods.isPopupMenu())
+    if (! isMenuClick (e.mods))
     {
         sendActionMessage ("selected " + juce::String (index));
         return;

@@ -321,14 +321,15 @@ double RecorderComp::getLongestSourceSeconds() const
         if ((int) item.getProperty ("left", 0) < 0)
             continue;
 
-        const auto samples = (double) (juce::int64) item.getProperty ("samples", 0);
-        const auto rate = (double) (juce::int64) item.getProperty ("sample_rate", 0);
+        const auto samples = (double) filestore::itemFrames (item.getProperty ("samples", 0));
+        const auto rate = (double) (juce::int64) filestore::itemRate (item.getProperty ("sample_rate", 0));
 
         if (rate > 0.0)
             longest = juce::jmax (longest, samples / rate);
     }
 
-    return longest;
+    // The server's numbers may say anything: the checks count in whole seconds.
+    return juce::jmin (longest, longestSourceSeconds);
 }
 
 bool RecorderComp::hasReservationConflict()

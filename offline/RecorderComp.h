@@ -24,6 +24,7 @@ class RecorderComp : public juce::Component,
 public:
     static constexpr int pageWidth = 923, pageHeight = 660;
     static constexpr double shortestSourceSeconds = 5.0;
+    static constexpr double longestSourceSeconds = 1.0e7;   // far beyond any real source
 
     RecorderComp (Session& session, OfflineHost host);
     ~RecorderComp() override;

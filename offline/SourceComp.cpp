@@ -320,6 +320,7 @@ void SourceComp::updateUpload()
     playhead.setVisible (serverSource && ! syncOption.getToggleState() && selected > 0);
 
     bool armed = false, capturing = false, busy = false;
+    juce::String captureKey;
 
     for (const auto& item : sourceDirectory)
     {
@@ -327,6 +328,9 @@ void SourceComp::updateUpload()
         armed = armed || state == "arm";
         capturing = capturing || state == "capture";
         busy = busy || state.isNotEmpty();
+
+        if (state == "arm" || state == "capture")
+            captureKey = item["key"].toString();
     }
 
     uploadButton.setEnabled (! busy);
@@ -351,13 +355,19 @@ void SourceComp::updateUpload()
         }
 
         setPromptMessage (text);
+        promptedCaptureKey = captureKey;
     }
     else if (isPromptModal())
     {
-        // The capture ended: the finished upload becomes the source.
+        // The capture ended. A finished one (its Item is being stored) becomes the source; one that
+        // failed took its Item with it and leaves the page as it was.
         uploadPrompt->exitModalState (0);
         hidePrompt();
-        audioSourceBox.setSelectedId (serverFiles, juce::sendNotificationAsync);
+
+        if (fileStore.findItem ("key", promptedCaptureKey).isValid())
+            audioSourceBox.setSelectedId (serverFiles, juce::sendNotificationAsync);
+
+        promptedCaptureKey.clear();
     }
 
     // With sync on, the waveform says so while the host plays outside the file.

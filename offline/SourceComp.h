@@ -108,6 +108,7 @@ private:
     // of its own, so the prompt is made when an upload first needs it.
     std::unique_ptr<juce::AlertWindow> uploadPrompt;
     juce::String promptMessage;
+    juce::String promptedCaptureKey;   // the capture the upload prompt is shown for
     std::vector<ImportEntry> importEntries;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SourceComp)

@@ -217,6 +217,9 @@ TEST (SessionActions, FileStoreTextsBecomeBroadcasts)
     const Case cases[] = {
         { "load failed - count", "file load fail" },
         { "load failed - format", "file load fail - format" },
+        { "load failed - missing", "file load fail - missing" },
+        { "load failed - server", "file load fail - server" },
+        { "capture dropped samples", "capture samples dropped" },
         { "cancel arm capture - count", "invalid channel count" },
         { "local file location unwritable - download", "local file location unwritable" },
         { "local file location unwritable - process", "local file location unwritable" },

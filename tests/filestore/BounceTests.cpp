@@ -17,13 +17,13 @@ void expectSameAudio (const std::vector<std::vector<float>>& server, const WavCo
 
     for (size_t c = 0; c < server.size(); ++c)
     {
-        ASSERT_EQ (server[c].size(), local.samples[c].size()) << "channel " << c;
+        ASSERT_EQ (server[c].size(), local.channel (c).size()) << "channel " << c;
         size_t differences = 0;
 
         for (size_t i = 0; i < server[c].size(); ++i)
         {
             const auto expected = bits == 16 ? std::round (server[c][i] * 32768.0f) / 32768.0f : server[c][i];
-            differences += std::abs (local.samples[c][i] - expected) > 1.0e-9f ? 1u : 0u;
+            differences += std::abs (local.channel (c)[i] - expected) > 1.0e-9f ? 1u : 0u;
         }
 
         EXPECT_EQ (differences, 0u) << "channel " << c;
@@ -151,7 +151,7 @@ TEST_F (FileStoreTest, ResultsCompleteWhicheverReportComesFirstAndACancelAfterTh
     const auto first = dir().makeResultFile (files.getFolder(), false);
     ASSERT_TRUE (dir().startSingleOfflineProcess (48000, false, false, 0, 24, std::make_shared<juce::File> (first)).isNotEmpty());
     ASSERT_TRUE (waitForIdleQueues());
-    EXPECT_EQ (readWav (first).samples.front().size(), 9000u);
+    EXPECT_EQ (readWav (first).frames(), 9000u);
 
     // The 100 % report alone does not complete a bounce: the queue waits for the server's end.
     store->withhold (FileStore::Reply::processComplete);
@@ -168,7 +168,7 @@ TEST_F (FileStoreTest, ResultsCompleteWhicheverReportComesFirstAndACancelAfterTh
     // A cancel after the 100 % report keeps the whole result.
     dir().cancelCurrentProcess();
     EXPECT_TRUE (waitForIdleQueues());
-    EXPECT_EQ (readWav (second).samples.front().size(), 9000u);
+    EXPECT_EQ (readWav (second).frames(), 9000u);
     EXPECT_FALSE (item (key).isValid());
 }
 
@@ -176,14 +176,7 @@ TEST_F (FileStoreTest, ThreeQueuedBouncesCompleteInOrder)
 {
     start();
 
-    std::vector<juce::String> sources;
-
-    for (int i = 0; i < 3; ++i)
-    {
-        const auto file = files / ("Source" + juce::String (i) + ".wav");
-        writeAudioFile (file, AudioFileType::wav, 24, 2, 5000 + 1000 * i, 48000.0, i + 1);
-        sources.push_back (uploadAndLoad (file));
-    }
+    const auto sources = uploadSources ("Source", 3, 2, 5000, 1000, 1);
 
     const auto out = files / "out";
     ASSERT_TRUE (out.createDirectory());
@@ -277,5 +270,72 @@ TEST_F (FileStoreTest, DownloadsWriteTheServersFileTrimmedToItsLength)
 
     EXPECT_TRUE (log->contains (" CFS No wav bps set so using default 24"));
     EXPECT_EQ (filesIn (out).size(), (int) keys.size()) << filesIn (out).joinIntoString (", ");
+}
+} // namespace tessivox::test
+
+namespace tessivox::test
+{
+// A result that never came is reported by the test that reads it, not by a crash.
+TEST (WavContentTest, AMissingResultReadsAsNoFrames)
+{
+    TempFolder folder;
+    const auto content = readWav (folder / "never-written.wav");
+    EXPECT_FALSE (content.read);
+    EXPECT_EQ (content.frames(), 0u);
+    EXPECT_TRUE (content.channel (0).empty());
+    EXPECT_TRUE (content.channel (1).empty());
+}
+} // namespace tessivox::test
+
+namespace tessivox::test
+{
+// The user's cancel of a running bounce keeps the file that was at its target and leaves nothing
+// of its own; cancelling a queued bounce behind the running one leaves the others whole, each
+// with its own source's audio.
+TEST_F (FileStoreTest, CancelledBouncesLeaveTheOtherFilesWholeAndTheirOwn)
+{
+    start (FileStore::Settings::paced (2));
+
+    const auto out = files / "out";
+    ASSERT_TRUE (out.createDirectory());
+    writeAudioFile (files / "Song.wav", AudioFileType::wav, 24, 2, 96000, 48000.0);
+    uploadAndLoad (files / "Song.wav");
+
+    const auto target = dir().makeResultFile (out, false);
+    ASSERT_TRUE (target.replaceWithText ("the older take"));
+    const auto key = dir().startSingleOfflineProcess (48000, false, false, 0, 24, std::make_shared<juce::File> (target));
+    ASSERT_TRUE (key.isNotEmpty());
+    ASSERT_TRUE (pumpUntil ([&] { return cfs().getProcessFramesWritten() > 0; }));
+    dir().cancelCurrentProcess();
+    ASSERT_TRUE (waitForIdleQueues());
+    EXPECT_TRUE (pumpUntil ([&] { return dir().getSourceDir()["processing_active"].toString() == "no"; }));
+    EXPECT_EQ (target.loadFileAsString(), "the older take");
+    EXPECT_EQ (filesIn (out), juce::StringArray ({ target.getFileName() }));
+    EXPECT_FALSE (item (key).isValid());
+
+    // Three queued; the second goes before its turn.
+    const auto sources = uploadSources ("Part", 3, 1, 3000, 500, 4);
+    std::vector<juce::String> results;
+
+    const auto queued = files / "queued";
+    ASSERT_TRUE (queued.createDirectory());
+
+    for (const auto& source : sources)
+        results.push_back (dir().queueOfflineProcess (source, 48000, false, false, 0, 24, queued));
+
+    dir().cancelProcess (results[1]);
+    EXPECT_FALSE (item (results[1]).isValid());
+    ASSERT_TRUE (waitForIdleQueues (30000));
+
+    EXPECT_FALSE (store->getFile (results[1].toStdString()).has_value());
+    EXPECT_EQ (filesIn (queued), juce::StringArray ({ "Part0_B1.wav", "Part2_B1.wav" }));
+
+    for (int i : { 0, 2 })
+    {
+        const auto server = store->getFile (results[(size_t) i].toStdString());
+        ASSERT_TRUE (server.has_value());
+        EXPECT_EQ (server->getLength(), 3000 + 500 * i);
+        expectSameAudio (server->audio, readWav (queued.getChildFile ("Part" + juce::String (i) + "_B1.wav")), 24);
+    }
 }
 } // namespace tessivox::test

@@ -138,9 +138,144 @@ TEST_F (FileStoreTest, ACaptureWhoseChannelsNoLongerFitIsCancelledAndTheUserTold
     EXPECT_EQ (cfs().getPlaybackUploadState(), CFS::PlaybackUploadState::IDLE);
     EXPECT_TRUE (pumpUntil ([&] { return ! cfs().isUploadThreadRunning(); }));
 
-    const auto events = studio.getFrames (CFS_ADD_AUDIO_FROM_PLAYBACK);
-    ASSERT_FALSE (events.empty());
-    EXPECT_EQ (events.back().message->cfs_add_audio_from_playback().event(), msg_cfs_add_audio_from_playback::CANCEL);
+    // The server hears the cancel last (it may still be on its way when the user is told).
+    const auto lastEvent = [&]
+    {
+        const auto events = studio.getFrames (CFS_ADD_AUDIO_FROM_PLAYBACK);
+        return events.empty() ? -1 : (int) events.back().message->cfs_add_audio_from_playback().event();
+    };
+
+    EXPECT_TRUE (pumpUntil ([&] { return lastEvent() == msg_cfs_add_audio_from_playback::CANCEL; })) << lastEvent();
     EXPECT_TRUE (studio.getFrames (CFS_UPLOAD_AUDIO).empty());
+}
+} // namespace tessivox::test
+
+namespace tessivox::test
+{
+// The server's cancel ends the capture, armed or running: its Item and its queue entry go and
+// the user is told; the next capture is announced under its own key and becomes its own file.
+TEST_F (FileStoreTest, AServersCancelEndsThatCaptureAndTheNextHasItsOwnKey)
+{
+    start();
+    SimulatedHost host (*processor, 2, 2, 512, 48000.0);
+    const auto told = actions.count ("file load fail - server");
+    const auto cancel = makeMessage<CFS_ADD_AUDIO_FROM_PLAYBACK> ([] (auto& r)
+    {
+        r.set_event (msg_cfs_add_audio_from_playback::CANCEL);
+    });
+    const auto capturing = [&] { return cfs().getPlaybackUploadState() == CFS::PlaybackUploadState::CAPTURING; };
+
+    const auto armed = dir().addDawCaptureItem();
+    studio.send (*cancel);
+    ASSERT_TRUE (pumpUntil ([&] { return ! item (armed).isValid(); }));
+    EXPECT_EQ (dir().getQueueSizes().capture, 0);
+    EXPECT_EQ (cfs().getPlaybackUploadState(), CFS::PlaybackUploadState::IDLE);
+
+    // The host plays until the server, having heard some of the capture, has cancelled it.
+    const auto cut = dir().addDawCaptureItem();
+    const auto received = store->getSamplesReceived();
+
+    runHost ([&]
+    {
+        host.run (5, false);
+        host.playing = true;
+        bool sent = false;
+
+        for (int block = 0; block < 20000 && (! sent || capturing()); ++block)
+        {
+            host.run (1, false);
+
+            if (! sent && capturing() && store->getSamplesReceived() > received)
+            {
+                studio.send (*cancel);
+                sent = true;
+            }
+        }
+
+        host.playing = false;
+        host.run (5, false);
+    });
+
+    ASSERT_TRUE (pumpUntil ([&] { return ! item (cut).isValid(); }));
+    EXPECT_EQ (dir().getQueueSizes().capture, 0);
+    EXPECT_TRUE (pumpUntil ([&] { return ! cfs().isUploadThreadRunning(); }));
+    EXPECT_TRUE (pumpUntil ([&] { return actions.count ("file load fail - server") == told + 2; }));
+
+    const auto next = dir().addDawCaptureItem();
+
+    runHost ([&]
+    {
+        host.run (5, false);
+        host.playing = true;
+        host.run (100, false);
+        host.playing = false;
+        host.run (5, false);
+    });
+
+    ASSERT_TRUE (waitForServerFile (next.toStdString()));
+    ASSERT_TRUE (waitForIdleQueues());
+    EXPECT_GT (store->getFile (next.toStdString())->getLength(), 0);
+    EXPECT_FALSE (store->getFile (armed.toStdString()).has_value());
+    EXPECT_FALSE (store->getFile (cut.toStdString()).has_value());
+    EXPECT_TRUE (pumpUntil ([&] { return item (next).isValid() && stateOf (next).isEmpty(); }));
+    EXPECT_EQ (cfs().getPlaybackUploadState(), CFS::PlaybackUploadState::IDLE);
+}
+} // namespace tessivox::test
+
+namespace tessivox::test
+{
+// A session reset while the host's playback is captured leaves the capture alone: it arrives
+// whole, sample-exact. (The host resets between two of its blocks, as hosts do.)
+TEST_F (FileStoreTest, AResetWhileCapturingLeavesTheCaptureWhole)
+{
+    start();
+    SimulatedHost host (*processor, 2, 2, 512, 48000.0);
+    const auto key = dir().addDawCaptureItem();
+
+    size_t startIndex = 0, stopIndex = 0;
+    bool reset = false;
+
+    runHost ([&]
+    {
+        host.run (5, false);
+        host.playing = true;
+        startIndex = host.input[0].size();
+
+        for (int block = 0; block < 20000 && ! reset; ++block)
+        {
+            host.run (1, false);
+
+            if (cfs().getPlaybackUploadState() == CFS::PlaybackUploadState::CAPTURING)
+            {
+                session().reset (true);
+                reset = true;
+            }
+        }
+
+        host.run (100, false);
+        host.playing = false;
+        stopIndex = host.input[0].size();
+        host.run (5, false);
+    });
+
+    ASSERT_TRUE (reset);
+    ASSERT_TRUE (waitForServerFile (key.toStdString()));
+    ASSERT_TRUE (waitForIdleQueues());
+    const auto captured = store->getFile (key.toStdString())->audio;
+    ASSERT_EQ (captured.size(), 2u);
+
+    for (size_t c = 0; c < 2; ++c)
+    {
+        const auto expected = stopIndex - startIndex;
+        ASSERT_GE (captured[c].size(), expected);
+        size_t differences = 0;
+
+        for (size_t i = 0; i < expected; ++i)
+            differences += captured[c][i] != quantise24 (host.input[c][startIndex + i]) ? 1u : 0u;
+
+        EXPECT_EQ (differences, 0u) << "channel " << c;
+    }
+
+    EXPECT_EQ (cfs().getCaptureSamplesDropped(), 0);
 }
 } // namespace tessivox::test

@@ -5,6 +5,7 @@
 #include "tests/filestore/FileStoreFixture.h"
 #include "tests/realtime/HostClock.h"
 
+#include <cstring>
 #include <thread>
 
 namespace tessivox::test
@@ -38,9 +39,7 @@ bool isThreeNodeTree (const juce::ValueTree& root)
 
 TEST_F (FileStoreTest, EveryFaultLeavesNoPartialFileEmptyQueuesAndAWorkingReconnect)
 {
-    FileStore::Settings settings;
-    settings.packetDelayMs = 1;
-    start (settings);
+    start (FileStore::Settings::paced (1));
 
     const auto out = files / "out";
     ASSERT_TRUE (out.createDirectory());
@@ -181,7 +180,18 @@ TEST_F (FileStoreTest, HostileNamesNeverWriteOutsideTheChosenFolder)
 {
     start();
 
-    const std::string hostile[] = { "../x", "/etc/x", "a\nb", std::string (10000, 'n'), "..", "C:\\win\\x", "" };
+    // Names long in bytes (77 CJK characters, 120 accented ones), and "~", which is no home folder
+    // here, all give a file whose temporary sibling fits the file system too.
+    std::string cjk, accented;
+
+    for (int i = 0; i < 77; ++i)
+        cjk += "\xe6\xbc\xa2";
+
+    for (int i = 0; i < 120; ++i)
+        accented += "\xc3\xa9";
+
+    const std::string hostile[] = { "../x", "/etc/x", "a\nb", std::string (10000, 'n'), "..", "C:\\win\\x", "",
+                                    cjk, accented, "~home" };
     std::vector<std::string> keys;
 
     for (const auto& name : hostile)
@@ -200,10 +210,14 @@ TEST_F (FileStoreTest, HostileNamesNeverWriteOutsideTheChosenFolder)
         ASSERT_EQ (target.getParentDirectory(), out) << key;
         EXPECT_TRUE (target.hasFileExtension ("wav"));
         EXPECT_LE (target.getFileName().length(), 124);
+        EXPECT_LE ((int) std::strlen (target.getFileName().toRawUTF8()) + 23, 255) << "with its temporary sibling's";
         dir().downloadToLocalDisk (std::make_shared<juce::File> (target), key);
     }
 
     ASSERT_TRUE (waitForIdleQueues());
+
+    for (const auto& key : keys)
+        EXPECT_TRUE (dir().getLocalFileFor (out, key).existsAsFile()) << dir().getLocalFileFor (out, key).getFileName();
 
     // A page that joins the folder and the server's name itself is refused.
     const auto told = actions.count ("local file location unwritable");
@@ -217,7 +231,7 @@ TEST_F (FileStoreTest, HostileNamesNeverWriteOutsideTheChosenFolder)
 
     // Everything written is in the chosen folder, and nothing else was written.
     EXPECT_EQ (filesIn (files.getFolder()).size(), filesIn (out).size() + 1) << filesIn (files.getFolder()).joinIntoString (", ");
-    EXPECT_EQ (filesIn (out).size(), 6) << filesIn (out).joinIntoString (", ");   // ".." and "" share the fallback name
+    EXPECT_EQ (filesIn (out).size(), 9) << filesIn (out).joinIntoString (", ");   // ".." and "" share the fallback name
 }
 
 TEST_F (FileStoreTest, AHostileDirectoryIsRefusedWholeAndTheTreeKept)

@@ -64,6 +64,12 @@ TestAudio writeAudioFile (const juce::File& file, AudioFileType type, int bits, 
     return audio;
 }
 
+const std::vector<float>& WavContent::channel (size_t index) const
+{
+    static const std::vector<float> none;
+    return index < samples.size() ? samples[index] : none;
+}
+
 WavContent readWav (const juce::File& file)
 {
     WavContent content;
@@ -78,6 +84,7 @@ WavContent readWav (const juce::File& file)
     if (reader == nullptr)
         return content;
 
+    content.read = true;
     content.sampleRate = reader->sampleRate;
     content.channels = (int) reader->numChannels;
     content.bits = (int) reader->bitsPerSample;
@@ -174,10 +181,15 @@ void FileStoreTest::start (FileStore::Settings storeSettings)
 
 int FileStoreTest::countRebuilds() const
 {
+    return countLogLines (" Offline, CFS update new DISPLAY_INFO");
+}
+
+int FileStoreTest::countLogLines (const juce::String& text) const
+{
     int count = 0;
 
     for (const auto& line : log->getLines())
-        if (line == " Offline, CFS update new DISPLAY_INFO")
+        if (line == text)
             ++count;
 
     return count;
@@ -220,6 +232,21 @@ juce::String FileStoreTest::uploadAndLoad (const juce::File& file)
     EXPECT_TRUE (waitForIdleQueues());
     EXPECT_TRUE (pumpUntil ([&] { return item (key).isValid() && stateOf (key).isEmpty(); }));
     return key;
+}
+
+std::vector<juce::String> FileStoreTest::uploadSources (const juce::String& prefix, int count, int channels,
+                                                        int firstLength, int step, int firstSeed)
+{
+    std::vector<juce::String> keys;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto file = files / (prefix + juce::String (i) + ".wav");
+        writeAudioFile (file, AudioFileType::wav, 24, channels, firstLength + step * i, 48000.0, firstSeed + i);
+        keys.push_back (uploadAndLoad (file));
+    }
+
+    return keys;
 }
 
 bool FileStoreTest::reconnect()

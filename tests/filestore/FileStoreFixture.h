@@ -22,12 +22,18 @@ enum class AudioFileType { wav, aiff };
 TestAudio writeAudioFile (const juce::File& file, AudioFileType type, int bits, int channels, int length,
                           double rate, int seed = 1);
 
-// The frames of a WAV file as floats, and its format.
+// The frames of a WAV file as floats, and its format. A file that is missing or does not read
+// as WAV gives no channels: read it through frames() and channel(), which answer 0 and an empty
+// channel then, so a test reports a missing result instead of crashing on it.
 struct WavContent
 {
+    bool read = false;
     double sampleRate = 0.0;
     int channels = 0, bits = 0;
     std::vector<std::vector<float>> samples;
+
+    size_t frames() const { return samples.empty() ? 0 : samples.front().size(); }
+    const std::vector<float>& channel (size_t index) const;
 };
 
 WavContent readWav (const juce::File& file);
@@ -57,11 +63,19 @@ protected:
     bool waitForRebuilds (int count, int timeoutMs = 10000);
     int countRebuilds() const;
 
+    // How many log lines are exactly this text.
+    int countLogLines (const juce::String& line) const;
+
     // Waits for the server's file with this key.
     bool waitForServerFile (const std::string& key, int timeoutMs = 20000);
 
     // Uploads a file to the server and loads it into channel 0; returns its key.
     juce::String uploadAndLoad (const juce::File& file);
+
+    // Uploads `count` test files named prefix0.wav, prefix1.wav ... of `channels` channels and
+    // firstLength + step * i frames (seeded apart), each loaded into channel 0 in turn; their keys.
+    std::vector<juce::String> uploadSources (const juce::String& prefix, int count, int channels, int firstLength,
+                                             int step, int firstSeed);
 
     // Waits until the processor is connected again after a loss, with its directory.
     bool reconnect();

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace tessivox::test
 {
 using namespace ClientAudio;
@@ -301,7 +303,7 @@ TEST_F (MachineTest, CancelOrLossInAnyStateEndsAtRestWithTheThreadsJoined)
             entry.file = std::make_shared<juce::File> (file);
             cfs->queues.upload.push_back (entry);
         }
-        ASSERT_TRUE (cfs->beginFileUpload (file));
+        ASSERT_TRUE (cfs->beginFileUpload (file, {}));
         cfs->handleUploadFileEvent (FE::READY_TO_RECV, 0);
         ASSERT_EQ (cfs->getFileUploadState(), CFS::FileUploadState::UPLOADING);
         ASSERT_TRUE (cfs->isUploadThreadRunning());
@@ -366,5 +368,46 @@ TEST_F (MachineTest, TheAudioThreadsCaptureDropsThePreRollAndEndsOnAMismatchOrAL
     EXPECT_EQ (cfs->getCaptureSamplesDropped(), 512);
     EXPECT_EQ (cfs->captureBlock (block, 2), CFS::CaptureResult::none);
     EXPECT_FALSE (cfs->closeCaptureGate());
+}
+
+// A host that renders faster than real time hands over its blocks in a burst, and may stop right
+// after one: the capture still sends every sample it took, also when its thread had just found
+// the rings empty.
+TEST_F (MachineTest, ABurstOfBlocksRightBeforeTheStopIsSentWhole)
+{
+    juce::AudioBuffer<float> block (2, 512);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 512; ++i)
+            block.setSample (c, i, 0.25f * std::sin (0.05f * (float) (i + c)));
+
+    cfs->handleUploadPlaybackEvent (PE::CONNECT);
+
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE (round);
+        cfs->offlineReset (2, 2, 48000.0, true);
+        cfs->handleUploadPlaybackEvent (PE::ARM);
+        ASSERT_TRUE (cfs->openCaptureGate());
+        cfs->handleUploadPlaybackEvent (PE::START_PB);
+
+        // One block, a pause in which the thread finds nothing, then the rest at once and the stop.
+        cfs->captureBlock (block, 2);
+        juce::Thread::sleep (25);
+
+        for (int b = 0; b < 100; ++b)
+            cfs->captureBlock (block, 2);
+
+        ASSERT_TRUE (cfs->closeCaptureGate());
+        cfs->handleUploadPlaybackEvent (PE::STOP_PB);
+        ASSERT_TRUE (pumpUntil ([&] { return ! cfs->isUploadThreadRunning(); }));
+
+        const auto progress = cfs->getUploadProgress();
+        ASSERT_TRUE (progress.hasChannel);
+        EXPECT_EQ (progress.pushed, 101 * 512 + CFS::flacFrameSamples);
+        EXPECT_EQ (progress.encoded, progress.pushed);
+
+        cfs->handleUploadPlaybackEvent (PE::CANCEL);
+    }
 }
 } // namespace tessivox::test

@@ -211,7 +211,147 @@ TEST_F (FileStoreTest, AQueueHeadThatCanNoLongerGoIsDroppedAndTheNextRuns)
     EXPECT_TRUE (store->getFile (first.toStdString()).has_value());
     EXPECT_FALSE (store->getFile (gone.toStdString()).has_value());
     EXPECT_TRUE (store->getFile (third.toStdString()).has_value());
-    EXPECT_EQ (actions.count ("file load fail"), 1);
+    EXPECT_EQ (actions.count ("file load fail - missing"), 1) << "the file is missing, not of the wrong format";
     EXPECT_FALSE (item (gone).isValid());
+}
+} // namespace tessivox::test
+
+namespace tessivox::test
+{
+// The server's load reports: while a bounce runs they are the bounce's, and a load under way
+// waits for its own; a report of another file than the one asked for fails that load visibly and
+// the next one goes.
+TEST_F (FileStoreTest, LoadReportsGoToTheBounceWhileOneRunsAndAWrongOneFailsItsLoad)
+{
+    start();
+
+    writeAudioFile (files / "Song.wav", AudioFileType::wav, 24, 2, 9000, 48000.0, 1);
+    writeAudioFile (files / "Other.wav", AudioFileType::wav, 24, 1, 2000, 48000.0, 2);
+    const auto song = uploadAndLoad (files / "Song.wav");
+    const auto other = dir().addFiles ((files / "Other.wav").getFullPathName(), 2, false);
+    ASSERT_TRUE (waitForServerFile (other.toStdString()));
+    ASSERT_TRUE (waitForIdleQueues());
+
+    store->withhold (FileStore::Reply::loadComplete);
+    dir().loadItemByKey (other, 4, true);
+    ASSERT_EQ (stateOf (other), "loading");
+
+    // The stand-in reports the bounce's source loaded after the bounce's preamble.
+    const auto target = dir().makeResultFile (files.getFolder(), false);
+    const auto result = dir().startSingleOfflineProcess (48000, false, false, 0, 24, std::make_shared<juce::File> (target));
+    ASSERT_TRUE (result.isNotEmpty());
+    ASSERT_TRUE (pumpUntil ([&] { return dir().getQueueSizes().process == 0; }, 20000));
+    EXPECT_TRUE (log->contains (" Offline, CFS file load complete for key " + song));
+    EXPECT_EQ (readWav (target).frames(), 9000u);
+    EXPECT_EQ (stateOf (other), "loading") << "its own report has not come";
+    EXPECT_EQ (dir().getQueueSizes().load, 1);
+
+    store->withhold (FileStore::Reply::loadComplete, false);
+    studio.send (*makeMessage<CFS_DISK_LOAD_COMPLETE> ([&] (auto& m) { m.set_item_key (other.toStdString()); }));
+    ASSERT_TRUE (waitForIdleQueues());
+    EXPECT_EQ (stateOf (other), "");
+
+    // A report of a file not asked for.
+    store->withhold (FileStore::Reply::loadComplete);
+    dir().loadItemByKey (other, 4, true);
+    dir().loadItemByKey (song, 0, true);
+    const auto told = actions.count ("file load fail - server");
+    studio.send (*makeMessage<CFS_DISK_LOAD_COMPLETE> ([&] (auto& m) { m.set_item_key ("404"); }));
+    ASSERT_TRUE (pumpUntil ([&] { return stateOf (song) == "loading"; }));
+    EXPECT_EQ (stateOf (other), "");
+    EXPECT_TRUE (pumpUntil ([&] { return actions.count ("file load fail - server") == told + 1; }));
+
+    store->withhold (FileStore::Reply::loadComplete, false);
+    studio.send (*makeMessage<CFS_DISK_LOAD_COMPLETE> ([&] (auto& m) { m.set_item_key (song.toStdString()); }));
+    ASSERT_TRUE (waitForIdleQueues());
+    EXPECT_EQ (stateOf (song), "");
+    EXPECT_EQ (dir().getSourceDir()["loaded"].toString(), "yes");
+}
+} // namespace tessivox::test
+
+namespace tessivox::test
+{
+// Only the answer to the peak request outstanding moves the waveform queue on; an answer for
+// another file is kept on that file and the request keeps waiting.
+TEST_F (FileStoreTest, APeakAnswerForAnotherFileLeavesTheRequestWaiting)
+{
+    start();
+    const auto source = [&] (const char* name)
+    {
+        FileStore::StoredFile file;
+        file.name = name;
+        file.channels = 1;
+        file.audio = { std::vector<float> (4000, 0.25f) };
+        return store->addFile (file);
+    };
+
+    const auto a = source ("A");
+    const auto b = source ("B");
+    const auto rebuilds = countRebuilds();
+    store->sendDirectory();
+    ASSERT_TRUE (waitForRebuilds (rebuilds + 1));
+
+    store->withhold (FileStore::Reply::peaks);
+    dir().loadWaveform (a);
+    ASSERT_EQ (dir().getQueueSizes().waveform, 1);
+
+    studio.send (*makeMessage<CFS_CURR_PEAK_INFO> ([&] (auto& m)
+    {
+        m.set_item_key (b);
+        m.add_left_peaks (-0.5f);
+        m.add_left_peaks (0.5f);
+    }));
+
+    ASSERT_TRUE (pumpUntil ([&] { return item (b)["left_max"].isArray(); }));
+    EXPECT_EQ (dir().getQueueSizes().waveform, 1) << "A's request still waits";
+
+    store->withhold (FileStore::Reply::peaks, false);
+    studio.send (*makeMessage<CFS_CURR_PEAK_INFO> ([&] (auto& m)
+    {
+        m.set_item_key (a);
+        m.add_left_peaks (-0.25f);
+        m.add_left_peaks (0.25f);
+    }));
+
+    ASSERT_TRUE (pumpUntil ([&] { return dir().getQueueSizes().waveform == 0; }));
+    EXPECT_TRUE (item (a)["left_max"].isArray());
+}
+
+// Messages that belong to nothing under way are dropped with one log line per kind and link.
+TEST_F (FileStoreTest, StrayMessagesAreLoggedOncePerKindAndLink)
+{
+    start();
+
+    const auto sendStrays = [&]
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            studio.send (*makeMessage<CFS_DOWNLOAD_AUDIO> ([] (auto& m) { m.set_item_key ("404"); }));
+            studio.send (*makeMessage<OFFLINE_AUDIO> ([] (auto& m) { m.set_channel (5); }));
+            studio.send (*makeMessage<CFS_PROCESS_COMPLETE> ([] (auto& m) { m.set_percent (40); }));
+        }
+    };
+
+    const auto counts = [&]
+    {
+        std::vector<int> lines;
+
+        for (const auto* text : { "download audio for no download under way, itemKey 404",
+                                  "offline audio for channel 5 of 0", "process progress 40 with no bounce queued" })
+            lines.push_back (countLogLines (" Offline, CFS " + juce::String (text) + " (further ones are not logged)"));
+
+        return lines;
+    };
+
+    sendStrays();
+    ASSERT_TRUE (pumpUntil ([&] { return counts() == std::vector<int> { 1, 1, 1 }; }));
+    pumpMessages (100);
+    EXPECT_EQ (counts(), (std::vector<int> { 1, 1, 1 }));
+
+    studio.closeClient();
+    ASSERT_TRUE (waitForDisconnected());
+    ASSERT_TRUE (reconnect());
+    sendStrays();
+    EXPECT_TRUE (pumpUntil ([&] { return counts() == std::vector<int> { 2, 2, 2 }; }));
 }
 } // namespace tessivox::test

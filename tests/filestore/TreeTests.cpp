@@ -244,11 +244,13 @@ TEST_F (TreeTest, TheHubMovesTheLoadQueueOnAndIgnoresWhatItDoesNotKnow)
     EXPECT_EQ (item ("42")["state"].toString(), "");
     EXPECT_EQ (item ("43")["state"].toString(), "loading");
 
-    // A report for another key than the head's: logged, the head removed, nothing started.
+    // A report for another key than the head's: logged, the head failed and removed, the next
+    // started.
     directory->actionListenerCallback ("cfs disk load complete - process 99");
     EXPECT_TRUE (log->contains (" Offline, CFS file ERROR load complete mismatch fileKey 99 itemKey 43"));
     EXPECT_EQ (directory->getQueueSizes().load, 1);
-    EXPECT_EQ (item ("44")["state"].toString(), "") << "waits, not started";
+    EXPECT_EQ (item ("43")["state"].toString(), "") << "not loading for ever";
+    EXPECT_EQ (item ("44")["state"].toString(), "loading");
 
     // A report for the head that is left ends the queue.
     directory->actionListenerCallback ("cfs disk load complete - process 44");
@@ -258,5 +260,81 @@ TEST_F (TreeTest, TheHubMovesTheLoadQueueOnAndIgnoresWhatItDoesNotKnow)
     directory->actionListenerCallback ("something else entirely");
     directory->actionListenerCallback ("CFS download file location unwritable");
     EXPECT_EQ (directory->getQueueSizes().download, 0);
+}
+} // namespace tessivox::test
+
+namespace tessivox::test
+{
+// The server's numbers say anything: what is computed from them (some of it on the audio thread)
+// stays in range, and a rate that is no rate gives lengths of 0.
+TEST_F (TreeTest, TheDirectorysNumbersNeverOverflowWhatIsComputedFromThem)
+{
+    directory->setHostFormat (48000.0, 2, 2);
+
+    struct Case
+    {
+        const char* samples;
+        const char* rate;
+        bool usable;
+    };
+
+    const Case cases[] = {
+        { "999999999999", "1e-30", false },
+        { "999999999999", "1e300", false },
+        { "999999999999", "nan", false },
+        { "999999999999", "1", true },
+        { "99999999999999999999999", "48000", true },
+        { "-5", "48000", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.samples) + " at " + c.rate);
+        receive (directoryXml (fileItem ("8", "Song", juce::String ("left=\"0\" samples=\"") + c.samples + "\" sample_rate=\""
+                                                          + c.rate + "\" sample_pos=\"" + c.samples + "\""), {}));
+
+        const auto length = directory->getLeftLengthHostSamples();
+        EXPECT_GE (directory->getLeftSamplePos(), 0);
+        EXPECT_GE (length, 0);
+        EXPECT_GE (directory->getLeftLengthMs(), 0);
+        EXPECT_EQ (directory->getLeftLengthMs(), directory->getItemLengthMs (8));
+
+        directory->setPlayheadFraction (0.5f);
+        EXPECT_GE (directory->getPlaybackStartPosition(), 0);
+        EXPECT_LE (directory->getPlaybackStartPosition(), length);
+
+        if (! c.usable)
+        {
+            EXPECT_EQ (length, 0);
+            EXPECT_EQ (directory->getLeftLengthMs(), 0);
+        }
+    }
+
+    // A day's worth of frames at 1 Hz is more milliseconds than an int holds: the most it holds.
+    receive (directoryXml (fileItem ("8", "Song", "left=\"0\" samples=\"999999999999\" sample_rate=\"1\""), {}));
+    EXPECT_EQ (directory->getLeftLengthMs(), std::numeric_limits<int>::max());
+    EXPECT_GT (directory->getLeftLengthHostSamples(), 0);
+}
+
+// A directory of more Items than any real store holds is refused whole; the tree stays.
+TEST_F (TreeTest, ADirectoryOfTooManyItemsIsRefusedWhole)
+{
+    receive (directoryXml (fileItem ("7", "Kept"), {}));
+
+    std::string items;
+
+    for (int i = 0; i < 100001; ++i)
+        items += "<Item type=\"file\" key=\"" + std::to_string (10000 + i) + "\"/>";
+
+    const auto frame = directoryXml ("@", {}).toStdString();
+    msg_cfs_display_info message;
+    message.set_directory (frame.substr (0, frame.find ('@')) + items + frame.substr (frame.find ('@') + 1));
+    directory->handleDisplayInfo (message);
+    pumpMessages (50);
+
+    EXPECT_TRUE (log->contains (" Offline, CFS directory refused: more than 100000 Items"));
+    EXPECT_EQ (rebuilds(), 1);
+    EXPECT_TRUE (item ("7").isValid());
+    EXPECT_FALSE (item ("10000").isValid());
 }
 } // namespace tessivox::test

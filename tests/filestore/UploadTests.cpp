@@ -136,3 +136,177 @@ TEST_F (FileStoreTest, FilesThatCannotGoAreRefusedAndTheUserTold)
     EXPECT_EQ (dir().getQueueSizes().upload, 0);
 }
 } // namespace tessivox::test
+
+namespace tessivox::test
+{
+// Whoever hears a machine's text acts on the machine's new state: with every text held back
+// 200 ms before its machine goes on, two queued uploads and a bounce still run to their end.
+TEST_F (FileStoreTest, AMachineHasMovedOnBeforeItsTextIsHeard)
+{
+    start();
+    cfs().setBroadcastHookForTests ([] (const juce::String&) { juce::Thread::sleep (200); });
+
+    writeAudioFile (files / "One.wav", AudioFileType::wav, 24, 2, 3000, 48000.0, 1);
+    const auto two = writeAudioFile (files / "Two.wav", AudioFileType::wav, 24, 1, 2000, 48000.0, 2);
+
+    const auto first = dir().addFiles ((files / "One.wav").getFullPathName(), 0, true);
+    const auto second = dir().addFiles ((files / "Two.wav").getFullPathName(), 2, false);
+    ASSERT_TRUE (waitForServerFile (second.toStdString(), 30000)) << "the second upload starts once the first is written";
+    ASSERT_TRUE (waitForIdleQueues (30000));
+    EXPECT_TRUE (store->getFile (second.toStdString())->audio == two.samples);
+    EXPECT_TRUE (pumpUntil ([&] { return dir().getSourceDir()["upload_active"].toString() == "no"; }));
+
+    // The first was loaded into channel 0: it bounces.
+    ASSERT_TRUE (pumpUntil ([&] { return stateOf (first).isEmpty(); }));
+    const auto target = dir().makeResultFile (files.getFolder(), false);
+    const auto result = dir().startSingleOfflineProcess (48000, false, false, 0, 24, std::make_shared<juce::File> (target));
+    ASSERT_TRUE (result.isNotEmpty());
+    ASSERT_TRUE (waitForIdleQueues (30000));
+    EXPECT_TRUE (pumpUntil ([&] { return dir().getSourceDir()["processing_active"].toString() == "no"; }));
+    EXPECT_EQ (readWav (target).frames(), 3000u);
+    EXPECT_EQ (cfs().getOfflineProcessState(), CFS::OfflineProcessState::PROCESSED);
+    EXPECT_EQ (store->getProcessesStarted(), 1) << "a load report that comes late starts nothing again";
+
+    cfs().setBroadcastHookForTests ({});
+}
+} // namespace tessivox::test
+
+namespace tessivox::test
+{
+// The server's cancel ends that upload, whether the audio is under way or not yet asked for: its
+// Item and its queue entry go, the user is told once, it is not sent again, the next file goes,
+// and the user may add the file again.
+TEST_F (FileStoreTest, AServersCancelEndsThatUploadAndTheQueueGoesOn)
+{
+    start();
+
+    const auto startsOf = [&]
+    {
+        int starts = 0;
+
+        for (const auto& e : fileEvents (studio))
+            starts += e.event() == msg_cfs_add_audio_from_file::START_UL ? 1 : 0;
+
+        return starts;
+    };
+
+    enum class When { uploading, waitingToSend };
+
+    for (const auto when : { When::uploading, When::waitingToSend })
+    {
+        const auto suffix = juce::String (when == When::uploading ? "Uploading" : "Waiting");
+        SCOPED_TRACE (suffix);
+        studio.clearFrames();
+
+        const auto cutFile = files / ("Cut" + suffix + ".wav");
+        const auto cutAudio = writeAudioFile (cutFile, AudioFileType::wav, 24, 2, 48000, 48000.0, 5);
+        const auto nextAudio = writeAudioFile (files / ("Next" + suffix + ".wav"), AudioFileType::wav, 16, 1, 2000, 48000.0, 6);
+        const auto told = actions.count ("file load fail - server");
+
+        if (when == When::uploading)
+            store->setFault (FileStore::Fault::cancelMidUpload, 10);
+        else
+            store->withhold (FileStore::Reply::readyToReceive);
+
+        const auto cut = dir().addFiles (cutFile.getFullPathName(), 0, false);
+        const auto next = dir().addFiles ((files / ("Next" + suffix + ".wav")).getFullPathName(), 2, false);
+
+        if (when == When::waitingToSend)
+        {
+            ASSERT_TRUE (pumpUntil ([&] { return startsOf() == 1; }));
+            store->withhold (FileStore::Reply::readyToReceive, false);
+            studio.send (*makeMessage<CFS_ADD_AUDIO_FROM_FILE> ([] (auto& r) { r.set_event (msg_cfs_add_audio_from_file::CANCEL); }));
+        }
+
+        ASSERT_TRUE (waitForServerFile (next.toStdString()));
+        ASSERT_TRUE (waitForIdleQueues());
+        EXPECT_TRUE (store->getFile (next.toStdString())->audio == nextAudio.samples);
+        EXPECT_FALSE (store->getFile (cut.toStdString()).has_value());
+        EXPECT_FALSE (item (cut).isValid());
+        EXPECT_EQ (startsOf(), 2) << "the cancelled file is not sent again";
+        EXPECT_TRUE (pumpUntil ([&] { return actions.count ("file load fail - server") == told + 1; }));
+        const auto dropLine = " Offline, CFS upload cancelled by the server, file " + cutFile.getFileName() + " itemKey " + cut;
+        EXPECT_EQ (countLogLines (dropLine), 1);
+        EXPECT_TRUE (pumpUntil ([&] { return dir().getSourceDir()["upload_active"].toString() == "no"; }));
+
+        // Added again, it goes whole.
+        const auto again = dir().addFiles (cutFile.getFullPathName(), 0, false);
+        ASSERT_TRUE (again.isNotEmpty());
+        ASSERT_TRUE (waitForServerFile (again.toStdString()));
+        ASSERT_TRUE (waitForIdleQueues());
+        EXPECT_TRUE (store->getFile (again.toStdString())->audio == cutAudio.samples);
+    }
+}
+} // namespace tessivox::test
+
+namespace tessivox::test
+{
+// An upload that fails once started (its file went before the server asked for the audio) is
+// dropped with a word to the user, and the file queued behind it goes.
+TEST_F (FileStoreTest, AStartedUploadThatFailsMakesWayForTheNext)
+{
+    start();
+
+    writeAudioFile (files / "Gone.wav", AudioFileType::wav, 24, 2, 48000, 48000.0, 1);
+    const auto next = writeAudioFile (files / "After.wav", AudioFileType::wav, 24, 1, 3000, 48000.0, 2);
+    store->withhold (FileStore::Reply::readyToReceive);
+
+    const auto gone = dir().addFiles ((files / "Gone.wav").getFullPathName(), 0, false);
+    const auto after = dir().addFiles ((files / "After.wav").getFullPathName(), 2, false);
+    ASSERT_TRUE (pumpUntil ([&] { return cfs().getFileUploadState() == CFS::FileUploadState::WAITING_TO_SEND; }));
+    EXPECT_EQ (stateOf (gone), "upload");
+    EXPECT_EQ (stateOf (after), "upload queued");
+
+    ASSERT_TRUE ((files / "Gone.wav").deleteFile());
+    const auto told = actions.count ("file load fail - missing");
+    store->withhold (FileStore::Reply::readyToReceive, false);
+    studio.send (*makeMessage<CFS_ADD_AUDIO_FROM_FILE> ([] (auto& r) { r.set_event (msg_cfs_add_audio_from_file::READY_TO_RECV); }));
+
+    ASSERT_TRUE (waitForServerFile (after.toStdString()));
+    ASSERT_TRUE (waitForIdleQueues());
+    EXPECT_TRUE (store->getFile (after.toStdString())->audio == next.samples);
+    EXPECT_FALSE (store->getFile (gone.toStdString()).has_value());
+    EXPECT_FALSE (item (gone).isValid());
+    EXPECT_TRUE (pumpUntil ([&] { return actions.count ("file load fail - missing") == told + 1; }));
+    EXPECT_TRUE (pumpUntil ([&] { return dir().getSourceDir()["upload_active"].toString() == "no"; }));
+}
+} // namespace tessivox::test
+
+namespace tessivox::test
+{
+// The same file added again is only assigned to its channel; once it has changed, the server's
+// copy goes and the new one is uploaded under a key of its own.
+TEST_F (FileStoreTest, TheSameFileAgainIsOnlyAssignedAndAChangedOneReplacesTheServersCopy)
+{
+    start();
+
+    const auto file = files / "Take.wav";
+    writeAudioFile (file, AudioFileType::wav, 24, 2, 4000, 48000.0, 1);
+    const auto first = dir().addFiles (file.getFullPathName(), 0, false);
+    ASSERT_TRUE (waitForServerFile (first.toStdString()));
+    ASSERT_TRUE (waitForIdleQueues());
+    studio.clearFrames();
+
+    EXPECT_TRUE (dir().addFiles (file.getFullPathName(), 2, false).isEmpty());
+    pumpMessages (100);
+    EXPECT_TRUE (fileEvents (studio).empty()) << "nothing is uploaded";
+    EXPECT_EQ ((int) item (first)["left"], 2);
+
+    // Changed since its upload (its modification time says so, to the minute).
+    const auto changed = writeAudioFile (file, AudioFileType::wav, 24, 2, 5000, 48000.0, 9);
+    ASSERT_TRUE (file.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::minutes (2)));
+
+    const auto second = dir().addFiles (file.getFullPathName(), 0, false);
+    ASSERT_TRUE (second.isNotEmpty());
+    EXPECT_NE (second, first);
+    ASSERT_TRUE (waitForServerFile (second.toStdString()));
+    ASSERT_TRUE (waitForIdleQueues());
+    EXPECT_TRUE (store->getFile (second.toStdString())->audio == changed.samples);
+    EXPECT_FALSE (store->getFile (first.toStdString()).has_value());
+
+    const auto deletes = studio.getFrames (CFS_DELETE_ENTITY);
+    ASSERT_EQ (deletes.size(), 1u);
+    EXPECT_EQ (deletes[0].message->cfs_delete_entity().entity_key_to_delete(), first.toStdString());
+    EXPECT_TRUE (pumpUntil ([&] { return ! item (first).isValid(); }));
+}
+} // namespace tessivox::test

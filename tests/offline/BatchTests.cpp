@@ -81,7 +81,7 @@ TEST_F (BatchTest, ThreeFilesBecomeThreeWavsOneAfterAnother)
         const auto content = readWav (result);
         EXPECT_EQ (content.channels, expected[i].first);
         ASSERT_EQ (content.channels, (int) content.samples.size());
-        EXPECT_EQ ((int) content.samples[0].size(), expected[i].second);
+        EXPECT_EQ ((int) content.frames(), expected[i].second);
         EXPECT_EQ (content.sampleRate, 48000.0);
     }
 
@@ -133,9 +133,7 @@ TEST_F (BatchTest, MoreThanAnHourOfFilesIsCutWithAWarningAndExactlyAnHourFits)
 
 TEST_F (BatchTest, ALostLinkFailsTheRunningJobVisiblyAndKeepsTheOldFile)
 {
-    FileStore::Settings slow;
-    slow.packetDelayMs = 3;
-    start (slow);
+    start (FileStore::Settings::paced (3));
     ASSERT_TRUE (bounceIntoOut());
 
     writeAudioFile (files / "Kick.wav", AudioFileType::wav, 24, 2, 48000, 48000.0, 1);
@@ -171,7 +169,7 @@ TEST_F (BatchTest, ALostLinkFailsTheRunningJobVisiblyAndKeepsTheOldFile)
     ASSERT_TRUE (press ("Yes"));
     ASSERT_TRUE (pumpUntil ([&] { return batch->isIdle(); }, 60000));
     EXPECT_EQ (statuses(), juce::StringArray ({ "done", "done" }));
-    EXPECT_EQ (readWav (out.getChildFile ("Kick_B1.wav")).samples[0].size(), 48000u);
+    EXPECT_EQ (readWav (out.getChildFile ("Kick_B1.wav")).frames(), 48000u);
     EXPECT_EQ (filesIn (out).size(), 2);
 }
 
@@ -201,6 +199,59 @@ TEST_F (BatchTest, AFileThatCanNoLongerBeUploadedFailsItsJobAndStopsTheBatch)
     EXPECT_TRUE (batch->getBounceButton().isEnabled());
     EXPECT_FALSE (batch->getStopButton().isEnabled());
     EXPECT_EQ (filesIn (out), juce::StringArray ({ "Kick_B1.wav" }));
+}
+
+// The server cancels the upload of the running job: the job fails and the batch stops there;
+// "Bounce" runs it again.
+TEST_F (BatchTest, AServersCancelOfAJobsUploadFailsItAndStopsTheBatch)
+{
+    start();
+    ASSERT_TRUE (bounceIntoOut());
+    writeAudioFile (files / "Kick.wav", AudioFileType::wav, 24, 2, 48000, 48000.0, 1);
+
+    openBatch();
+    batch->addFiles ({ files / "Kick.wav" });
+    store->setFault (FileStore::Fault::cancelMidUpload, 10);
+
+    const auto runTo = [&] (const juce::String& status)
+    {
+        batch->getBounceButton().triggerClick();
+        return pumpUntil ([&] { return batch->isIdle() && batch->getJob (0).status == status; }, 30000);
+    };
+
+    ASSERT_TRUE (runTo ("failed")) << statuses().joinIntoString (",");
+    EXPECT_TRUE (filesIn (out).isEmpty());
+
+    ASSERT_TRUE (runTo ("done")) << statuses().joinIntoString (",");
+    EXPECT_EQ (filesIn (out), juce::StringArray ({ "Kick_B1.wav" })) << filesIn (out).joinIntoString (",");
+}
+
+// "Stop" mid-bounce leaves nothing of that job's result and the job waiting; "Bounce" runs it
+// again, whole.
+TEST_F (BatchTest, StopMidBounceLeavesNoFileAndTheJobRunsAgainWhole)
+{
+    start (FileStore::Settings::paced (3));
+    ASSERT_TRUE (bounceIntoOut());
+    writeAudioFile (files / "Kick.wav", AudioFileType::wav, 24, 2, 96000, 48000.0, 1);
+
+    openBatch();
+    batch->addFiles ({ files / "Kick.wav" });
+    batch->getBounceButton().triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return batch->getJob (0).status == "bouncing" && cfs().getProcessFramesWritten() > 0; }, 20000))
+        << statuses().joinIntoString (",");
+
+    batch->getStopButton().triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return batch->isIdle() && dir().getQueueSizes().process == 0; }));
+    EXPECT_EQ (statuses(), juce::StringArray ({ "queued" }));
+    EXPECT_EQ (batch->getCurrentIndex(), 0);
+    pumpMessages (200);
+    EXPECT_TRUE (filesIn (out).isEmpty()) << filesIn (out).joinIntoString (",");
+
+    batch->getBounceButton().triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return batch->isIdle() && batch->getJob (0).status == "done"; }, 30000))
+        << statuses().joinIntoString (",");
+    EXPECT_EQ (filesIn (out), juce::StringArray ({ "Kick_B1.wav" }));
+    EXPECT_EQ (readWav (out.getChildFile ("Kick_B1.wav")).frames(), 96000u);
 }
 
 TEST_F (BatchTest, TheBrowserHandsTheChosenFilesAndRemembersTheirFolder)

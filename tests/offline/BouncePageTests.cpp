@@ -130,9 +130,7 @@ TEST_F (BouncePageTest, ChoicesAreStoredAsItemIdsAndAStoredValueThatMatchesNothi
 TEST_F (BouncePageTest, ABounceWritesTheChosenWavAndEveryTailGoesOnTheWire)
 {
     // Paced, so that the page sees the bounce running however busy the machine is.
-    FileStore::Settings paced;
-    paced.packetDelayMs = 2;
-    start (paced);
+    start (FileStore::Settings::paced (2));
     openPage (liveHost());
     prepareSource();
 
@@ -234,6 +232,26 @@ TEST_F (BouncePageTest, TheChecksAskBeforeABounceAndOnlyYesStartsIt)
         EXPECT_EQ (page->mayExceedCredits(), c.exceeds);
     }
 
+    // A source whose numbers are the server's nonsense counts as very long, never as less.
+    {
+        juce::ValueTree hostile ("Item");
+        hostile.setProperty ("type", "file", nullptr);
+        hostile.setProperty ("key", "666", nullptr);
+        hostile.setProperty ("left", 4, nullptr);
+        hostile.setProperty ("samples", "999999999999", nullptr);
+        hostile.setProperty ("sample_rate", "1", nullptr);
+        dir().getSourceDir().appendChild (hostile, nullptr);
+
+        rackDevice (5, {}, 1.0, 0, RESERVED);
+        ASSERT_TRUE (dispatch (session(), makeMessage<STATUS_RSP> ([&] (msg_status_rsp& s) { s.set_credits (100.0f); })));
+        EXPECT_EQ (page->getLongestSourceSeconds(), RecorderComp::longestSourceSeconds);
+        EXPECT_TRUE (page->mayExceedCredits());
+
+        hostile.setProperty ("sample_rate", "1e-30", nullptr);
+        EXPECT_LT (page->getLongestSourceSeconds(), 60.0) << "no rate: not counted";
+        dir().getSourceDir().removeChild (hostile, nullptr);
+    }
+
     // A conflict asks; "No" leaves everything as it was, "Yes" bounces.
     rackDevice (5, { { 1, now + 3000, now + 60000, "other@example.com" } }, 0.0, 0);
     page->getBounceButton().triggerClick();
@@ -254,9 +272,7 @@ TEST_F (BouncePageTest, TheChecksAskBeforeABounceAndOnlyYesStartsIt)
 
 TEST_F (BouncePageTest, TheListDownloadsAsksBeforeItReplacesDeletesAndCancels)
 {
-    FileStore::Settings slow;
-    slow.packetDelayMs = 2;
-    start (slow);
+    start (FileStore::Settings::paced (2));
     openPage (liveHost());
     ASSERT_TRUE (out.createDirectory());
     settings().setValue ("recorderWavDir", out.getFullPathName());
@@ -276,7 +292,7 @@ TEST_F (BouncePageTest, TheListDownloadsAsksBeforeItReplacesDeletesAndCancels)
     rowOf (key)->getDownloadButton().triggerClick();
     pumpMessages (50);
     ASSERT_TRUE (updateUntil ([&] { return out.getChildFile ("Mix.wav").existsAsFile() && dir().getQueueSizes().download == 0; }));
-    EXPECT_EQ (readWav (out.getChildFile ("Mix.wav")).samples[0].size(), 24000u);
+    EXPECT_EQ (readWav (out.getChildFile ("Mix.wav")).frames(), 24000u);
 
     // Again: the question first; "Cancel" keeps the file, "Yes" downloads again.
     const auto downloads = sent (CFS_DOWNLOAD_FILE).size();
@@ -294,20 +310,32 @@ TEST_F (BouncePageTest, TheListDownloadsAsksBeforeItReplacesDeletesAndCancels)
     ASSERT_TRUE (updateUntil ([&] { return dir().getQueueSizes().download == 0 && stateOf (key).isEmpty(); }));
     EXPECT_EQ (filesIn (out), juce::StringArray ({ "Mix.wav" }));
 
-    // The delete button of a downloading row cancels the download.
+    // A download queued behind another cannot be asked for again; the delete button of the
+    // downloading row cancels that download, and the queued one goes.
     const auto longKey = addServerFile ("Long", "1002", 480000);
     ASSERT_TRUE (updateUntil ([&] { return page->getBouncedFiles().getNumRows() == 2; }));
+    ASSERT_TRUE (out.getChildFile ("Mix.wav").deleteFile());
     studio.clearFrames();
     rowOf (longKey)->getDownloadButton().triggerClick();
     pumpMessages (50);
     ASSERT_TRUE (updateUntil ([&] { return rowOf (longKey) != nullptr && rowOf (longKey)->getStateLabel().getText() == "downloading"; }));
+    rowOf (key)->getDownloadButton().triggerClick();
+    pumpMessages (50);
+    ASSERT_TRUE (updateUntil ([&] { return rowOf (key) != nullptr && rowOf (key)->getStateLabel().getText() == "queued"; }));
+    EXPECT_FALSE (rowOf (key)->getDownloadButton().isEnabled());
+
     rowOf (longKey)->getDeleteButton().triggerClick();
     pumpMessages (50);
-    const auto commands = waitForSentType (CFS_DOWNLOAD_FILE, 2);
-    ASSERT_EQ (commands.size(), 2u);
+    const auto commands = waitForSentType (CFS_DOWNLOAD_FILE, 3);
+    ASSERT_EQ (commands.size(), 3u);
     EXPECT_EQ (commands[1]->cfs_download_file().cmd(), CANCEL_DL);
-    ASSERT_TRUE (updateUntil ([&] { return dir().getQueueSizes().download == 0; }));
+    EXPECT_EQ (commands[1]->cfs_download_file().item_key(), longKey.toStdString());
+    EXPECT_EQ (commands[2]->cfs_download_file().cmd(), START_DL);
+    EXPECT_EQ (commands[2]->cfs_download_file().item_key(), key.toStdString());
+    ASSERT_TRUE (updateUntil ([&] { return dir().getQueueSizes().download == 0 && stateOf (key).isEmpty(); }));
     EXPECT_FALSE (out.getChildFile ("Long.wav").exists()) << "a cancelled download leaves nothing";
+    EXPECT_EQ (readWav (out.getChildFile ("Mix.wav")).frames(), 24000u);
+    EXPECT_EQ (filesIn (out), juce::StringArray ({ "Mix.wav" }));
 
     // Delete: asked, and only "Yes" removes it on the server; the selection goes.
     studio.clearFrames();
@@ -325,9 +353,7 @@ TEST_F (BouncePageTest, TheListDownloadsAsksBeforeItReplacesDeletesAndCancels)
 
 TEST_F (BouncePageTest, ALostLinkMidBounceOrMidDownloadKeepsTheOldFileAndSaysSo)
 {
-    FileStore::Settings slow;
-    slow.packetDelayMs = 3;
-    start (slow);
+    start (FileStore::Settings::paced (3));
     openPage (liveHost());
     prepareSource();
 
@@ -355,7 +381,7 @@ TEST_F (BouncePageTest, ALostLinkMidBounceOrMidDownloadKeepsTheOldFileAndSaysSo)
     ASSERT_TRUE (waitForAlert());
     ASSERT_TRUE (press ("Yes"));
     ASSERT_TRUE (updateUntil ([&] { return bounceDone() && readWav (out.getChildFile ("Song_B1.wav")).channels == 1; }));
-    EXPECT_EQ (readWav (out.getChildFile ("Song_B1.wav")).samples[0].size(), 48000u);
+    EXPECT_EQ (readWav (out.getChildFile ("Song_B1.wav")).frames(), 48000u);
     EXPECT_TRUE (page->getNoticeLabel().getText().isEmpty());
 
     // Mid-download.

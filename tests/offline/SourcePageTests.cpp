@@ -201,6 +201,39 @@ TEST_F (SourcePageTest, TheUploadPromptFollowsTheCaptureAndItsCancelRemovesIt)
     EXPECT_TRUE (pumpUntil ([&] { return store->getFiles ("1001").size() == 1u; }, 20000));
 }
 
+// A capture that lost samples has failed: the prompt goes, the source stays as it was, and the
+// user is told.
+TEST_F (SourcePageTest, ACaptureThatDropsSamplesClosesThePromptAndKeepsTheSource)
+{
+    start();
+    openPage (plugin());
+    page->getUploadButton().triggerClick();
+    ASSERT_TRUE (updateUntil ([&] { return page->getUploadPrompt() != nullptr && page->getUploadPrompt()->isCurrentlyModal(); }));
+    auto& prompt = *page->getUploadPrompt();
+
+    for (int i = 0; i < 60; ++i)
+        hostBlock (true);
+
+    ASSERT_TRUE (updateUntil ([&] { return page->getUploadPromptMessage() == "Stop DAW playback to complete upload..."; }));
+
+    // A block the host never delivered: the session hands the loss on as it does from its audio path.
+    ASSERT_EQ (cfs().captureMissed (512), CFS::CaptureResult::dropped);
+    session().post ([this] { dir().handleHostCommand ({ filestore::HostCommand::captureDropped }); });
+
+    ASSERT_TRUE (updateUntil ([&] { return ! prompt.isCurrentlyModal(); }));
+    EXPECT_FALSE (prompt.isVisible());
+    EXPECT_TRUE (pumpUntil ([&] { return actions.count ("capture samples dropped") == 1; }));
+    EXPECT_EQ (dir().getSourceDir().getNumChildren(), 0);
+    EXPECT_EQ (dir().getQueueSizes().capture, 0);
+
+    hostBlock (false);
+    pumpMessages (100);
+    page->updateUpload();
+    pumpMessages (100);
+    EXPECT_EQ (page->getAudioSourceBox().getSelectedId(), SourceComp::daw) << "no capture became the source";
+    EXPECT_TRUE (page->getUploadButton().isEnabled());
+}
+
 TEST_F (SourcePageTest, TheOptionsTellTheServerAndAreStored)
 {
     start();

@@ -1,8 +1,12 @@
 // The waveform and playhead views: the outline's geometry from the peak arrays, the out-of-range
-// notice, the marker's arithmetic while the host plays, and moving the start point by a click.
+// notice, the marker's arithmetic while the host plays, and moving the start point by a click;
+// the clicks that open the rows' menus.
 
 #include "core/Session.h"
+#include "offline/BatchComp.h"
+#include "offline/FileDragAndDropBox.h"
 #include "offline/PlayheadComp.h"
+#include "offline/RecorderBouncedFiles.h"
 #include "offline/WaveformComp.h"
 #include "tests/offline/OfflineFixture.h"
 
@@ -186,4 +190,54 @@ TEST_F (OfflineTest, AClickMovesTheStartOnlyWhileTheHostIsStopped)
     click (100);
     EXPECT_NEAR (playhead.getStartFraction(), 0.5f, 0.001f);
     hostBlock (false);
+}
+
+// The rows' menus (rename a source file or a bounce, remove a batch job) open on a right click or
+// on a left click with Ctrl held, on every platform; a plain left click opens none.
+TEST_F (OfflineTest, RowMenusOpenOnARightClickOrALeftClickWithCtrl)
+{
+    start();
+
+    FileDragAndDropBox sourceRow (0, session());
+    juce::ValueTree bounce ("Item");
+    bounce.setProperty ("key", "7", nullptr);
+    bounce.setProperty ("name", "Mix", nullptr);
+    bounce.setProperty ("extension", "wav", nullptr);
+    BounceFileBox bounceRow (0, bounce, session());
+    BatchComp batch (session(), false, false, 48000, 0, 24);
+
+    const auto opensMenu = [] (juce::Component& on, juce::ModifierKeys mods, const std::function<void (const juce::MouseEvent&)>& press)
+    {
+        const juce::Point<float> at (5.0f, 5.0f);
+        const auto now = juce::Time::getCurrentTime();
+        press (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 &on, &on, now, at, now, 1, false));
+
+        // Looked for at once: a menu of a program that is not in front (other tests' windows
+        // may be) closes itself on its first timer.
+        const bool opened = juce::PopupMenu::dismissAllActiveMenus();
+        pumpMessages (50);
+        return opened;
+    };
+
+    struct Click
+    {
+        const char* name;
+        juce::ModifierKeys mods;
+        bool opens;
+    };
+
+    const Click clicks[] = {
+        { "right", juce::ModifierKeys::rightButtonModifier, true },
+        { "left with Ctrl", juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier, true },
+        { "left", juce::ModifierKeys::leftButtonModifier, false },
+    };
+
+    for (const auto& click : clicks)
+    {
+        SCOPED_TRACE (click.name);
+        EXPECT_EQ (opensMenu (sourceRow.getFileLabel(), click.mods, [&] (const auto& e) { sourceRow.mouseDown (e); }), click.opens);
+        EXPECT_EQ (opensMenu (bounceRow.getNameLabel(), click.mods, [&] (const auto& e) { bounceRow.mouseDown (e); }), click.opens);
+        EXPECT_EQ (opensMenu (batch, click.mods, [&] (const auto& e) { batch.cellClicked (0, 1, e); }), click.opens);
+    }
 }

@@ -248,28 +248,45 @@ void FileStore::State::onAddFromPlayback (const msg_cfs_add_audio_from_playback&
 
 void FileStore::State::onUploadAudio (const msg_cfs_upload_audio& m)
 {
-    bool closeNow = false;
+    Fault due = Fault::none;
 
     {
         std::lock_guard<std::mutex> guard (lock);
 
+        // Counts the packets of this kind of transfer for its faults.
+        const auto count = [&] (Fault close, Fault cancel)
+        {
+            if ((fault == close || fault == cancel) && ++faultCounter >= faultCount)
+                due = fault;
+        };
+
         if (capture.active)
         {
             receivePacket (capture, m.channel(), m.data());
-            closeNow = fault == Fault::closeMidCapture && ++faultCounter >= faultCount;
+            count (Fault::closeMidCapture, Fault::cancelMidCapture);
         }
         else if (upload.active)
         {
             receivePacket (upload, m.channel(), m.data());
-            closeNow = fault == Fault::closeMidUpload && ++faultCounter >= faultCount;
+            count (Fault::closeMidUpload, Fault::cancelMidUpload);
         }
 
-        if (closeNow)
+        if (due != Fault::none)
             fault = Fault::none;
+
+        // The server drops what it received of a transfer it cancels.
+        if (due == Fault::cancelMidUpload)
+            upload = {};
+        else if (due == Fault::cancelMidCapture)
+            capture = {};
     }
 
-    if (closeNow)
+    if (due == Fault::closeMidUpload || due == Fault::closeMidCapture)
         studio.closeClient();
+    else if (due == Fault::cancelMidUpload)
+        send (makeMessage<CFS_ADD_AUDIO_FROM_FILE> ([] (auto& r) { r.set_event (msg_cfs_add_audio_from_file::CANCEL); }));
+    else if (due == Fault::cancelMidCapture)
+        send (makeMessage<CFS_ADD_AUDIO_FROM_PLAYBACK> ([] (auto& r) { r.set_event (msg_cfs_add_audio_from_playback::CANCEL); }));
 }
 
 void FileStore::State::onLoadStart (const msg_cfs_load_start& m)

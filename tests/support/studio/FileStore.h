@@ -10,15 +10,17 @@
 //   - captures: START_PB, the packets, STOP_PB; the CAPTURE announcement stores the file
 //     (answered CAPTURE, then WRITTEN);
 //   - loads into server channels (CFS_DISK_LOAD_COMPLETE), CFS_CLEAR_CTS;
-//   - processing: CFS_PLACEHOLDER_FILE names the result; START_PROCESSING runs the file in
-//     channel 0 through a "chain" (a gain, at the chosen rate, with the tail), returns it as
-//     OFFLINE_AUDIO per output channel with CFS_PROCESS_COMPLETE 0 .. 100 and OFFLINE
-//     PROCESS_COMPLETE (in either order), and stores the result in "Recorder";
+//   - processing: CFS_PLACEHOLDER_FILE names the result; STOP_CAPTURING (the end of the client's
+//     preamble) is answered CFS_DISK_LOAD_COMPLETE for the file in channel 0; START_PROCESSING
+//     runs the file in channel 0 through a "chain" (a gain, at the chosen rate, with the tail),
+//     returns it as OFFLINE_AUDIO per output channel with CFS_PROCESS_COMPLETE 0 .. 100 and
+//     OFFLINE PROCESS_COMPLETE (in either order), and stores the result in "Recorder";
 //   - downloads: CFS_DOWNLOAD_AUDIO per channel, then the empty last packet;
 //   - peaks, deletes and renames.
 //
-// Faults on demand: the link closed mid-upload, mid-capture, mid-process or mid-download; a
-// corrupt FLAC packet; a withheld reply; any directory text.
+// Faults on demand: the link closed mid-upload, mid-capture, mid-process or mid-download; the
+// server's own cancel of an upload or a capture; a corrupt FLAC packet; a withheld reply; any
+// directory text.
 //
 // Handlers run on the stand-in's link reader thread; the long answers (processing, downloads)
 // stream from a thread of their own, so the reader keeps reading (a cancel is heard mid-stream).
@@ -55,6 +57,14 @@ public:
         bool percentBeforeComplete = true;  // CFS_PROCESS_COMPLETE 100 before OFFLINE PROCESS_COMPLETE
         int packetDelayMs = 0;              // between the streamed packets of a process or download
         bool keepAudio = true;              // false: uploads and captures are decoded, counted, not kept
+
+        // The defaults, with the streamed packets this far apart.
+        static Settings paced (int packetDelayMs)
+        {
+            Settings settings;
+            settings.packetDelayMs = packetDelayMs;
+            return settings;
+        }
     };
 
     enum class Fault
@@ -65,7 +75,9 @@ public:
         closeMidProcess,       // after `count` OFFLINE_AUDIO packets
         closeMidDownload,      // after `count` CFS_DOWNLOAD_AUDIO packets
         corruptProcessPacket,  // the `count`-th OFFLINE_AUDIO packet's bytes are damaged
-        corruptDownloadPacket  // the `count`-th CFS_DOWNLOAD_AUDIO packet's bytes are damaged
+        corruptDownloadPacket, // the `count`-th CFS_DOWNLOAD_AUDIO packet's bytes are damaged
+        cancelMidUpload,       // the server's CANCEL after `count` upload packets of a file
+        cancelMidCapture       // the server's CANCEL after `count` upload packets of a capture
     };
 
     // Replies that can be withheld.

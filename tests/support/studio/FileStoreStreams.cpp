@@ -46,6 +46,25 @@ void FileStore::State::onOffline (const msg_offline& m)
         return;
     }
 
+    // The end of a bounce's preamble: the server loads the file in channel 0 for processing and
+    // says so.
+    if (m.cmd() == msg_offline::STOP_CAPTURING)
+    {
+        std::string key;
+
+        {
+            std::lock_guard<std::mutex> guard (lock);
+
+            if (const auto loaded = channelLoads.find (0); loaded != channelLoads.end())
+                key = loaded->second;
+        }
+
+        if (! key.empty())
+            send (makeMessage<CFS_DISK_LOAD_COMPLETE> ([&] (msg_cfs_disk_load_complete& r) { r.set_item_key (key); }));
+
+        return;
+    }
+
     if (m.cmd() != msg_offline::START_PROCESSING)
         return;
 
