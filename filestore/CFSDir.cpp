@@ -508,6 +508,7 @@ void CFSDir::remarkQueuedItems()
         item.setProperty ("state", i == 0 ? "upload" : "upload queued", nullptr);
         item.setProperty ("name", entry.fileName.length() < 4 ? entry.fileName : entry.fileName.dropLastCharacters (4), nullptr);
         item.setProperty ("date", entry.date, nullptr);
+        item.setProperty ("hash", (int) entry.hash, nullptr);
         item.setProperty ("samples", entry.samples, nullptr);
         item.setProperty ("extension", entry.fileName.getLastCharacters (3), nullptr);
         item.setProperty ("key", entry.key, nullptr);

@@ -121,6 +121,9 @@ juce::String CFSDir::uploadFile (int channel, bool load, std::shared_ptr<juce::F
     item.setProperty ("sample_rate", rate, nullptr);
     item.setProperty ("parent_key", parentKey, nullptr);
     item.setProperty ("hash", hash, nullptr);
+    // With its path's hash, the date tells the same file added again before the server's directory
+    // arrives with both.
+    item.setProperty ("date", modificationTextOf (*file), nullptr);
     item.setProperty ("right", right, nullptr);
     item.setProperty ("left", channel, nullptr);
     item.setProperty ("percentage", 0.0, nullptr);
@@ -132,7 +135,7 @@ juce::String CFSDir::uploadFile (int channel, bool load, std::shared_ptr<juce::F
     UploadEntry entry;
     entry.file = std::move (file);
     entry.fileName = fileName;
-    entry.date = modificationTextOf (*entry.file);
+    entry.date = item["date"].toString();
     entry.samples = length;
     entry.parentKey = parentKey;
     entry.key = key;

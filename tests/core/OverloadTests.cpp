@@ -60,15 +60,21 @@ TEST_F (OverloadTest, AHostFasterThanRealTimeIsReportedOncePerProcess)
 {
     connectWithBlocks (8192, 4);
 
-    // An offline render: blocks far faster than they play, a millisecond or so apart, until the
-    // stream has run twenty-five of them.
+    // An offline render at three times real time, until the stream has run twenty-five blocks.
+    // Faster still, the send ring would fill whenever the machine leaves the send thread waiting
+    // a third of a second, and that ends the link (the next test).
     int streaming = 0;
+    const double blockMs = 8192.0 / 48000.0 * 1000.0 / 3.0;
+    auto next = juce::Time::getMillisecondCounterHiRes();
 
     for (int i = 0; i < 1000 && streaming < 25; ++i)
     {
         runBlock();
         streaming += session().getBufferState() == Session::STREAMING ? 1 : 0;
-        juce::Thread::sleep (1);
+        next += blockMs;
+
+        if (const auto wait = next - juce::Time::getMillisecondCounterHiRes(); wait > 0.0)
+            juce::Thread::sleep ((int) std::ceil (wait));
     }
 
     ASSERT_EQ (streaming, 25);
@@ -97,6 +103,7 @@ TEST_F (OverloadTest, AHostFasterThanRealTimeIsReportedOncePerProcess)
     ASSERT_EQ (first.size(), 1);
     ASSERT_TRUE (first[0].startsWith ("FTRT detected - rate is ")) << first[0];
     EXPECT_GT (first[0].fromFirstOccurrenceOf ("rate is ", false, false).getDoubleValue(), 200.0);
+    EXPECT_FALSE (log->contains (" error, send queue full"));
 
     // Once per process.
     ASSERT_TRUE (queued (6000.0));

@@ -274,17 +274,20 @@ TEST_F (FileStoreTest, AStartedUploadThatFailsMakesWayForTheNext)
 
 namespace tessivox::test
 {
-// The same file added again is only assigned to its channel; once it has changed, the server's
-// copy goes and the new one is uploaded under a key of its own.
+// The same file added again is only assigned to its channel, even before the server's directory
+// has come back with it; once it has changed, the server's copy goes and the new one is uploaded
+// under a key of its own.
 TEST_F (FileStoreTest, TheSameFileAgainIsOnlyAssignedAndAChangedOneReplacesTheServersCopy)
 {
     start();
 
     const auto file = files / "Take.wav";
     writeAudioFile (file, AudioFileType::wav, 24, 2, 4000, 48000.0, 1);
+    store->withhold (FileStore::Reply::directoryAfterUpload);
     const auto first = dir().addFiles (file.getFullPathName(), 0, false);
     ASSERT_TRUE (waitForServerFile (first.toStdString()));
     ASSERT_TRUE (waitForIdleQueues());
+    store->withhold (FileStore::Reply::directoryAfterUpload, false);
     studio.clearFrames();
 
     EXPECT_TRUE (dir().addFiles (file.getFullPathName(), 2, false).isEmpty());

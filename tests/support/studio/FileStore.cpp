@@ -192,7 +192,8 @@ void FileStore::State::onAddFromFile (const msg_cfs_add_audio_from_file& m)
         if (! isWithheld (Reply::savedToDisk))
             send (makeMessage<CFS_ADD_AUDIO_FROM_FILE> ([] (auto& r) { r.set_event (E::SAVED_TO_DISK); }));
 
-        sendDirectory();
+        if (! isWithheld (Reply::directoryAfterUpload))
+            sendDirectory();
     }
     else if (event == E::CANCEL)
     {

@@ -86,7 +86,8 @@ public:
         readyToReceive, savedToDisk, captureWritten, loadComplete, peaks,
         processPercent100,   // the last CFS_PROCESS_COMPLETE
         processComplete,     // OFFLINE PROCESS_COMPLETE
-        downloadEnd
+        downloadEnd,
+        directoryAfterUpload   // the directory the store sends once an upload is saved
     };
 
     explicit FileStore (StudioStandin& studio);
