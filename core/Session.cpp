@@ -6,6 +6,7 @@
 #include <boost/asio/post.hpp>
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -345,6 +346,26 @@ void Session::handleTimer (int timerId)
 
 void Session::handleAction (const juce::String& text)
 {
+    // A file-store job that failed ends the offline work, and the pages hear of it in their own words.
+    static constexpr std::pair<const char*, const char*> failures[] {
+        { "load failed - count", "file load fail" },
+        { "load failed - missing", "file load fail - missing" },
+        { "load failed - server", "file load fail - server" },
+        { "load failed - format", "file load fail - format" },
+        { "cancel arm capture - count", "invalid channel count" },
+        { "capture dropped samples", "capture samples dropped" },
+    };
+
+    for (const auto& [heard, told] : failures)
+    {
+        if (text == heard)
+        {
+            restartIdleTimers();
+            sendActionMessage (told);
+            return;
+        }
+    }
+
     if (text == "capture start" || text == "load start" || text == "processing start")
     {
         stopTimersForOfflineJob();
@@ -357,36 +378,6 @@ void Session::handleAction (const juce::String& text)
     else if (text == "capture stop")
     {
         restartIdleTimers();
-    }
-    else if (text == "load failed - count")
-    {
-        restartIdleTimers();
-        sendActionMessage ("file load fail");
-    }
-    else if (text == "load failed - missing")
-    {
-        restartIdleTimers();
-        sendActionMessage ("file load fail - missing");
-    }
-    else if (text == "load failed - server")
-    {
-        restartIdleTimers();
-        sendActionMessage ("file load fail - server");
-    }
-    else if (text == "load failed - format")
-    {
-        restartIdleTimers();
-        sendActionMessage ("file load fail - format");
-    }
-    else if (text == "cancel arm capture - count")
-    {
-        restartIdleTimers();
-        sendActionMessage ("invalid channel count");
-    }
-    else if (text == "capture dropped samples")
-    {
-        restartIdleTimers();
-        sendActionMessage ("capture samples dropped");
     }
     else if (text == "local file location unwritable - download"
              || text == "local file location unwritable - process")

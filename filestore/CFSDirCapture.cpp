@@ -7,6 +7,8 @@
 #include "core/Constants.h"
 #include "core/LogLine.h"
 
+#include <algorithm>
+
 using namespace ClientAudio;
 using namespace filestore;
 
@@ -152,26 +154,18 @@ void CFSDir::captureComplete()
 void CFSDir::dropCancelledCapture (const juce::String& itemKey)
 {
     CaptureEntry dropped;
-    bool found = false;
 
     {
         const juce::ScopedLock sl (cfs.queues.lock);
         auto& q = cfs.queues.capture;
+        const auto entry = std::find_if (q.begin(), q.end(), [&] (const CaptureEntry& e) { return e.key == itemKey; });
 
-        for (auto entry = q.begin(); entry != q.end(); ++entry)
-        {
-            if (entry->key == itemKey)
-            {
-                dropped = *entry;
-                found = true;
-                q.erase (entry);
-                break;
-            }
-        }
+        if (entry == q.end())
+            return;
+
+        dropped = *entry;
+        q.erase (entry);
     }
-
-    if (! found)
-        return;
 
     log ("Offline, CFS capture cancelled by the server " + dropped.name + " itemKey " + itemKey);
 

@@ -395,6 +395,7 @@ private:
     AudioFileVerdict verdict;
     std::vector<juce::int64> hidden;   // positions of the hidden chunks' ids, in order
 };
+
 AudioFileVerdict checkAndFindHidden (juce::InputStream& stream, AudioFileKind kind, std::vector<juce::int64>& hidden)
 {
     const auto length = stream.getTotalLength();

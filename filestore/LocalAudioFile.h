@@ -14,9 +14,8 @@
 //   - the audio is integer PCM of 8, 16, 24 or 32 bits or 32-bit float, 1 or 2 channels, at a
 //     whole-number rate from 1 to maxSampleRate Hz.
 // The reader sees every other chunk (but an empty one of a WAV file) as filler: the program uses
-// no metadata, and the toolkit's
-// metadata parsers allocate what a chunk declares, parse XML with the toolkit's own parser and
-// read past their buffers. The reader must then read the header as it was checked, and its
+// no metadata, and the toolkit's metadata parsers allocate what a chunk declares, parse XML with
+// the toolkit's own parser and read past their buffers. The reader must then read the header as it was checked, and its
 // length is that of the frames the data chunk really holds, so no read loop can run past them.
 
 #include <juce_audio_formats/juce_audio_formats.h>

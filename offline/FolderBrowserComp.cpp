@@ -223,12 +223,18 @@ void FolderBrowserComp::setRoot (const juce::File& folder)
     pathBox.setText (path, juce::dontSendNotification);
 
     if (goUpButton != nullptr)
-        goUpButton->setEnabled (root.getParentDirectory().isDirectory() && root.getParentDirectory() != root);
+        goUpButton->setEnabled (canGoUp());
 
     requestListing();
 
     juce::Component::BailOutChecker checker (this);
     listeners.callChecked (checker, [this] (juce::FileBrowserListener& l) { l.browserRootChanged (root); });
+}
+
+bool FolderBrowserComp::canGoUp() const
+{
+    const auto parent = root.getParentDirectory();
+    return parent != root && parent.isDirectory();
 }
 
 void FolderBrowserComp::goUp()
@@ -505,7 +511,7 @@ void FolderBrowserComp::lookAndFeelChanged()
         addAndMakeVisible (*goUpButton);
         goUpButton->onClick = [this] { goUp(); };
         goUpButton->setTooltip ("Go up to parent directory");
-        goUpButton->setEnabled (root.getParentDirectory().isDirectory() && root.getParentDirectory() != root);
+        goUpButton->setEnabled (canGoUp());
     }
 
     using Ids = juce::FileBrowserComponent::ColourIds;

@@ -90,6 +90,7 @@ private:
     void handleAsyncUpdate() override;
     void timerCallback() override;
 
+    bool canGoUp() const;
     void requestListing();
     void open (int row);
     void updateChosen();
