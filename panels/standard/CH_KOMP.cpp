@@ -21,7 +21,8 @@ constexpr Item items[] = {
     indicator (1, "CH_KOMP/chudy_meter_90f.png", 90, 497, 24)
 };
 
-constexpr Table panelTable { "CH_KOMP", "CH_KOMP/chudy_bg.png", items, {}, {}, {}, {} };
+// The parameter set has no parameters for this model, so its controls show unbound and inactive.
+constexpr Table panelTable { "CH_KOMP", "CH_KOMP/chudy_bg.png", items, {}, {}, {}, {}, true, true, true };
 } // namespace
 
 CH_KOMP::CH_KOMP (Session& s, EquipPtr e, const ParameterList* list)

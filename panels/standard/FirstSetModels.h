@@ -8,8 +8,9 @@ class LED;
 // model's table (in <MODEL_ID>.cpp); the few with rules of their own add them here.
 //
 // Every constructor takes the Session, the device's record and the device instance's parameter
-// list, and throws std::out_of_range when the list is too short for the model's table (LG_AR1 and
-// CH_KOMP have no parameters at all). [message thread]
+// list, and throws std::out_of_range when the list is too short for the model's table. LG_AR1 and
+// CH_KOMP have no parameters at all: handed their empty lists, they show their front, meters and
+// buttons with every control unbound and inactive. [message thread]
 
 TESSIVOX_STANDARD_PANEL (NEVE_33609N)
 TESSIVOX_STANDARD_PANEL (UA_1176)

@@ -16,7 +16,9 @@ constexpr Item items[] = {
 
 constexpr int zOrder[] = { 0, 1, 2, 3, 4, 6, 5 };
 
-constexpr Table panelTable { "LG_AR1", "LG_AR1/lg_ar1_bg.jpg", items, zOrder, {}, {}, {}, false };
+// The meter waits for the first refresh. The parameter set has no parameters for this model, so
+// its controls show unbound and inactive.
+constexpr Table panelTable { "LG_AR1", "LG_AR1/lg_ar1_bg.jpg", items, zOrder, {}, {}, {}, false, true, true };
 } // namespace
 
 LG_AR1::LG_AR1 (Session& s, EquipPtr e, const ParameterList* list)

@@ -95,6 +95,7 @@ StandardPanel::StandardPanel (Session& s, EquipPtr e, const ParameterList* list,
     const auto& entries = list != nullptr ? *list : none;
 
     checkParameters (table, &entries);
+    unbound = table.withoutParameters && entries.empty();
 
     rows.components.reserve (table.items.size);
 
@@ -132,6 +133,9 @@ void StandardPanel::checkParameters (const panels::Table& panelTable, const Para
 {
     const auto size = list != nullptr ? list->size() : 0;
 
+    if (panelTable.withoutParameters && size == 0)
+        return;
+
     const auto check = [&] (int control)
     {
         if (control < 0)
@@ -153,7 +157,9 @@ void StandardPanel::checkParameters (const panels::Table& panelTable, const Para
 std::unique_ptr<juce::Component> StandardPanel::createRow (const panels::Item& item, const ParameterList& entries)
 {
     auto& state = getParameterState();
-    const auto paramId = [&] (int control) { return entries[(size_t) control]->paramID; };
+
+    // No parameter ID leaves a widget unbound and disabled.
+    const auto paramId = [&] (int control) { return unbound ? juce::String() : entries[(size_t) control]->paramID; };
 
     switch (item.kind)
     {
@@ -177,7 +183,7 @@ std::unique_ptr<juce::Component> StandardPanel::createRow (const panels::Item& i
 
         case Kind::Indicator:
             return std::make_unique<Indicator> (item.meter, item.image, item.frames,
-                                                item.follows >= 0 ? entries[(size_t) item.follows] : nullptr);
+                                                item.follows >= 0 && ! unbound ? entries[(size_t) item.follows] : nullptr);
 
         case Kind::LED:
             return std::make_unique<LED> (item.image);

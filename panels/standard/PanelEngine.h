@@ -19,7 +19,10 @@ struct FillLEDStyle;
 //      background picture, link mode None);
 //   2. the parameter list is checked: when it lacks an entry that a row binds or follows, the
 //      constructor throws std::out_of_range before any widget exists, so a failed panel leaves
-//      no widget, listener or notice behind;
+//      no widget, listener or notice behind. The one exception is a model the parameter set
+//      has no parameters for (Table::withoutParameters) handed an empty list: its controls are
+//      built unbound, so the device still shows its front, its meters and its buttons, and its
+//      knobs and switches draw at half opacity, take no mouse input and change nothing;
 //   3. the segment layouts and lamp styles the table names;
 //   4. every row in creation order: control i's widget with entry i's parameter ID, meters,
 //      lamps and push buttons;
@@ -38,7 +41,7 @@ class StandardPanel : public EquipComp
 public:
     // Builds the panel of `table` for the device `equip`, binding control i to entry i of
     // `params` (the device instance's list; null counts as empty). Throws std::out_of_range when
-    // the list is too short for the table.
+    // the list is too short for the table (an empty list for a model without parameters is not).
     StandardPanel (Session& session, EquipPtr equip, const ParameterList* params, const panels::Table& table);
     ~StandardPanel() override;
 
@@ -69,8 +72,12 @@ public:
     // The first row whose component is `component`, or -1.
     int findRow (const juce::Component* component) const noexcept;
 
-    // Throws std::out_of_range when `params` lacks an entry a row of `table` binds or follows.
+    // Throws std::out_of_range when `params` lacks an entry a row of `table` binds or follows,
+    // unless the model has no parameters and the list is empty.
     static void checkParameters (const panels::Table& table, const ParameterList* params);
+
+    // True when the panel was built without parameters: its controls are unbound and inactive.
+    bool hasUnboundControls() const noexcept { return unbound; }
 
 protected:
     // The component of row `row` as the widget class it was built as.
@@ -144,6 +151,7 @@ private:
     void openPage (const juce::URL& address) const;
 
     const panels::Table& table;
+    bool unbound = false;
     std::vector<std::unique_ptr<FillBitMapLayout>> layouts;   // before the rows that draw from them
     std::vector<const panels::SegmentLayout*> layoutSources;
     std::vector<std::unique_ptr<FillLEDStyle>> styles;

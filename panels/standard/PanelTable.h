@@ -367,5 +367,8 @@ struct Table
                                    // meters wait for the first refresh
     bool repaintAfterRefresh = true;   // every refresh ends by repainting each meter row whole;
                                        // else a meter repaints only when what it shows changed
+    bool withoutParameters = false;    // the parameter set defines no parameters for the model:
+                                       // given an empty list, the panel is built with every
+                                       // control unbound and inactive (see StandardPanel)
 };
 } // namespace panels

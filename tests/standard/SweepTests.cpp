@@ -392,23 +392,31 @@ TEST_F (SweepTest, LinkPairsCoupleTheirPartnersAloneAndDualListsNameTheirControl
     }
 }
 
-TEST_F (SweepTest, TheCatalogueShowsNoPanelForDevicesWithoutParameters)
+TEST_F (SweepTest, TheCatalogueBuildsEveryStandardPanelThoseWithoutParametersUnbound)
 {
     for (const auto* model : { "LG_AR1", "CH_KOMP" })
     {
         EXPECT_TRUE (session().getDeviceParams (juce::String (model) + "_1").empty());
-        EXPECT_EQ (createEquipComp (session(), record (model, juce::String (model) + "_1")), nullptr) << model;
+        const auto panel = createEquipComp (session(), record (model, juce::String (model) + "_1"));
+        auto* standard = dynamic_cast<StandardPanel*> (panel.get());
+        ASSERT_NE (standard, nullptr) << model;
+        EXPECT_TRUE (standard->hasUnboundControls()) << model;
     }
 
-    // Every other standard model is built by the catalogue itself.
+    // Every standard model is built by the catalogue itself; only those two without parameters.
     for (const auto& model : panels::getModelIds())
     {
-        if (isStandardModel (model) && model != "LG_AR1" && model != "CH_KOMP")
+        if (isStandardModel (model))
         {
             const auto panel = createEquipComp (session(), record (model, instanceOf (session(), model)));
-            EXPECT_NE (dynamic_cast<StandardPanel*> (panel.get()), nullptr) << model;
+            auto* standard = dynamic_cast<StandardPanel*> (panel.get());
+            ASSERT_NE (standard, nullptr) << model;
+            EXPECT_EQ (standard->hasUnboundControls(), model == "LG_AR1" || model == "CH_KOMP") << model;
         }
     }
+
+    // A table that has parameters still fails on an empty list.
+    EXPECT_THROW (buildWith ("SSL_GCOMP", {}), std::out_of_range);
 }
 } // namespace
 } // namespace tessivox::test

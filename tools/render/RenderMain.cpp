@@ -2,7 +2,10 @@
 // screenshots and review:
 //
 //   tessivox-render panel <MODEL_ID> [--instance <id>] [--meters v0,v1,...] [--out file.png]
-//   tessivox-render all <output folder>           every model the catalogue builds, one PNG each
+//   tessivox-render all <output folder> [MODEL_ID...]
+//                                                 every model of the catalogue (or those named),
+//                                                 one PNG each; a model it cannot draw is named
+//                                                 on stderr and the exit status is 1
 //   tessivox-render editor [--tab N] [--out file.png]
 //
 // The processor works offline in temporary folders; nothing is sent anywhere. Each child line:
@@ -29,14 +32,19 @@ juce::String kindOf (const juce::Component& c)
     return status == 0 ? juce::String (demangled.get()) : juce::String (raw);
 }
 
+juce::String parameterOf (const juce::String& parameterId)
+{
+    return parameterId.isNotEmpty() ? parameterId : juce::String ("(unbound)");
+}
+
 juce::String describe (juce::Component& c)
 {
     auto text = kindOf (c) + " " + c.getBounds().toString();
 
     if (auto* knob = dynamic_cast<SliderCustom*> (&c))
-        text << " param=" << knob->getParameterID() << " value=" << knob->getValue() << " frame=" << knob->getShownFrame();
+        text << " param=" << parameterOf (knob->getParameterID()) << " value=" << knob->getValue() << " frame=" << knob->getShownFrame();
     else if (auto* power = dynamic_cast<SwitchCustom*> (&c))
-        text << " param=" << power->getParameterID() << " on=" << (int) power->getToggleState();
+        text << " param=" << parameterOf (power->getParameterID()) << " on=" << (int) power->getToggleState();
     else if (auto* button = dynamic_cast<TextButtonCustom*> (&c))
         text << " param=" << button->getParameterID() << " on=" << (int) button->getToggleState();
     else if (auto* list = dynamic_cast<ComboBoxCustom*> (&c))
@@ -54,6 +62,9 @@ juce::String describe (juce::Component& c)
     else if (auto* rgb = dynamic_cast<RGBIndicator*> (&c))
         text << " meter=" << rgb->getMeterIndex() << " colour=" << juce::String::toHexString ((juce::int64) rgb->getLampColour());
 
+    if (! c.isEnabled())
+        text << " disabled";
+
     if (! c.isVisible())
         text << " hidden";
 
@@ -69,15 +80,30 @@ void dump (juce::Component& c, int depth)
     }
 }
 
+// Written to a temporary sibling and moved over the file; false when any step fails.
 bool writePng (juce::Component& c, const juce::File& file)
 {
     const auto picture = c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
 
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat png;
-    return out.openedOk() && png.writeImageToStream (picture, out);
+    if (! picture.isValid() || ! file.getParentDirectory().createDirectory().wasOk())
+        return false;
+
+    juce::TemporaryFile temporary (file);
+
+    {
+        juce::FileOutputStream out (temporary.getFile());
+        juce::PNGImageFormat png;
+
+        if (! out.openedOk() || ! png.writeImageToStream (picture, out))
+            return false;
+
+        out.flush();
+
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    return temporary.overwriteTargetFileWithTemporary();
 }
 
 EquipPtr makeRecord (const juce::String& model, const juce::String& instance, const juce::StringArray& meters)
@@ -153,9 +179,11 @@ int run (const juce::StringArray& args)
     if (args[0] == "all" && args.size() >= 2)
     {
         const auto folder = here.getChildFile (args[1]);
-        int built = 0;
+        const auto models = args.size() > 2 ? juce::StringArray (args.begin() + 2, args.size() - 2) : panels::getModelIds();
+        int written = 0;
+        juce::StringArray failed;
 
-        for (const auto& model : panels::getModelIds())
+        for (const auto& model : models)
         {
             // The model's first instance that has parameters (RND_542 exists only as "_2").
             const auto second = model + "_2";
@@ -163,15 +191,33 @@ int run (const juce::StringArray& args)
                                       ? second
                                       : model + "_1";
 
-            if (auto panel = buildPanel (session, model, instance, {}))
+            auto panel = buildPanel (session, model, instance, {});
+
+            if (panel == nullptr)
             {
-                built += writePng (*panel, folder.getChildFile (model + ".png")) ? 1 : 0;
+                std::cerr << "cannot draw " << model << ": no panel\n";
+                failed.add (model);
+            }
+            else if (! writePng (*panel, folder.getChildFile (model + ".png")))
+            {
+                std::cerr << "cannot draw " << model << ": " << folder.getChildFile (model + ".png").getFullPathName()
+                          << " not written\n";
+                failed.add (model);
+            }
+            else
+            {
+                ++written;
                 std::cout << model << " " << panel->getBounds().toString() << "\n";
             }
         }
 
-        std::cout << built << " panels written to " << folder.getFullPathName() << "\n";
-        return 0;
+        std::cout << written << " of " << models.size() << " panels written to " << folder.getFullPathName() << "\n";
+
+        if (failed.isEmpty())
+            return 0;
+
+        std::cerr << failed.size() << " not drawn: " << failed.joinIntoString (" ") << "\n";
+        return 1;
     }
 
     if (args[0] == "editor")
@@ -195,7 +241,7 @@ int run (const juce::StringArray& args)
     }
 
     std::cerr << "usage: tessivox-render panel <MODEL_ID> [--instance <id>] [--meters v0,v1,...] [--out file.png]\n"
-                 "       tessivox-render all <output folder>\n"
+                 "       tessivox-render all <output folder> [MODEL_ID...]\n"
                  "       tessivox-render editor [--tab N] [--out file.png]\n";
     return 2;
 }
