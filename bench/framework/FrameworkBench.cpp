@@ -37,8 +37,8 @@ void BM_PanelConstruction (benchmark::State& st, Pictures pictures)
     auto equip = record (model);
     st.SetLabel (model.toStdString());
 
-    // The catalogue builds no panel where the instance's parameter list is too short (LG_AR1 and
-    // CH_KOMP have none); such a model is reported, not timed.
+    // The catalogue builds no panel where the instance's parameter list is too short for its
+    // table; such a model is reported, not timed.
     if (createEquipComp (panelRig().session(), equip) == nullptr)
     {
         st.SkipWithError ("no panel for the model's first instance");
