@@ -75,7 +75,7 @@ TEST_F (HeaderTest, TextsTooltipsAndBounds)
     auto h = header (0, pictureDevice);
 
     EXPECT_NE (h->getCurrentPanel(), nullptr);   // the model's picture-only panel
-    EXPECT_EQ (h->getTitleLabel().getText(), "Waves Six");
+    EXPECT_EQ (h->getTitleLabel().getText(), "Brick Six");
     EXPECT_EQ (h->getConverterLabel().getText(), "Converter A");
     EXPECT_EQ (h->getLinkCombo().getNumItems(), 3);
     EXPECT_EQ (h->getLinkCombo().getItemText (2), "Relative");

@@ -35,12 +35,12 @@ protected:
     void SetUp() override
     {
         GuiTest::SetUp();
-        ASSERT_TRUE (connect ({ device (neveId, "NEVE_33609N_1", "NEVE_33609N", "Neve"),
-                                device (hg2Id, "BB_HG2_1", "BB_HG2", "HG2"),
-                                device (fusionId, "SSL_FUSION_1", "SSL_FUSION", "Fusion"),
+        ASSERT_TRUE (connect ({ device (neveId, "NEVE_33609N_1", "NEVE_33609N", "NEVE_33609N"),
+                                device (hg2Id, "BB_HG2_1", "BB_HG2", "BB_HG2"),
+                                device (fusionId, "SSL_FUSION_1", "SSL_FUSION", "SSL_FUSION"),
                                 device (peltoId, "PELTO_CON_1", "PELTO_CON", "Controller"),
-                                device (mbpId, "RND_MBP_2", "RND_MBP", "MBP"),
-                                device (ua1176Id, "UA_1176_1", "UA_1176", "1176") }));
+                                device (mbpId, "RND_MBP_2", "RND_MBP", "RND_MBP"),
+                                device (ua1176Id, "UA_1176_1", "UA_1176", "UA_1176") }));
     }
 
     // The catalogue's panel for a device; its first opening's controls are let out and forgotten.
