@@ -108,12 +108,12 @@ TEST_F (TrafficTest, ADevicePresetSendsOneControlsMessage)
 
 TEST_F (TrafficTest, LinkedPartnersAndStepsReachTheStudio)
 {
-    auto neve = open (neveId);
-    neve->setLinkMode (EquipComp::linkAbsolute);
+    auto n33609 = open (neveId);
+    n33609->setLinkMode (EquipComp::linkAbsolute);
     pump (250);
     clearSent();
 
-    control<SliderDiscrete> (*neve, 0).setValue (4.0, juce::sendNotificationSync);
+    control<SliderDiscrete> (*n33609, 0).setValue (4.0, juce::sendNotificationSync);
     EXPECT_EQ (settle (neveId, 2), (std::map<int, float> { { 0, 4.0f }, { 1, 4.0f } }));
 
     // Three presses of Meter Select step control 5, whose knob is never shown, through 1, 2, 0.
