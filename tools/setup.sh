@@ -10,6 +10,7 @@ packages=(
     libcurl4-openssl-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev libfreetype-dev
     libasound2-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
     libfontconfig1-dev libgtk-3-dev fonts-liberation
+    iproute2
     libgtest-dev libgmock-dev libbenchmark-dev
     libjack-jackd2-dev jackd2
     xvfb xauth x11-utils dbus dbus-x11 gnome-keyring libsecret-tools python3

@@ -91,28 +91,59 @@ static void FlacDecode (benchmark::State& state)
 }
 
 // Two channels of FLAC-24 at 96 kHz, each encoded and decoded: the whole coding load of a stereo
-// stream on one core. x_realtime is per stereo stream here (it must stay above 50).
+// stream on one core, beside two bare libFLAC encoders (verify on, level 5, 540 samples a frame)
+// and decoders doing the same. x_realtime is per stereo stream here (it must stay above 50);
+// overhead_pct is the pipes' cost over the bare library's.
 static void FlacStereo24At96k (benchmark::State& state)
 {
-    const auto left = musicLike (flacRate, (int) flacRate * signalSeconds, 1);
-    const auto right = musicLike (flacRate, (int) flacRate * signalSeconds, 2);
+    const std::vector<float> signals[2] { musicLike (flacRate, (int) flacRate * signalSeconds, 1),
+                                          musicLike (flacRate, (int) flacRate * signalSeconds, 2) };
+    const std::vector<int32_t> ints[2] { toFlacInts (signals[0], 24), toFlacInts (signals[1], 24) };
     Codec encL (flacRate, 0, 24, 512001), encR (flacRate, 0, 24, 512001);
     Codec decL (flacRate, 0, 24, 512001), decR (flacRate, 0, 24, 512001);
+    Codec* encoders[2] { &encL, &encR };
+    Codec* decoders[2] { &decL, &decR };
+    BareFlacEncoder bareEncL (24, flacRate), bareEncR (24, flacRate);
+    BareFlacDecoder bareDecL (24), bareDecR (24);
+    BareFlacEncoder* bareEncoders[2] { &bareEncL, &bareEncR };
+    BareFlacDecoder* bareDecoders[2] { &bareDecL, &bareDecR };
     PacketList packets;
     std::vector<float> out;
-    size_t pos = 0;
+    const auto next = [&] (size_t p) { return p + 1080 < signals[0].size() ? p + 540 : 0; };
+    size_t pos = 0, barePos = signals[0].size() / 2;
 
-    timePackets (state, 540, flacRate, [&]
-    {
-        for (int ch = 0; ch < 2; ++ch)
+    timePair (
+        state, 540, flacRate,
+        [&]
         {
-            packets.clear();
-            (ch == 0 ? encL : encR).encoder->encode ((ch == 0 ? left : right).data() + pos, 540, packets);
-            for (const auto& p : packets)
-                (ch == 0 ? decL : decR).decoder->decode (p->data(), (int) p->size(), out);
-        }
-        pos = pos + 1080 < left.size() ? pos + 540 : 0;
-    });
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                packets.clear();
+                encoders[ch]->encoder->encode (signals[ch].data() + pos, 540, packets);
+
+                for (const auto& p : packets)
+                    decoders[ch]->decoder->decode (p->data(), (int) p->size(), out);
+            }
+
+            pos = next (pos);
+        },
+        [&]
+        {
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                // The encoder holds a frame back until the next sample arrives, as the pipe's does:
+                // a call that completes none decodes nothing.
+                auto& encoder = *bareEncoders[ch];
+                encoder.bytes.clear();
+                const FLAC__int32* channels[1] { ints[ch].data() + barePos };
+                FLAC__stream_encoder_process (encoder.encoder, channels, 540);
+
+                if (! encoder.bytes.empty())
+                    bareDecoders[ch]->decode (encoder.bytes);
+            }
+
+            barePos = next (barePos);
+        });
 }
 
 static void OpusEncode (benchmark::State& state)

@@ -1,11 +1,24 @@
-// Memory per plug-in instance: what each MainProcessor adds to the process once prepared (48 kHz,
-// 512 samples, stereo, no link), and once streaming through the echoing studio stand-in.
+// What each plug-in instance costs the host: the memory a MainProcessor adds to the process once
+// prepared (48 kHz, 512 samples, stereo, no link) and once streaming through the echoing studio
+// stand-in, the threads it starts, and how long the host waits for it to be built, prepared and
+// destroyed.
 //
 // BM_InstanceMemory/<state>/<format>/<delay>: processors are built one after the other, each
 // prepared (and, when streaming, connected, through the buffering and streamed for twice the delay
-// and two seconds more at ten times the real-time pace); the counters give, in MB:
-//   first_rss, first_heap        what the first instance added (resident memory, heap in use);
-//   marginal_rss, marginal_heap  what each further instance added, on average over instances 2 to 8.
+// and two seconds more at ten times the real-time pace), then destroyed from the last to the first
+// as a host closing its project does (while streaming: with their links up). The counters give:
+//   first_rss, first_heap        what the first instance added, in MB (resident memory, heap in use);
+//   marginal_rss, marginal_heap  what each further instance added, in MB, on average over
+//                                instances 2 to 8;
+//   first_construct_ms, construct_ms  the constructor's time, the first instance's and the mean
+//                                of the others;
+//   first_prepare_ms, prepare_ms      prepareToPlay's, the same way;
+//   destroy_ms, destroy_max_ms        the destructor's, the mean and the longest of the eight;
+//   first_threads, marginal_threads   the threads the first instance added (prepared or streaming)
+//                                and each further one on average;
+//   threads_left                 the threads still running once all eight are destroyed, beyond
+//                                those before the first was built (the toolkit's timer thread,
+//                                which they share, is started before).
 // "format" is the "format" setting (2: FLAC 24 bits at 48 kHz, 11: Opus), "delay" the
 // "delaySize" setting (3: 600 ms, 6: 1800 ms).
 //
@@ -25,8 +38,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <thread>
@@ -118,6 +133,21 @@ std::size_t heapBytes()
     return info.uordblks + info.hblkhd;
 }
 
+int threadCount()
+{
+    int n = 0;
+
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator ("/proc/self/task"))
+        ++n;
+
+    return n;
+}
+
+double millisecondsSince (Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
+}
+
 struct Footprint
 {
     std::size_t rss = 0, heap = 0;
@@ -129,25 +159,35 @@ struct Footprint
     }
 };
 
-// One instance as a host holds it.
+// One instance as a host holds it, with the times its constructor and prepareToPlay took.
 struct Instance
 {
-    std::unique_ptr<MainProcessor> processor = std::make_unique<MainProcessor>();
+    std::unique_ptr<MainProcessor> processor;
     juce::AudioBuffer<float> block { 2, blockSize };
     juce::MidiBuffer midi;
     juce::int64 position = 0;
+    double constructMs = 0.0, prepareMs = 0.0;
 
     Instance (int format, int delaySize)
     {
+        const auto built = Clock::now();
+        processor = std::make_unique<MainProcessor>();
+        constructMs = millisecondsSince (built);
+
         processor->getSession().setFormat (format);
         processor->getSession().setDelaySize (delaySize);
+
+        const auto prepared = Clock::now();
         processor->prepareToPlay (rate, blockSize);
+        prepareMs = millisecondsSince (prepared);
     }
 
-    ~Instance()
+    // The destructor's time, as a host deletes the processor: link, threads and all.
+    double destroy()
     {
-        processor->getSession().disconnect();
+        const auto start = Clock::now();
         processor.reset();
+        return millisecondsSince (start);
     }
 
     void run (int blocks, double pace)
@@ -195,8 +235,10 @@ void BM_InstanceMemory (benchmark::State& state, bool streaming, int format, int
         }
 
         std::vector<std::unique_ptr<Instance>> held;
+        const int threadsBefore = threadCount();
         const auto before = Footprint::now();
         Footprint first;
+        int firstThreads = 0;
 
         for (int i = 0; i < instances; ++i)
         {
@@ -212,16 +254,48 @@ void BM_InstanceMemory (benchmark::State& state, bool streaming, int format, int
             }
 
             if (i == 0)
+            {
                 first = Footprint::now();
+                firstThreads = threadCount();
+            }
         }
 
         const auto all = Footprint::now();
+        const int allThreads = threadCount();
         state.counters["first_rss"] = (double) (first.rss - before.rss) / megabyte;
         state.counters["first_heap"] = (double) (first.heap - before.heap) / megabyte;
         state.counters["marginal_rss"] = ((double) all.rss - (double) first.rss) / (instances - 1) / megabyte;
         state.counters["marginal_heap"] = ((double) all.heap - (double) first.heap) / (instances - 1) / megabyte;
 
+        double constructMs = 0.0, prepareMs = 0.0, destroyMs = 0.0, destroyMaxMs = 0.0;
+
+        for (int i = 1; i < instances; ++i)
+        {
+            constructMs += held[(size_t) i]->constructMs / (instances - 1);
+            prepareMs += held[(size_t) i]->prepareMs / (instances - 1);
+        }
+
+        state.counters["first_construct_ms"] = held.front()->constructMs;
+        state.counters["construct_ms"] = constructMs;
+        state.counters["first_prepare_ms"] = held.front()->prepareMs;
+        state.counters["prepare_ms"] = prepareMs;
+
+        for (auto it = held.rbegin(); it != held.rend(); ++it)
+        {
+            const auto ms = (*it)->destroy();
+            destroyMs += ms / instances;
+            destroyMaxMs = std::max (destroyMaxMs, ms);
+        }
+
         held.clear();
+        state.counters["destroy_ms"] = destroyMs;
+        state.counters["destroy_max_ms"] = destroyMaxMs;
+        state.counters["first_threads"] = firstThreads - threadsBefore;
+        state.counters["marginal_threads"] = (double) (allThreads - firstThreads) / (instances - 1);
+
+        // A thread that ends a moment after the destructor returns is not one left behind.
+        tessivox::test::pumpUntil ([&] { return threadCount() <= threadsBefore; }, 2000);
+        state.counters["threads_left"] = threadCount() - threadsBefore;
 
         if (streaming)
             studioProcess.stopAll();
@@ -257,6 +331,16 @@ int main (int argc, char** argv)
     {
         juce::ScopedJuceInitialiser_GUI juce;
         tessivox::test::ScopedTestFolders folders;
+
+        // The toolkit's timer thread, which every instance shares, runs before the first is
+        // counted: the thread counts are the instances' own.
+        struct Idle : juce::Timer
+        {
+            void timerCallback() override {}
+        } idle;
+        idle.startTimer (1000);
+        tessivox::test::pumpUntil ([] { return threadCount() > 1; }, 2000);   // started from a message
+        idle.stopTimer();
 
         struct Case { const char* name; bool streaming; int format, delaySize; };
         for (const auto& c : { Case { "BM_InstanceMemory/prepared/flac24/1800ms", false, 2, 6 },

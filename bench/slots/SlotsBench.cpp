@@ -7,18 +7,26 @@
 //                            pictures, as a reopened editor finds them after a pause;
 //   BM_NineSlotChain/warm    the same with the pictures cached, as a rebuild of the strip finds them;
 //   BM_MessageThreadLoad     the message thread's CPU time per second of wall time with those nine
-//                            slots and the page's 30 ms refresh, idle (0) and while the host plays
-//                            and link levels stream (1): counter "cpu_ms_per_s"; the processor's
-//                            own message-thread work without any slot (-1) is the baseline to
-//                            subtract. All three wait for messages in the event loop's poll, so
-//                            that idle time costs none of the thread's CPU in any of them;
+//                            slots and the page's 30 ms refresh, off the screen, idle (0) and while
+//                            the host plays, the link levels and the devices' meters moving (1);
+//                            and the whole editor as a user sees it while the host plays (2): in a
+//                            window of the desktop (the virtual display's), on EQUIPMENT with the
+//                            first slot's panel open, painted, with the same levels and meters
+//                            moving (counter "paints_per_s": the window's repaints). Counter "cpu_ms_per_s" (and
+//                            "core_pct", the same in percent of one core); the processor's own
+//                            message-thread work without any slot (-1) is the baseline to subtract.
+//                            All of them wait for messages in the event loop's poll, so that idle
+//                            time costs none of the thread's CPU in any of them;
 //   BM_AudioLinksPerRackEdit the SET_AUDIO_LINK messages the stand-in receives for one change of
 //                            the rack (a mix moved, a gain moved): counter "messages".
 
 #include "Common/Envelope.h"
 #include "bench/support/BenchRigs.h"
+#include "editor/MainEditor.h"
 #include "panels/framework/EquipPanelComp.h"
 #include "panels/framework/MeterComp.h"
+
+#include <X11/Xlib.h>
 
 #include <atomic>
 #include <ctime>
@@ -168,21 +176,78 @@ BENCHMARK (BM_NineSlotChain)
     ->Arg ((int) tessivox::bench::Pictures::warm)
     ->Unit (benchmark::kMillisecond);
 
+// The host's window around the whole editor, on the desktop, with a transparent layer over it
+// that counts the window's repaints (it is painted with whatever part below it is painted).
+class EditorWindow : public juce::Component
+{
+public:
+    explicit EditorWindow (MainProcessor& processor) : editor (processor.createEditor())
+    {
+        addAndMakeVisible (*editor);
+        setSize (editor->getWidth(), editor->getHeight());
+        counter.setInterceptsMouseClicks (false, false);
+        counter.setBounds (getLocalBounds());
+        addAndMakeVisible (counter);
+        addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        setTopLeftPosition (40, 40);
+        setVisible (true);
+    }
+
+    ~EditorWindow() override
+    {
+        removeFromDesktop();
+        removeAllChildren();
+        editor.reset();
+    }
+
+    int getPaints() const noexcept { return counter.paints; }
+
+private:
+    struct PaintCounter : juce::Component
+    {
+        void paint (juce::Graphics&) override { ++paints; }
+        int paints = 0;
+    };
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    PaintCounter counter;
+};
+
 void BM_MessageThreadLoad (benchmark::State& state)
 {
     auto& r = rig();
-    const bool streaming = state.range (0) == 1;
+    const auto mode = state.range (0);
+    const bool streaming = mode >= 1;
     std::unique_ptr<Strip> strip;
+    std::unique_ptr<EditorWindow> window;
 
-    if (state.range (0) >= 0)
+    if (mode == 0 || mode == 1)
     {
         strip = std::make_unique<Strip> (r.session());
         strip->startRefreshing();
     }
+    else if (mode == 2)
+    {
+        r.session().getUiState().setAttribute ("tab", MainEditor::equipmentTabIndex);
+        window = std::make_unique<EditorWindow> (r.processor);
+
+        if (! tessivox::bench::dispatchBlockingUntil ([&] { return window->getPaints() > 0; }, 5000))
+        {
+            state.SkipWithError ("the editor's window was never painted (no display?)");
+            return;
+        }
+    }
 
     pumpMessages (300);
 
-    // The host's audio thread: blocks every 10 ms, link levels moving with them.
+    // The devices' records, whose meters the studio's readings move while the host plays.
+    std::vector<EquipPtr> devices;
+
+    for (int id = 1; id <= numSlots; ++id)
+        if (auto device = r.session().getEquip (id))
+            devices.push_back (device);
+
+    // The host's audio thread: blocks every 10 ms, link levels and meters moving with them.
     struct Host : juce::AudioPlayHead
     {
         juce::Optional<PositionInfo> getPosition() const override
@@ -215,12 +280,17 @@ void BM_MessageThreadLoad (benchmark::State& state)
                 for (int link = 0; link <= numSlots; ++link)
                     r.session().storeLinkLevels (link, { 0.1f + 0.05f * (float) (n % 10), 0.2f, n % 50 == 0, false, true });
 
+                for (const auto& device : devices)
+                    for (int m = 0; m < device->getNumMeters(); ++m)
+                        device->setMeter (m, 0.1 * (double) ((n + m) % 10));
+
                 std::this_thread::sleep_for (std::chrono::milliseconds (10));
             }
         });
     }
 
     double cpuMs = 0.0;
+    const int paintsBefore = window != nullptr ? window->getPaints() : 0;
 
     for (auto _ : state)
     {
@@ -228,6 +298,9 @@ void BM_MessageThreadLoad (benchmark::State& state)
         tessivox::bench::dispatchBlockingFor (1000);
         cpuMs += threadCpuMs() - before;
     }
+
+    if (window != nullptr)
+        state.counters["paints_per_s"] = (double) (window->getPaints() - paintsBefore) / (double) state.iterations();
 
     // The meters were fed while the host played (the page's feeding shows zeros otherwise).
     if (streaming)
@@ -238,11 +311,16 @@ void BM_MessageThreadLoad (benchmark::State& state)
     if (audio.joinable())
         audio.join();
 
+    window.reset();
     r.processor.setPlayHead (nullptr);
     state.counters["cpu_ms_per_s"] = cpuMs / (double) state.iterations();
-    state.SetLabel (strip == nullptr ? "no slots" : streaming ? "levels streaming" : "idle");
+    state.counters["core_pct"] = cpuMs / (double) state.iterations() / 10.0;
+    state.SetLabel (mode == 2  ? "whole editor on screen, levels and meters moving"
+                    : mode < 0 ? "no slots"
+                    : streaming ? "slot strip off screen, levels and meters moving"
+                                : "slot strip off screen, idle");
 }
-BENCHMARK (BM_MessageThreadLoad)->Arg (-1)->Arg (0)->Arg (1)->Iterations (3)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_MessageThreadLoad)->Arg (-1)->Arg (0)->Arg (1)->Arg (2)->Iterations (3)->Unit (benchmark::kMillisecond)->UseRealTime();
 
 void BM_AudioLinksPerRackEdit (benchmark::State& state)
 {
@@ -275,6 +353,10 @@ BENCHMARK (BM_AudioLinksPerRackEdit)->Arg (0)->Arg (1)->Iterations (3)->Unit (be
 
 int main (int argc, char** argv)
 {
+    // As a host does: a bare virtual display has no window manager, so some window properties
+    // name atoms that do not exist, and those errors must not end the process.
+    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+
     const tessivox::bench::BenchEnvironment environment;
     return tessivox::bench::runLinked (argc, argv, theRig);
 }

@@ -18,7 +18,7 @@ inline bool isChain (const EquipPtr& device)
 }
 
 // A long name without the instance number that the rack adds to a device it holds twice:
-// "Neve 1073 (#2)" gives "Neve 1073"; a name without " (#" is kept whole.
+// "Twin Pre (#2)" gives "Twin Pre"; a name without " (#" is kept whole.
 inline juce::String withoutInstanceNumber (const juce::String& longName)
 {
     const int at = longName.indexOf (" (#");

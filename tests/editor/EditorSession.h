@@ -10,7 +10,7 @@ namespace tessivox::test
 enum StudioDevice
 {
     stereoFive = 5,     // compressor and limiter
-    waves = 7,          // a limiter whose panel is its picture: no controls
+    brick = 7,          // a limiter whose panel is its picture: no controls
     sevenComp = 8,      // compressor
     monoLeft = 9,       // one channel, the left of the dual-mono pair
     monoRight = 10,     // one channel, the right of the pair
@@ -30,13 +30,13 @@ protected:
 
         auto five = device (stereoFive, "AD_HAM2_1", "AD_HAM2", "Stereo Five");
         five.set_category ("compressor/limiter");
-        auto limiter = device (waves, "WAVES_L2_1", "WAVES_L2", "Waves Limiter");
+        auto limiter = device (brick, "WAVES_L2_1", "WAVES_L2", "Brick Limiter");
         limiter.set_category ("limiter");
         auto seven = device (sevenComp, "API_2500P_1", "API_2500P", "Seven Comp");
         seven.set_category ("compressor");
-        auto left = device (monoLeft, "NEVE_1057_1", "NEVE_1057", "Neve Pre (#1)", 4, 1);
+        auto left = device (monoLeft, "NEVE_1057_1", "NEVE_1057", "Twin Pre (#1)", 4, 1);
         left.set_category ("equalizer");
-        auto right = device (monoRight, "NEVE_1057_2", "NEVE_1057", "Neve Pre (#2)", 4, 1);
+        auto right = device (monoRight, "NEVE_1057_2", "NEVE_1057", "Twin Pre (#2)", 4, 1);
         right.set_category ("equalizer");
         auto head = device (chainHead, "ALT_1567A_1", "ALT_1567A", "Chain Head");
         head.set_category ("chain");

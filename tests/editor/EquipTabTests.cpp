@@ -124,20 +124,20 @@ protected:
 
 TEST_F (EquipTabTest, InsertingADeviceSendsTheChainThenItsControlsOnce)
 {
-    EXPECT_EQ (command (commands::device + waves, 0), (Rows { { waves, waves } }));
-    EXPECT_EQ (rackRows(), (Rows { { waves, waves }, { noDevice, noDevice } }));
+    EXPECT_EQ (command (commands::device + brick, 0), (Rows { { brick, brick } }));
+    EXPECT_EQ (rackRows(), (Rows { { brick, brick }, { noDevice, noDevice } }));
     EXPECT_EQ (page->getSelected(), 0);
     EXPECT_EQ (page->getNumSlotPanels(), 1);
     EXPECT_EQ (page->getNumMeterPanels(), 2);
 
     ASSERT_NE (studio.waitForMessage (CONTROLS, 2000).message, nullptr);
-    EXPECT_EQ (countFrames (CONTROLS, waves), 1);
+    EXPECT_EQ (countFrames (CONTROLS, brick), 1);
 
     // The next command finds the slot initialised: its controls are not sent again.
     EXPECT_EQ (command (commands::device + stereoFive, page->getAppendPosition()),
-               (Rows { { waves, waves }, { stereoFive, stereoFive } }));
+               (Rows { { brick, brick }, { stereoFive, stereoFive } }));
     pumpMessages (250);
-    EXPECT_EQ (countFrames (CONTROLS, waves), 1);
+    EXPECT_EQ (countFrames (CONTROLS, brick), 1);
     EXPECT_EQ (page->getAddButton().getX(), 79 + 154 * 2);
 
     // Inserted before the output link: the new slot takes its gains, the output starts again.
@@ -161,7 +161,7 @@ TEST_F (EquipTabTest, ChainsPairsAndRemovalsEditTheRackAsTheMenusSay)
 
     const auto menu = page->buildDeviceMenuModel();
     ASSERT_NE (menu.findSubMenu ("Dual Mono"), nullptr);
-    EXPECT_EQ (menu.findSubMenu ("Dual Mono")->children.front().text, "Neve Pre");
+    EXPECT_EQ (menu.findSubMenu ("Dual Mono")->children.front().text, "Twin Pre");
 
     EXPECT_EQ (command (commands::dualMono, 0),
                (Rows { { monoLeft, monoRight }, { chainHead, chainHead }, { chainTail, chainTail } }));
@@ -181,9 +181,9 @@ TEST_F (EquipTabTest, ChainsPairsAndRemovalsEditTheRackAsTheMenusSay)
     command (commands::device + stereoFive, 0);
     command (commands::device + sevenComp, 1);
     const auto before = countFrames (CONFIGURE);
-    page->getWatchComp().sendActionMessage ("append equip " + juce::String (waves));
+    page->getWatchComp().sendActionMessage ("append equip " + juce::String (brick));
     ASSERT_TRUE (pumpUntil ([&] { return countFrames (CONFIGURE) > before; }));
-    EXPECT_EQ (configuredRows (before + 1), (Rows { { stereoFive, stereoFive }, { sevenComp, sevenComp }, { waves, waves } }));
+    EXPECT_EQ (configuredRows (before + 1), (Rows { { stereoFive, stereoFive }, { sevenComp, sevenComp }, { brick, brick } }));
 }
 
 TEST_F (EquipTabTest, ChainsAAndBSwitchAndCopy)
@@ -211,13 +211,13 @@ TEST_F (EquipTabTest, ChainsAAndBSwitchAndCopy)
     EXPECT_EQ (rackRows(), (Rows { { stereoFive, stereoFive }, { noDevice, noDevice } }));
 
     // "Copy B to A" while B is shown leaves the shown chain alone.
-    command (commands::device + waves, page->getAppendPosition());
+    command (commands::device + brick, page->getAppendPosition());
     box.setSelectedId (4, juce::sendNotificationSync);
     ASSERT_TRUE (pumpUntil ([&] { return box.getSelectedId() == 2; }));
     pumpMessages (50);
-    EXPECT_EQ (rackRows(), (Rows { { stereoFive, stereoFive }, { waves, waves }, { noDevice, noDevice } }));
+    EXPECT_EQ (rackRows(), (Rows { { stereoFive, stereoFive }, { brick, brick }, { noDevice, noDevice } }));
     box.setSelectedId (1, juce::sendNotificationSync);
-    EXPECT_EQ (rackRows(), (Rows { { stereoFive, stereoFive }, { waves, waves }, { noDevice, noDevice } }));
+    EXPECT_EQ (rackRows(), (Rows { { stereoFive, stereoFive }, { brick, brick }, { noDevice, noDevice } }));
 }
 
 TEST_F (EquipTabTest, BypassAllSendsOneAudioLinkPerSlotAndAnyCommandEndsIt)
@@ -241,7 +241,7 @@ TEST_F (EquipTabTest, BypassAllSendsOneAudioLinkPerSlotAndAnyCommandEndsIt)
 
     EXPECT_EQ (session().getUiState().getStringAttribute ("master_bypass"), "1");
 
-    command (commands::device + waves, page->getAppendPosition());
+    command (commands::device + brick, page->getAppendPosition());
     EXPECT_FALSE (page->getBypassAllButton().getToggleState());
     EXPECT_FALSE ((bool) rack().getChild (0).getProperty ("bypass"));
     EXPECT_EQ (session().getUiState().getStringAttribute ("master_bypass"), "0");
@@ -256,10 +256,10 @@ TEST_F (EquipTabTest, ReceivedConfigurationsReplaceTheChainAndIdlePrunesKeepWhat
     studio.send (*makeMessage<CONFIGURE> ([] (msg_configure& configure)
     {
         auto& row = *configure.add_rows();
-        row.set_left (waves);
-        row.set_right (waves);
+        row.set_left (brick);
+        row.set_right (brick);
     }));
-    ASSERT_TRUE (pumpUntil ([&] { return rackRows() == Rows { { waves, waves }, { noDevice, noDevice } }; }));
+    ASSERT_TRUE (pumpUntil ([&] { return rackRows() == Rows { { brick, brick }, { noDevice, noDevice } }; }));
     ASSERT_TRUE (pumpUntil ([&] { return modalAlerts() == 1; }));
     EXPECT_EQ (page->getNumSlotPanels(), 1);
     EXPECT_EQ (session().getServerRack().getNumChildren(), 0);
@@ -361,14 +361,14 @@ TEST_F (EquipTabTest, ChainPresetsSaveLoadAndOverwriteThroughTheUserFile)
     EXPECT_EQ ((double) rack().getChild (0).getProperty ("gain_left"), 1.5);
     EXPECT_FALSE (page->getSaveButton().isEnabled());
 
-    command (commands::device + waves, page->getAppendPosition());
+    command (commands::device + brick, page->getAppendPosition());
     page->buildChainPresetMenuModel();
     command (commands::userPreset + 1, 0);
     EXPECT_EQ (rackRows(), (Rows { { stereoFive, stereoFive }, { noDevice, noDevice } }));
     EXPECT_EQ (page->getPresetNameLabel().getText(), "Mine");
 
     // "Save" asks first; "Yes" overwrites the loaded preset in place.
-    command (commands::device + waves, page->getAppendPosition());
+    command (commands::device + brick, page->getAppendPosition());
     page->handleMenuCommand (commands::savePreset, 0);
     auto* question = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
     ASSERT_NE (question, nullptr);
@@ -389,7 +389,7 @@ TEST_F (EquipTabTest, MenuRowsChooseThemselvesOnlyWhileEnabled)
 
     MenuNode pair;
     pair.kind = MenuNode::Kind::chainRow;
-    pair.text = "Neve Pre";
+    pair.text = "Twin Pre";
     pair.id = commands::dualMono;
     pair.devices = { session().getEquip (monoLeft), session().getEquip (monoRight) };
     pair.dualMono = true;
@@ -408,7 +408,7 @@ TEST_F (EquipTabTest, MenuRowsChooseThemselvesOnlyWhileEnabled)
     EXPECT_EQ (session().getEquip (stereoFive)->getMenuStatus (false, 50.0f).text, "0.00 cr/hr");
 
     for (const auto& [name, expected] : std::vector<std::pair<juce::String, int>> {
-             { "Stereo Five", commands::device + stereoFive }, { "Neve Pre", commands::dualMono }, { "Summing", -1 } })
+             { "Stereo Five", commands::device + stereoFive }, { "Twin Pre", commands::dualMono }, { "Summing", -1 } })
     {
         int result = -1;
         // Found at once: a menu of a process without the keyboard focus closes itself soon.
@@ -536,7 +536,7 @@ TEST_F (EquipTabTest, RemovingASlotKeepsTheSelectionOnASlotThatRemains)
         command (commands::clear, 0);
         command (commands::device + stereoFive, 0);
         command (commands::device + sevenComp, 1);
-        command (commands::device + waves, 2);
+        command (commands::device + brick, 2);
         session().getUiState().setAttribute ("selected", c.selected);
         page->buildSlotPanels();
         ASSERT_EQ (page->getSelected(), c.selected);
@@ -613,7 +613,7 @@ TEST_F (EquipTabTest, PresetEditsActOnTheEntryThatWasChosen)
     EXPECT_EQ (rackRows(), (Rows { { sevenComp, sevenComp }, { noDevice, noDevice } }));
 
     // "Save" overwrites the preset that was loaded, not the first of its name.
-    command (commands::device + waves, page->getAppendPosition());
+    command (commands::device + brick, page->getAppendPosition());
     page->handleMenuCommand (commands::savePreset, 0);
     auto* question = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
     ASSERT_NE (question, nullptr);

@@ -354,7 +354,7 @@ TEST_F (MainEditorTest, BuildingAndDestroyingTheEditorAgainAndAgainLeavesNothing
     ASSERT_TRUE (connect());
     openEditor();
     editor->getEquipTab().handleMenuCommand (commands::device + stereoFive, 0);
-    editor->getEquipTab().handleMenuCommand (commands::device + waves, 1);
+    editor->getEquipTab().handleMenuCommand (commands::device + brick, 1);
 
     for (int i = 0; i < 50; ++i)
     {

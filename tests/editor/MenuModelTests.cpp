@@ -64,7 +64,7 @@ TEST (DeviceMenu, ChainsByTheirOwnKeysSkippingChainsWithoutAFirstDevice)
 
 TEST (DeviceMenu, DualMonoPairsTakeIdsOnlyForPairsOnTheServer)
 {
-    const auto map = mapOf ({ makeDevice (20, "Pultec (#1)"), makeDevice (21, "Pultec (#2)"), makeDevice (22, "Plain") });
+    const auto map = mapOf ({ makeDevice (20, "Tube Shelf (#1)"), makeDevice (21, "Tube Shelf (#2)"), makeDevice (22, "Plain") });
 
     const auto xml = readXmlSafely (juce::String (R"(<DualMono>
         <Pair left="20" right="21"/>
@@ -75,7 +75,7 @@ TEST (DeviceMenu, DualMonoPairsTakeIdsOnlyForPairsOnTheServer)
     ASSERT_NE (xml, nullptr);
 
     const auto rows = devicemenu::buildDualMono (xml.get(), lookupIn (map));
-    EXPECT_EQ (rowsOf (rows.menu), (Rows { "Pultec=32000", "Plain=32001" }));
+    EXPECT_EQ (rowsOf (rows.menu), (Rows { "Tube Shelf=32000", "Plain=32001" }));
     EXPECT_TRUE (rows.menu.children[0].dualMono);
     EXPECT_EQ (rows.pairs.at (32000), (std::pair<int, int> { 20, 21 }));
     EXPECT_EQ (rows.pairs.at (32001), (std::pair<int, int> { 22, 22 }));

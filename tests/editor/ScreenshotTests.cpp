@@ -49,9 +49,9 @@ TEST_F (EquipmentPictureTest, EmptyChainAndATwoSlotChainMatchTheirBaselines)
     pumpMessages (100);
     compareWithBaseline (snapshot (*page), baselines, "equipment-empty");
 
-    page->handleMenuCommand (commands::device + waves, 0);
+    page->handleMenuCommand (commands::device + brick, 0);
     page->handleMenuCommand (commands::device + converter, 1);
-    page->getWatchComp().addFavourite (commands::device + waves);
+    page->getWatchComp().addFavourite (commands::device + brick);
     page->getWatchComp().updateAvailability (session());
     pumpMessages (300);
     compareWithBaseline (snapshot (*page), baselines, "equipment-two-slots");

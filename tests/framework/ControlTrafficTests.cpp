@@ -35,8 +35,8 @@ protected:
     void SetUp() override
     {
         GuiTest::SetUp();
-        ASSERT_TRUE (connect ({ device (neveId, "NEVE_33609N_1", "NEVE_33609N", "Neve"),
-                                device (hamId, "AD_HAM2_1", "AD_HAM2", "Ham"),
+        ASSERT_TRUE (connect ({ device (neveId, "NEVE_33609N_1", "NEVE_33609N", "NEVE_33609N"),
+                                device (hamId, "AD_HAM2_1", "AD_HAM2", "AD_HAM2"),
                                 device (limiterId, "BM_LIM2_1", "BM_LIM2", "Limiter") }));
     }
 

@@ -21,7 +21,7 @@ protected:
 
     // NEVE_33609N_1: controls 0/1 Limit Thresh L/R (0..22), 12/13 Comp Gain L/R (0..10),
     // 20/21 Bypass L/R.
-    std::unique_ptr<TestPanel> neve (std::vector<int> knobs, std::vector<int> switches = {})
+    std::unique_ptr<TestPanel> n33609 (std::vector<int> knobs, std::vector<int> switches = {})
     {
         return std::make_unique<TestPanel> (session(), makeEquip (5, "NEVE_33609N_1", "NEVE_33609N"), knobs, switches);
     }
@@ -34,14 +34,14 @@ protected:
 
 TEST_F (EquipCompTest, DrawsItsBackgroundAtItsNaturalSize)
 {
-    auto panel = neve ({});
+    auto panel = n33609 ({});
     EXPECT_EQ (panel->getBackgroundBounds(), juce::Rectangle<int> (400, 120));
     EXPECT_EQ (art::decodeMarker (snapshot (*panel).getPixelAt (5, 0), art::backgroundTag), 0);
 }
 
 TEST_F (EquipCompTest, RelativeSlidersKeepTheirDifference)
 {
-    auto panel = neve ({ 0, 1 });
+    auto panel = n33609 ({ 0, 1 });
     panel->pairKnobs (0, 1);
     panel->addLinkListeners();
     auto& left = *panel->knobs[0];
@@ -62,7 +62,7 @@ TEST_F (EquipCompTest, RelativeSlidersKeepTheirDifference)
 
 TEST_F (EquipCompTest, RelativeClampingPullsTheMovedSliderBack)
 {
-    auto panel = neve ({ 12, 13 });   // 0..10
+    auto panel = n33609 ({ 12, 13 });   // 0..10
     panel->pairKnobs (0, 1);
     panel->addLinkListeners();
     auto& left = *panel->knobs[0];
@@ -80,7 +80,7 @@ TEST_F (EquipCompTest, RelativeClampingPullsTheMovedSliderBack)
 
 TEST_F (EquipCompTest, AbsoluteMovesTheRightSliderAndItsParameter)
 {
-    auto panel = neve ({ 0, 1 });
+    auto panel = n33609 ({ 0, 1 });
     panel->pairKnobs (0, 1);
     panel->addLinkListeners();
     panel->knobs[0]->setValue (11.0, juce::sendNotificationSync);
@@ -98,7 +98,7 @@ TEST_F (EquipCompTest, AbsoluteMovesTheRightSliderAndItsParameter)
 
 TEST_F (EquipCompTest, AbsoluteSwitchesTurnTheRightOnAndItsParameterFollows)
 {
-    auto panel = neve ({}, { 20, 21 });
+    auto panel = n33609 ({}, { 20, 21 });
     panel->pairSwitches (0, 1);
     panel->addLinkListeners();
     auto& left = *panel->switches[0];
@@ -114,7 +114,7 @@ TEST_F (EquipCompTest, AbsoluteSwitchesTurnTheRightOnAndItsParameterFollows)
 
 TEST_F (EquipCompTest, InvertedRelativeSwitchesMoveOpposite)
 {
-    auto panel = neve ({}, { 20, 21 });
+    auto panel = n33609 ({}, { 20, 21 });
     panel->pairSwitches (0, 1);
     panel->addLinkListeners();
     auto& left = *panel->switches[0];
@@ -134,7 +134,7 @@ TEST_F (EquipCompTest, InvertedRelativeSwitchesMoveOpposite)
 
 TEST_F (EquipCompTest, SavingUnderAnExistingNameReplacesThatPreset)
 {
-    auto panel = neve ({ 0 });
+    auto panel = n33609 ({ 0 });
     panel->knobs[0]->setValue (4.0, juce::sendNotificationSync);
     ASSERT_TRUE (panel->saveUserPreset ("Tight"));
     panel->knobs[0]->setValue (9.0, juce::sendNotificationSync);
@@ -160,7 +160,7 @@ TEST_F (EquipCompTest, SavingUnderAnExistingNameReplacesThatPreset)
 
 TEST_F (EquipCompTest, EmptyPresetNamesDoNothing)
 {
-    auto panel = neve ({ 0 });
+    auto panel = n33609 ({ 0 });
     EXPECT_TRUE (panel->saveUserPreset ({}));
     EXPECT_TRUE (panel->deleteUserPreset ({}));
     EXPECT_EQ (userModel ("NEVE_33609N")->getNumChildElements(), 0);
@@ -168,7 +168,7 @@ TEST_F (EquipCompTest, EmptyPresetNamesDoNothing)
 
 TEST_F (EquipCompTest, AFailedPresetsWriteIsReportedAndTheTreeKept)
 {
-    auto panel = neve ({ 0 });
+    auto panel = n33609 ({ 0 });
     const auto file = Folders::userPresetsFile();
     ASSERT_TRUE (file.createDirectory());   // nothing can be written where the file should be
 

@@ -66,7 +66,7 @@ TEST_F (RoadTest, RepliesNestedTooDeeplyOrTooWideAreRefusedByEveryJob)
         for (const auto& path : { userPath, addPath, serversPath })
             web.setReply (path, { 200, c.reply });
 
-        // The sign-in takes the Part's failure for a reply that is not JSON.
+        // A reply that is not JSON fails the sign-in as an invalid response.
         const auto failed = actions.count ("connect failed");
         session().signIn();
         ASSERT_TRUE (pumpUntil ([&] { return actions.count ("connect failed") > failed; }, 60000));

@@ -315,17 +315,17 @@ TEST_F (UserSettingsTest, FavouritesPerServer)
 
     EXPECT_TRUE (settings.getWatchList ("Studio A").empty());
 
-    settings.addWatch ("Studio A", 12, "Pultec (#1)");
-    settings.addWatch ("Studio A", 7, "Neve");
+    settings.addWatch ("Studio A", 12, "Tube Shelf (#1)");
+    settings.addWatch ("Studio A", 7, "Bus Pair");
     settings.addWatch ("Studio B", 12, "Other rack");
 
     using List = std::vector<std::pair<juce::int32, juce::String>>;
-    EXPECT_EQ (settings.getWatchList ("Studio A"), (List { { 12, "Pultec (#1)" }, { 7, "Neve" } }));
+    EXPECT_EQ (settings.getWatchList ("Studio A"), (List { { 12, "Tube Shelf (#1)" }, { 7, "Bus Pair" } }));
     EXPECT_EQ (settings.getWatchList ("Studio B"), (List { { 12, "Other rack" } }));
 
     // Saved on every change, also when nothing changed: a spoiled file is written again.
     const auto saved = settingsFile().loadFileAsString();
-    EXPECT_TRUE (saved.contains (R"(<Equip equipId="7" name="Neve"/>)"));
+    EXPECT_TRUE (saved.contains (R"(<Equip equipId="7" name="Bus Pair"/>)"));
 
     for (auto change : { std::function<void()> ([&] { settings.addWatch ("Studio A", 12, "Renamed"); }),
                          std::function<void()> ([&] { settings.removeWatch ("Studio C", 12); }),
@@ -337,12 +337,12 @@ TEST_F (UserSettingsTest, FavouritesPerServer)
     }
 
     settings.removeWatch ("Studio A", 12);
-    EXPECT_EQ (settings.getWatchList ("Studio A"), (List { { 7, "Neve" } }));
+    EXPECT_EQ (settings.getWatchList ("Studio A"), (List { { 7, "Bus Pair" } }));
     EXPECT_EQ (settings.getWatchList ("Studio B"), (List { { 12, "Other rack" } }));
 
     // Favourites are read back by the next start.
     UserSettings again (deployment());
-    EXPECT_EQ (again.getWatchList ("Studio A"), (List { { 7, "Neve" } }));
+    EXPECT_EQ (again.getWatchList ("Studio A"), (List { { 7, "Bus Pair" } }));
 }
 
 TEST_F (UserSettingsTest, PartnerServerIsTheChosenEntryNamingAPartnerRack)

@@ -6,6 +6,10 @@
 #include "panels/framework/SingleTitleComp.h"
 #include "tests/slots/SlotFixture.h"
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
 using namespace tessivox::test;
 using namespace ClientAudio;
 
@@ -75,7 +79,7 @@ TEST_F (HeaderTest, TextsTooltipsAndBounds)
     auto h = header (0, pictureDevice);
 
     EXPECT_NE (h->getCurrentPanel(), nullptr);   // the model's picture-only panel
-    EXPECT_EQ (h->getTitleLabel().getText(), "Waves Six");
+    EXPECT_EQ (h->getTitleLabel().getText(), "Brick Six");
     EXPECT_EQ (h->getConverterLabel().getText(), "Converter A");
     EXPECT_EQ (h->getLinkCombo().getNumItems(), 3);
     EXPECT_EQ (h->getLinkCombo().getItemText (2), "Relative");
@@ -328,15 +332,37 @@ TEST_F (HeaderTest, AMixHeldMovingStillGoesOutEveryTenthOfASecond)
     auto h = header (5, stereoDevice);
     settle();
 
-    // Moves every 30 ms for half a second: the first move's timer is not pushed back by the
-    // later ones.
-    for (int i = 1; i <= 16; ++i)
+    // The toolkit's timer thread counts a new timer's interval from its own last wake, which may
+    // lie up to 100 ms back: kept waking every millisecond, it starts the interval at the move.
+    struct Metronome : juce::Timer
     {
-        h->getMixSlider().setValue (0.05 * i, juce::sendNotificationSync);
-        pumpMessages (30);
+        void timerCallback() override {}
+    } metronome;
+    metronome.startTimer (1);
+
+    // Moves every 10 ms for 1.2 s: the first move's timer is not pushed back by the later ones,
+    // so each send follows the one before by a tenth of a second and the wait for the next move.
+    for (int i = 1; i <= 120; ++i)
+    {
+        h->getMixSlider().setValue (0.005 * i, juce::sendNotificationSync);
+        pumpMessages (10);
     }
 
-    EXPECT_GE (studio.getFrames (SET_AUDIO_LINK).size(), 3u);
+    const auto frames = studio.getFrames (SET_AUDIO_LINK);
+    ASSERT_GE (frames.size(), 5u);
+
+    // The middle gap is the interval; a loaded machine lengthens a few. One of 160 ms fails, and
+    // so does one of 50 ms.
+    std::vector<StudioStandin::Clock::duration> gaps;
+
+    for (size_t i = 1; i < frames.size(); ++i)
+        gaps.push_back (frames[i].received - frames[i - 1].received);
+
+    const auto middle = gaps.begin() + (std::ptrdiff_t) gaps.size() / 2;
+    std::nth_element (gaps.begin(), middle, gaps.end());
+    const double middleMs = std::chrono::duration<double, std::milli> (*middle).count();
+    EXPECT_GE (middleMs, 90.0);
+    EXPECT_LT (middleMs, 140.0);
 }
 
 TEST_F (HeaderTest, MissingRackEntry)

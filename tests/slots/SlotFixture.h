@@ -99,8 +99,8 @@ protected:
     {
         GuiTest::SetUp();
 
-        auto picture = device (pictureDevice, "WAVES_L2_1", "WAVES_L2", "Waves Six");
-        picture.set_manufacturer ("Waves");
+        auto picture = device (pictureDevice, "WAVES_L2_1", "WAVES_L2", "Brick Six");
+        picture.set_manufacturer ("Tarnwell");
         picture.set_converter ("Converter A");
 
         auto chain = device (chainDevice, "ALT_1567A_1", "ALT_1567A", "Chain Twelve");

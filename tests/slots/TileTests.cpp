@@ -101,8 +101,8 @@ TEST_F (TileTest, DeviceIdsLabelsAndRows)
                  { chainDevice, chainDevice }, { 77, 77 } });
 
     auto picture = tile<SingleEquipPanelComp> (0);
-    EXPECT_EQ (picture->getMakerLabel().getText(), "Waves");
-    EXPECT_EQ (picture->getNameLabel().getText(), "Waves Six");
+    EXPECT_EQ (picture->getMakerLabel().getText(), "Tarnwell");
+    EXPECT_EQ (picture->getNameLabel().getText(), "Brick Six");
     EXPECT_EQ (picture->getMakerLabel().getBounds(), juce::Rectangle<int> (0, 6, 128, 15));
     EXPECT_EQ (picture->getNameLabel().getBounds(), juce::Rectangle<int> (0, 21, 128, 15));
     EXPECT_EQ (picture->getMakerLabel().findColour (juce::Label::textColourId), juce::Colour (0xff808080));

@@ -3,12 +3,11 @@
 # card: it shows one fixed-size window titled "Tessivox", ends in order on SIGTERM writing
 # app.settings with its five keys, reopens where it was left, pulls an off-screen position back,
 # runs twice side by side, ends by its close button saving its state, ends on SIGTERM while its
-# output device dialog is open, and says so plainly when there is no display at all.
+# output device dialog is open (program-without-display.sh: with no display at all).
 #
 #   standalone-program.sh <program>
 set -u
 program="$1"
-without_display="$(cd "$(dirname "$0")/../support/gui" && pwd)/run-without-display.sh"
 work="$(mktemp -d)"
 trap 'kill -KILL $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 failures=0
@@ -248,11 +247,6 @@ if wait_windows 1 && wait_shown "$(window_ids | head -1)"; then
 else
     fail "no window for the dialog"; stop "$pid" > /dev/null
 fi
-
-# 7. No display at all: one clear line and a non-zero status, never a crash.
-out="$(HOME="$work/nodisplay" "$without_display" "$program" 2>&1)"; status=$?
-[ $status -ne 0 ] && [ $status -lt 128 ] || fail "without a display the status was $status"
-echo "$out" | grep -q "no display" || fail "without a display it said: $out"
 
 [ $failures -eq 0 ] && echo "standalone program: all checks passed"
 exit $failures

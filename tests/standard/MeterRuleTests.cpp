@@ -170,11 +170,11 @@ TEST_F (MeterRuleTest, MetersShownAtOnceOrOnlyAfterTheFirstRefresh)
 TEST_F (MeterRuleTest, MetersBeyondTheDevicesValuesStayDark)
 {
     // Meter 1 of NEVE_33609N lies beyond the device's one value: 0 after building and every refresh.
-    auto neve = make<NEVE_33609N> ("NEVE_33609N", {}, 1);
-    auto& beyondNeve = meterWidget<Indicator> (*neve, 1);
-    EXPECT_EQ (beyondNeve.getFrame(), 0);
-    showMeter (*neve, 1, 0.9);
-    EXPECT_EQ (beyondNeve.getFrame(), 0);
+    auto n33609 = make<NEVE_33609N> ("NEVE_33609N", {}, 1);
+    auto& beyond33609 = meterWidget<Indicator> (*n33609, 1);
+    EXPECT_EQ (beyond33609.getFrame(), 0);
+    showMeter (*n33609, 1, 0.9);
+    EXPECT_EQ (beyond33609.getFrame(), 0);
 
     // Meter 2 of EL_DIST lies beyond the device's two values: dark, whatever is reported.
     auto dist = make<EL_DIST> ("EL_DIST", {}, 2);

@@ -44,13 +44,13 @@ protected:
         GuiTest::SetUp();
         ASSERT_TRUE (connect ({ device (pedalId, "PDL1_1", "PDL1", "Pedals"),
                                 device (rnd5254Id, "RND_5254_1", "RND_5254", "Comp"),
-                                device (wesaId, "WESA_NG_1", "WESA_NG", "Wesa", 6),
+                                device (wesaId, "WESA_NG_1", "WESA_NG", "WESA_NG", 6),
                                 device (loopId, "LOOP_SA_1", "LOOP_SA", "Loop", 4),
                                 device (echoId, "BIN_603M_1", "BIN_603M", "Echo", 1),
-                                device (maqId, "GR_MAQ2NV_1", "GR_MAQ2NV", "Maq"),
-                                device (chandId, "CHAND_CB_1", "CHAND_CB", "Chand"),
-                                device (api2500Id, "API_2500P_1", "API_2500P", "Api", 2),
-                                device (newtId, "RND_NEWT_1", "RND_NEWT", "Newton", 2) }));
+                                device (maqId, "GR_MAQ2NV_1", "GR_MAQ2NV", "GR_MAQ2NV"),
+                                device (chandId, "CHAND_CB_1", "CHAND_CB", "CHAND_CB"),
+                                device (api2500Id, "API_2500P_1", "API_2500P", "API_2500P", 2),
+                                device (newtId, "RND_NEWT_1", "RND_NEWT", "RND_NEWT", 2) }));
     }
 
     // The panel the catalogue builds for the device, after its first opening's controls went out.

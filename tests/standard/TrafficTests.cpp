@@ -35,12 +35,12 @@ protected:
     void SetUp() override
     {
         GuiTest::SetUp();
-        ASSERT_TRUE (connect ({ device (neveId, "NEVE_33609N_1", "NEVE_33609N", "Neve"),
-                                device (hg2Id, "BB_HG2_1", "BB_HG2", "HG2"),
-                                device (fusionId, "SSL_FUSION_1", "SSL_FUSION", "Fusion"),
+        ASSERT_TRUE (connect ({ device (neveId, "NEVE_33609N_1", "NEVE_33609N", "NEVE_33609N"),
+                                device (hg2Id, "BB_HG2_1", "BB_HG2", "BB_HG2"),
+                                device (fusionId, "SSL_FUSION_1", "SSL_FUSION", "SSL_FUSION"),
                                 device (peltoId, "PELTO_CON_1", "PELTO_CON", "Controller"),
-                                device (mbpId, "RND_MBP_2", "RND_MBP", "MBP"),
-                                device (ua1176Id, "UA_1176_1", "UA_1176", "1176") }));
+                                device (mbpId, "RND_MBP_2", "RND_MBP", "RND_MBP"),
+                                device (ua1176Id, "UA_1176_1", "UA_1176", "UA_1176") }));
     }
 
     // The catalogue's panel for a device; its first opening's controls are let out and forgotten.
@@ -108,12 +108,12 @@ TEST_F (TrafficTest, ADevicePresetSendsOneControlsMessage)
 
 TEST_F (TrafficTest, LinkedPartnersAndStepsReachTheStudio)
 {
-    auto neve = open (neveId);
-    neve->setLinkMode (EquipComp::linkAbsolute);
+    auto n33609 = open (neveId);
+    n33609->setLinkMode (EquipComp::linkAbsolute);
     pump (250);
     clearSent();
 
-    control<SliderDiscrete> (*neve, 0).setValue (4.0, juce::sendNotificationSync);
+    control<SliderDiscrete> (*n33609, 0).setValue (4.0, juce::sendNotificationSync);
     EXPECT_EQ (settle (neveId, 2), (std::map<int, float> { { 0, 4.0f }, { 1, 4.0f } }));
 
     // Three presses of Meter Select step control 5, whose knob is never shown, through 1, 2, 0.

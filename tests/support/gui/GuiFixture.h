@@ -9,7 +9,7 @@
 //
 //     TEST_F (MyPanelTest, KnobSendsOnce)
 //     {
-//         ASSERT_TRUE (connect ({ device (5, "NEVE_33609N_1", "NEVE_33609N", "Neve") }));
+//         ASSERT_TRUE (connect ({ device (5, "NEVE_33609N_1", "NEVE_33609N", "NEVE_33609N") }));
 //         auto panel = createEquipComp (session(), equip (5));
 //         ...
 //         auto frames = waitForSent (ClientAudio::SET_CONTROL, 1);
