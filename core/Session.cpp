@@ -388,6 +388,10 @@ void Session::handleAction (const juce::String& text)
     {
         sendActionMessage ("local file write failed");
     }
+    else if (text == "download failed - server")
+    {
+        sendActionMessage ("download failed");
+    }
 }
 
 void Session::stopTimersForOfflineJob()

@@ -169,9 +169,11 @@ public:
     // Download of a server file. [message thread]
 
     // Opens the download's WAV file (a temporary sibling of `target`) and its decoders. False when
-    // no writer could be made.
+    // no writer could be made. The file's length in frames (the Item's, from the directory) bounds
+    // what is written whatever the server's packets declare: audio past it, or past a shorter
+    // total a packet declares, ends the download as failed ("CFS download failed " and the key).
     bool startDownload (const juce::String& key, const juce::File& target, int sampleRate, int channels,
-                        int bitsPerSample);
+                        int bitsPerSample, juce::int64 lengthFrames);
 
     // Drops the active download: its temporary file goes, the target stays as it was.
     void stopDownload();
@@ -336,6 +338,7 @@ private:
     std::vector<float> downloadScratch;
     std::vector<Codec> downloadCodecs;
     juce::int64 downloadSamplesWritten = 0;
+    juce::int64 downloadLength = 0;   // the Item's length: no more is ever written
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CFS)
 };

@@ -19,7 +19,8 @@
 // "load failed - missing", "load failed - server", "cancel arm capture - count",
 // "capture dropped samples", "local file location unwritable - download",
 // "local file location unwritable - process", "local file write failed - download",
-// "local file write failed - process".
+// "local file write failed - process", "download failed - server" (the server's file did not match
+// its directory entry: more audio than its length, or no usable length, rate or channel count).
 //
 // The code is split by concern: CFSDir.cpp (tree, rebuild, state dump), CFSDirHub.cpp (event hub,
 // link loss, host transport), CFSDirUpload.cpp, CFSDirCapture.cpp, CFSDirCommands.cpp, CFSDirLoad.cpp (loads and peaks),

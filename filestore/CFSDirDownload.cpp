@@ -53,7 +53,8 @@ void CFSDir::downloadToLocalDisk (std::shared_ptr<juce::File> target, const juce
     entry.samples = itemFrames (item["samples"]);
     entry.parentKey = item["parent_key"].toString();
     entry.key = itemKey;
-    entry.channels = (int) item["channels"];
+    const auto channels = itemFrames (item["channels"]);   // any text, held in range
+    entry.channels = channels <= 2 ? (int) channels : 0;
     entry.sampleRate = (int) itemRate (item["sample_rate"]);
 
     {
@@ -112,9 +113,19 @@ void CFSDir::startDownload (bool onlyIfAlone)
             bits = 24;
         }
 
+        // A file the directory gives no usable length, rate or channel count could not be
+        // checked as it comes: it is refused before the server is asked for it.
+        if (head.channels < 1 || head.channels > 2 || head.sampleRate <= 0 || head.samples <= 0)
+        {
+            log ("Offline, CFS download refused for itemKey " + head.key + ": " + juce::String (head.channels)
+                 + " channels at " + juce::String (head.sampleRate) + " Hz, " + juce::String (head.samples) + " frames");
+            sendActionMessage ("CFS download failed " + head.key);
+            return;
+        }
+
         item.setProperty ("state", "download", nullptr);
 
-        if (! cfs.startDownload (head.key, *head.targetFile, head.sampleRate, head.channels, bits))
+        if (! cfs.startDownload (head.key, *head.targetFile, head.sampleRate, head.channels, bits, head.samples))
         {
             sendActionMessage ("CFS download file location unwritable " + head.key);
             return;
@@ -143,6 +154,11 @@ void CFSDir::updateDownloadProgress (const msg_cfs_download_audio& message)
         return;
 
     const auto key = fromUtf8 (message.item_key());
+
+    // Packets of a download that has ended leave its Item as the end left it.
+    if (key != cfs.getActiveDownloadKey())
+        return;
+
     const auto position = (float) message.position();
     const auto total = (float) message.total_samples();
 

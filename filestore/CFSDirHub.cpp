@@ -83,6 +83,10 @@ void CFSDir::actionListenerCallback (const juce::String& text)
     {
         downloadFailed (keyAfter ("CFS download file write failed"), "local file write failed - download");
     }
+    else if (text.startsWith ("CFS download failed"))
+    {
+        downloadFailed (keyAfter ("CFS download failed"), "download failed - server");
+    }
     else if (text == "cfs disk write complete - playback")
     {
         setLoaded (true);

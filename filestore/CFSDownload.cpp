@@ -11,10 +11,14 @@ namespace
 {
 using tessivox::fromUtf8;
 using tessivox::log;
+
+// What the directory hears of a download that failed, followed by its key.
+constexpr char writeFailedText[] = "CFS download file write failed ";
+constexpr char serverFailedText[] = "CFS download failed ";
 } // namespace
 
 bool CFS::startDownload (const juce::String& key, const juce::File& target, int sampleRate, int channels,
-                         int bitsPerSample)
+                         int bitsPerSample, juce::int64 lengthFrames)
 {
     const juce::ScopedLock dl (downloadLock);
 
@@ -26,10 +30,12 @@ bool CFS::startDownload (const juce::String& key, const juce::File& target, int 
         buffer.clear();
 
     downloadSamplesWritten = 0;
+    downloadLength = 0;
 
-    if (channels < 1 || channels > 2 || sampleRate <= 0)
+    if (channels < 1 || channels > 2 || sampleRate <= 0 || lengthFrames <= 0 || lengthFrames > filestore::maxItemFrames)
     {
-        log ("Offline, CFS download refused: " + juce::String (channels) + " channels at " + juce::String (sampleRate));
+        log ("Offline, CFS download refused: " + juce::String (channels) + " channels at " + juce::String (sampleRate)
+             + ", " + juce::String (lengthFrames) + " frames");
         return false;
     }
 
@@ -45,7 +51,7 @@ bool CFS::startDownload (const juce::String& key, const juce::File& target, int 
     try
     {
         for (int c = 0; c < channels; ++c)
-            downloadCodecs.emplace_back ((double) sampleRate, Codec::flac, 24, 512001);
+            downloadCodecs.emplace_back ((double) sampleRate, Codec::flac, 24, 512001, Codec::Use::decode);
     }
     catch (const std::exception& e)
     {
@@ -57,6 +63,7 @@ bool CFS::startDownload (const juce::String& key, const juce::File& target, int 
     downloadWriter = std::move (writer);
     downloadKey = key;
     downloadChannels = channels;
+    downloadLength = lengthFrames;
     return true;
 }
 
@@ -102,13 +109,15 @@ void CFS::handleDownloadAudio (const msg_cfs_download_audio& message)
         return;
     }
 
-    const auto total = message.total_samples();
+    // The packets' total is the server's word: it may shorten the file, never lengthen it past the
+    // Item's length.
+    const auto total = std::min (downloadLength, juce::jmax<juce::int64> (0, message.total_samples()));
 
-    const auto fail = [&] (const juce::String& why)
+    const auto fail = [&] (const juce::String& why, const char* text)
     {
         log ("Offline, CFS download failed: " + why);
         downloadWriter.reset();
-        sendActionMessage ("CFS download file write failed " + downloadKey);
+        sendActionMessage (text + downloadKey);
         downloadKey = {};
 
         for (auto& buffer : downloadBuffers)
@@ -124,7 +133,7 @@ void CFS::handleDownloadAudio (const msg_cfs_download_audio& message)
 
         if ((int) buffer.size() > maxPendingSamples)
         {
-            fail ("channel " + juce::String (c) + " runs ahead");
+            fail ("channel " + juce::String (c) + " runs ahead", serverFailedText);
             return;
         }
     }
@@ -136,11 +145,18 @@ void CFS::handleDownloadAudio (const msg_cfs_download_audio& message)
 
     if (frames > 0)
     {
+        // Only the packet that crosses the end may bring more than the file holds, and is cut.
+        if (downloadSamplesWritten >= total)
+        {
+            fail ("the server sent audio past the file's " + juce::String (total) + " frames", serverFailedText);
+            return;
+        }
+
         auto toWrite = frames;
 
         if (downloadSamplesWritten + frames > total)
         {
-            toWrite = std::max<juce::int64> (0, total - downloadSamplesWritten);
+            toWrite = total - downloadSamplesWritten;
             log ("Offline, last samples adj packet size from " + juce::String (frames) + " to " + juce::String (toWrite));
         }
 
@@ -149,7 +165,7 @@ void CFS::handleDownloadAudio (const msg_cfs_download_audio& message)
         if (toWrite > 0 && ! downloadWriter->write (channels, (int) toWrite))
         {
             log ("Offline, CFS error writing wav file");
-            fail ("write error");
+            fail ("write error", writeFailedText);
             return;
         }
 
@@ -173,7 +189,7 @@ void CFS::handleDownloadAudio (const msg_cfs_download_audio& message)
 
         if (! downloadWriter->complete (total, error))
         {
-            fail (error);
+            fail (error, writeFailedText);
             return;
         }
 

@@ -102,7 +102,10 @@ inline constexpr double minItemRate = 1.0, maxItemRate = 10000000.0;
 
 inline juce::int64 itemFrames (const juce::var& value) noexcept
 {
-    if (value.isDouble())
+    // The directory's values are texts. Read as an integer, a text of more digits than 64 bits
+    // hold wraps round to any value, so texts and doubles are read as a double (a fraction is cut
+    // off, an exponent counts) and held in range before the cast.
+    if (value.isDouble() || value.isString())
     {
         const auto frames = (double) value;
         return frames > 0.0 ? (frames < (double) maxItemFrames ? (juce::int64) frames : maxItemFrames) : 0;

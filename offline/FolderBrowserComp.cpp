@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <optional>
+#include <thread>
 #include <unordered_set>
 
 namespace
@@ -70,7 +71,12 @@ std::vector<FolderEntry> listFolder (const juce::File& folder, const juce::FileF
 //==============================================================================
 // The thread that lists folders for one browser: the newest request wins, an older scan stops
 // at its next entry, and a finished listing is handed over through the browser's async update.
-class FolderBrowserComp::Scanner : private juce::Thread
+//
+// A listing can hang for as long as the file system does (a mount that no longer answers), so
+// the browser never waits for the thread: when it goes, it detaches the thread, which ends at its
+// next step with the state it shares. From then on the thread reaches neither the browser nor its
+// filter.
+class FolderBrowserComp::Scanner
 {
 public:
     struct Listing
@@ -79,39 +85,49 @@ public:
         std::vector<FolderEntry> entries;
     };
 
-    Scanner (const juce::FileFilter* f, juce::AsyncUpdater& whenDone)
-        : juce::Thread ("Folder scan"), filter (f), done (whenDone)
+    Scanner (const juce::FileFilter* filter, juce::AsyncUpdater& whenDone, FolderLister lister)
+        : shared (std::make_shared<Shared> (filter, whenDone, std::move (lister)))
     {
     }
 
-    ~Scanner() override
+    // [message thread]
+    ~Scanner()
     {
-        signalThreadShouldExit();
-        notify();
-        stopThread (10000);
+        {
+            const juce::ScopedLock sl (shared->lock);
+            shared->exit = true;
+            shared->owner = nullptr;
+        }
+
+        shared->filter.detach();
+        shared->latest = -1;
+        shared->wake.signal();
+
+        if (thread.joinable())
+            thread.detach();
     }
 
     // [message thread]
     void request (const juce::File& folder, bool includeHidden, int generation)
     {
         {
-            const juce::ScopedLock sl (lock);
-            pending = Request { folder, includeHidden, generation };
+            const juce::ScopedLock sl (shared->lock);
+            shared->pending = Request { folder, includeHidden, generation };
         }
 
-        latest = generation;
+        shared->latest = generation;
 
-        if (! isThreadRunning())
-            startThread (juce::Thread::Priority::low);
+        if (! thread.joinable())
+            thread = std::thread ([state = shared] { run (*state); });
 
-        notify();
+        shared->wake.signal();
     }
 
     // The listing that finished since the last call, if any. [message thread]
     std::optional<Listing> take()
     {
-        const juce::ScopedLock sl (lock);
-        return std::exchange (finished, std::nullopt);
+        const juce::ScopedLock sl (shared->lock);
+        return std::exchange (shared->finished, std::nullopt);
     }
 
 private:
@@ -122,50 +138,107 @@ private:
         int generation = 0;
     };
 
-    void run() override
+    // The browser's filter for as long as the browser is there; afterwards it passes nothing.
+    class GuardedFilter : public juce::FileFilter
     {
-        while (! threadShouldExit())
+    public:
+        explicit GuardedFilter (const juce::FileFilter* f) : juce::FileFilter ({}), filter (f) {}
+
+        bool isFileSuitable (const juce::File& file) const override
+        {
+            const juce::ScopedLock sl (lock);
+            return filter != nullptr && filter->isFileSuitable (file);
+        }
+
+        bool isDirectorySuitable (const juce::File& folder) const override
+        {
+            const juce::ScopedLock sl (lock);
+            return filter != nullptr && filter->isDirectorySuitable (folder);
+        }
+
+        void detach()
+        {
+            const juce::ScopedLock sl (lock);
+            filter = nullptr;
+        }
+
+    private:
+        juce::CriticalSection lock;
+        const juce::FileFilter* filter;
+    };
+
+    // What the thread and the browser share; the thread holds it until it ends.
+    struct Shared
+    {
+        Shared (const juce::FileFilter* f, juce::AsyncUpdater& whenDone, FolderLister l)
+            : hasFilter (f != nullptr), filter (f), lister (std::move (l)), owner (&whenDone)
+        {
+        }
+
+        const bool hasFilter;
+        GuardedFilter filter;
+        const FolderLister lister;
+        juce::WaitableEvent wake;
+        std::atomic<int> latest { 0 };
+
+        juce::CriticalSection lock;
+        juce::AsyncUpdater* owner;   // under lock; none once the browser is gone
+        bool exit = false;           // under lock
+        std::optional<Request> pending;
+        std::optional<Listing> finished;
+    };
+
+    // [Folder scan thread]
+    static void run (Shared& state)
+    {
+        juce::Thread::setCurrentThreadName ("Folder scan");
+
+        for (;;)
         {
             std::optional<Request> job;
 
             {
-                const juce::ScopedLock sl (lock);
-                job = std::exchange (pending, std::nullopt);
+                const juce::ScopedLock sl (state.lock);
+
+                if (state.exit)
+                    return;
+
+                job = std::exchange (state.pending, std::nullopt);
             }
 
             if (! job.has_value())
             {
-                wait (-1);
+                state.wake.wait (-1);
                 continue;
             }
 
             const int generation = job->generation;
-            auto entries = listFolder (job->folder, filter, job->includeHidden,
-                                       [this, generation] { return threadShouldExit() || latest != generation; });
+            auto entries = state.lister (job->folder, state.hasFilter ? &state.filter : nullptr, job->includeHidden,
+                                         [&state, generation] { return state.latest != generation; });
 
-            if (latest != generation)
+            const juce::ScopedLock sl (state.lock);
+
+            if (state.exit || state.owner == nullptr)
+                return;
+
+            if (state.latest != generation)
                 continue;
 
-            {
-                const juce::ScopedLock sl (lock);
-                finished = Listing { generation, std::move (entries) };
-            }
-
-            done.triggerAsyncUpdate();
+            state.finished = Listing { generation, std::move (entries) };
+            state.owner->triggerAsyncUpdate();
         }
     }
 
-    const juce::FileFilter* const filter;
-    juce::AsyncUpdater& done;
-    juce::CriticalSection lock;
-    std::optional<Request> pending;
-    std::optional<Listing> finished;
-    std::atomic<int> latest { 0 };
+    std::shared_ptr<Shared> shared;
+    std::thread thread;
 };
 
 //==============================================================================
-FolderBrowserComp::FolderBrowserComp (const juce::File& initialFolder, const juce::FileFilter* fileFilter)
-    : filter (fileFilter), scanner (std::make_unique<Scanner> (fileFilter, static_cast<juce::AsyncUpdater&> (*this)))
+FolderBrowserComp::FolderBrowserComp (const juce::File& initialFolder, const juce::FileFilter* fileFilter,
+                                      FolderLister lister)
+    : filter (fileFilter),
+      scanner (std::make_unique<Scanner> (fileFilter, static_cast<juce::AsyncUpdater&> (*this),
+                                          lister != nullptr ? std::move (lister) : FolderLister (listFolder)))
 {
     list.setModel (this);
     list.setTitle ("Files");
@@ -239,7 +312,8 @@ bool FolderBrowserComp::canGoUp() const
 
 void FolderBrowserComp::goUp()
 {
-    setRoot (root.getParentDirectory());
+    if (canGoUp())
+        setRoot (root.getParentDirectory());
 }
 
 void FolderBrowserComp::refresh()

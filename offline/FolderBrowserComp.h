@@ -22,6 +22,10 @@ struct FolderEntry
 std::vector<FolderEntry> listFolder (const juce::File& folder, const juce::FileFilter* filter, bool includeHidden,
                                      const std::function<bool()>& shouldStop = nullptr);
 
+// What lists a folder for the browser: listFolder, or a stand-in that a test controls.
+using FolderLister = std::function<std::vector<FolderEntry> (const juce::File&, const juce::FileFilter*, bool,
+                                                              const std::function<bool()>&)>;
+
 // A file browser to choose files from: a box with the folder's path (the file system's roots and
 // the folders visited are in its list, a typed path goes to the nearest folder that exists) and a
 // button up to the parent; the folder's list of sub-folders and the files the filter passes, with
@@ -29,7 +33,8 @@ std::vector<FolderEntry> listFolder (const juce::File& folder, const juce::FileF
 // choose files; a double-click or Return opens a sub-folder or hands a file to the listeners'
 // fileDoubleClicked; Ctrl-H shows or hides hidden files. A folder is listed on a thread of its own
 // with one scan and one sort, then shown whole; the list is read again when the owner refreshes
-// it and when the program comes back to the front. [message thread]
+// it and when the program comes back to the front. Closing the browser never waits for a listing
+// (a folder on a mount that hangs): the listing's thread ends by itself. [message thread]
 class FolderBrowserComp : public juce::Component,
                           private juce::ListBoxModel,
                           private juce::AsyncUpdater,
@@ -37,8 +42,9 @@ class FolderBrowserComp : public juce::Component,
 {
 public:
     // Starts in the folder, or the nearest one above it that exists (the home folder for none).
-    // The filter (optional) must outlive the browser.
-    FolderBrowserComp (const juce::File& initialFolder, const juce::FileFilter* filter);
+    // The filter (optional) must outlive the browser; it is used on the listing's thread, never
+    // after the browser has gone. The lister (listFolder when none) runs on that thread.
+    FolderBrowserComp (const juce::File& initialFolder, const juce::FileFilter* filter, FolderLister lister = {});
     ~FolderBrowserComp() override;
 
     void addListener (juce::FileBrowserListener* listener) { listeners.add (listener); }
@@ -47,6 +53,7 @@ public:
     // Lists another folder, emptying the list until it is read.
     void setRoot (const juce::File& folder);
     const juce::File& getRoot() const noexcept { return root; }
+    // Lists the parent folder; nothing at the top of the file system.
     void goUp();
 
     // Reads the folder again; the list and its choice stay as they are until the new list is

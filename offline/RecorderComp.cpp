@@ -559,4 +559,9 @@ void RecorderComp::actionListenerCallback (const juce::String& message)
                     : downloadingName.isNotEmpty() ? "The download of " + downloadingName + " could not be written to disk."
                                                    : "A file could not be written to the download folder.");
     }
+    else if (message == "download failed")
+    {
+        showNotice (downloadingName.isNotEmpty() ? "The download of " + downloadingName + " failed: the server's file did not match its entry."
+                                                 : "A download failed: the server's file did not match its entry.");
+    }
 }

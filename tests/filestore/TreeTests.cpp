@@ -2,6 +2,7 @@
 // lookups, the state dump, the queued work marked again, the left-slot arithmetic, and the hub.
 
 #include "filestore/CFSDir.h"
+#include "filestore/LocalFileNames.h"
 #include "tests/filestore/FileStoreFixture.h"
 
 #include <gtest/gtest.h>
@@ -336,5 +337,84 @@ TEST_F (TreeTest, ADirectoryOfTooManyItemsIsRefusedWhole)
     EXPECT_EQ (rebuilds(), 1);
     EXPECT_TRUE (item ("7").isValid());
     EXPECT_FALSE (item ("10000").isValid());
+}
+// The directory's numbers are texts of any size or form. Read as integers, texts of more digits
+// than 64 bits hold wrapped round to any value (2^64 + 5 was 5); each is held in range instead.
+TEST (DirectoryNumbers, AnyTextGivesALengthAndARateInRange)
+{
+    constexpr auto most = filestore::maxItemFrames;
+
+    const std::pair<const char*, juce::int64> lengths[] = {
+        { "48000", 48000 },
+        { "123.9", 123 },
+        { "1e3", 1000 },
+        { "-5", 0 },
+        { "-1e30", 0 },
+        { "18446744073709551621", most },   // 2^64 + 5
+        { "36893488147419103232", most },   // 2^65
+        { "99999999999999999999999.5", most },
+        { "1e300", most },
+        { "1099511627777", most },
+        { "nan", 0 },
+        { "", 0 },
+        { "frames", 0 },
+    };
+
+    for (const auto& [text, expected] : lengths)
+        EXPECT_EQ (filestore::itemFrames (juce::var (juce::String (text))), expected) << text;
+
+    EXPECT_EQ (filestore::itemFrames (juce::var (1.0e300)), most);
+    EXPECT_EQ (filestore::itemFrames (juce::var ((juce::int64) -7)), 0);
+    EXPECT_EQ (filestore::itemFrames (juce::var (12345)), 12345);
+
+    const std::pair<const char*, double> rates[] = {
+        { "48000", 48000.0 }, { "44100.5", 44100.5 }, { "1e300", 0.0 }, { "4294967296", 0.0 },
+        { "10000001", 0.0 }, { "-48000", 0.0 }, { "0.5", 0.0 }, { "nan", 0.0 },
+    };
+
+    for (const auto& [text, expected] : rates)
+        EXPECT_EQ (filestore::itemRate (juce::var (juce::String (text))), expected) << text;
+}
+
+// A local name is cut to fit the file system in bytes, between two characters, whatever the
+// characters are: the longest start of the name that fits.
+TEST (LocalNames, LongNamesAreCutBetweenCharacters)
+{
+    const auto repeated = [] (const char* text, int times)
+    {
+        std::string result;
+
+        for (int i = 0; i < times; ++i)
+            result += text;
+
+        return result;
+    };
+
+    const std::string names[] = {
+        "a" + repeated ("\xe6\xbc\xa2", 77),         // one byte, then three-byte characters across the cut
+        repeated ("\xe6\xbc\xa2", 77),
+        "ab" + repeated ("\xf0\x9f\x8e\xb5", 70),   // four-byte characters
+        "a" + repeated ("\xc3\xa9", 130),
+        "x" + repeated ("e\xcc\x81", 100),           // a letter and its combining accent
+        std::string (300, 'n'),
+    };
+
+    for (const auto& raw : names)
+    {
+        const auto input = juce::String::fromUTF8 (raw.data(), (int) raw.size());
+        const auto name = filestore::sanitiseName (input);
+        const auto bytes = (int) std::strlen (name.toRawUTF8());
+        SCOPED_TRACE (name);
+
+        EXPECT_LE (bytes, filestore::maxNameBytes);
+        EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (name.toRawUTF8(), bytes));
+        EXPECT_TRUE (input.startsWith (name));
+
+        if (name.length() < filestore::maxNameLength)
+        {
+            EXPECT_GT (bytes + (int) juce::CharPointer_UTF8::getBytesRequiredFor (input[name.length()]), filestore::maxNameBytes)
+                << "nothing more would have fitted";
+        }
+    }
 }
 } // namespace tessivox::test

@@ -249,6 +249,22 @@ TEST_F (BouncePageTest, TheChecksAskBeforeABounceAndOnlyYesStartsIt)
 
         hostile.setProperty ("sample_rate", "1e-30", nullptr);
         EXPECT_LT (page->getLongestSourceSeconds(), 60.0) << "no rate: not counted";
+
+        for (auto* rate : { "1e300", "4294967296", "99999999999999999999", "nan" })
+        {
+            hostile.setProperty ("sample_rate", rate, nullptr);
+            EXPECT_LT (page->getLongestSourceSeconds(), 60.0) << rate << ": no rate, not counted";
+        }
+
+        // Lengths past any integer, however written, count as the longest (2^64 + 5 is no 5).
+        hostile.setProperty ("sample_rate", "48000", nullptr);
+
+        for (auto* samples : { "1e300", "18446744073709551621", "99999999999999999999.5" })
+        {
+            hostile.setProperty ("samples", samples, nullptr);
+            EXPECT_EQ (page->getLongestSourceSeconds(), RecorderComp::longestSourceSeconds) << samples;
+        }
+
         dir().getSourceDir().removeChild (hostile, nullptr);
     }
 

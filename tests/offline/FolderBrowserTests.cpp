@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+
 using namespace tessivox::test;
 
 namespace
@@ -200,4 +203,79 @@ TEST (FolderBrowserTest, StartsInTheNearestFolderThatExists)
     EXPECT_EQ (browser.getRoot(), folder.getFolder());
     ASSERT_TRUE (waitForListing (browser));
     EXPECT_EQ (shownNames (browser), juce::StringArray ({ "one.wav" }));
+}
+
+// At the top of the file system there is no folder to go up to: the button is off and going up
+// stays there; one folder down it is on again.
+TEST (FolderBrowserTest, GoUpIsOffAtTheTopOfTheFileSystem)
+{
+    const juce::File top ("/");
+    auto below = juce::File::getSpecialLocation (juce::File::tempDirectory);
+
+    while (below.getParentDirectory() != top && below.getParentDirectory() != below)
+        below = below.getParentDirectory();
+
+    ASSERT_EQ (below.getParentDirectory(), top);
+
+    FolderBrowserComp browser (top, &audioFiles);
+    browser.setSize (570, 285);
+    ASSERT_EQ (browser.getRoot(), top);
+    ASSERT_NE (browser.getGoUpButton(), nullptr);
+    EXPECT_FALSE (browser.getGoUpButton()->isEnabled());
+
+    browser.goUp();
+    EXPECT_EQ (browser.getRoot(), top);
+
+    browser.setRoot (below);
+    EXPECT_TRUE (browser.getGoUpButton()->isEnabled());
+    browser.getGoUpButton()->triggerClick();
+    EXPECT_TRUE (pumpUntil ([&] { return browser.getRoot() == top; }));
+    EXPECT_FALSE (browser.getGoUpButton()->isEnabled());
+    EXPECT_TRUE (waitForListing (browser));
+}
+
+// A listing that hangs (a folder on a mount that no longer answers) never holds up closing the
+// browser: it returns at once, and the listing's thread ends by itself once the listing comes
+// back, without touching the browser or its filter again.
+TEST (FolderBrowserTest, ClosingNeverWaitsForAListingThatHangs)
+{
+    TempFolder folder;
+    ASSERT_TRUE ((folder / "one.wav").replaceWithText ("-"));
+
+    struct CountingFilter : juce::FileFilter
+    {
+        CountingFilter() : juce::FileFilter ({}) {}
+        bool isFileSuitable (const juce::File& file) const override { ++calls; return audioFiles.isFileSuitable (file); }
+        bool isDirectorySuitable (const juce::File&) const override { ++calls; return true; }
+        mutable std::atomic<int> calls { 0 };
+    } filter;
+
+    struct Gate
+    {
+        juce::WaitableEvent entered, release { true };
+    };
+
+    auto gate = std::make_shared<Gate>();
+    auto* const hang = gate.get();
+    const std::weak_ptr<Gate> lister = gate;
+
+    auto browser = std::make_unique<FolderBrowserComp> (
+        folder.getFolder(), &filter,
+        [held = std::exchange (gate, nullptr)] (const juce::File& f, const juce::FileFilter* listFilter, bool hidden,
+                                                const std::function<bool()>& stop)
+        {
+            held->entered.signal();
+            held->release.wait (-1);
+            return listFolder (f, listFilter, hidden, stop);
+        });
+
+    ASSERT_TRUE (hang->entered.wait (5000));
+
+    const auto closing = juce::Time::getMillisecondCounterHiRes();
+    browser.reset();
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - closing, 2000.0) << "closing waited for the listing";
+
+    hang->release.signal();   // the listing comes back; the gate goes with the thread
+    EXPECT_TRUE (pumpUntil ([&] { return lister.expired(); })) << "the listing's thread has ended";
+    EXPECT_EQ (filter.calls.load(), 0) << "the filter of a closed browser is not used";
 }
