@@ -4,8 +4,10 @@
 // the window manager's fixed-size hints match it so that it stays so, and the corner it keeps in
 // app.settings brings it back to the same pixel at any interface size.
 //
-// The same tests run with no window manager (tessivox_standalone_tests) and under openbox, each on
-// an X server of its own (tessivox_standalone_wm_tests, through run-on-window-manager.sh).
+// The same tests run with no window manager (tessivox_standalone_tests), under openbox, each on an
+// X server of its own (tessivox_standalone_wm_tests, through run-on-window-manager.sh), and under
+// openbox on a desktop whose own scale is 2 (TESSIVOX_DESKTOP_SCALE), where the window's pixels
+// are the interface size times the desktop's scale.
 
 #include "core/UserSettings.h"
 #include "editor/MainEditor.h"
@@ -102,6 +104,23 @@ private:
 
 // "Small", "Medium", "Large" and their scales.
 float scaleOf (int uiSize) { return uiSize == 1 ? 0.8f : uiSize == 3 ? 1.2f : 1.0f; }
+
+// The desktop's own scale, as run-on-window-manager.sh serves it.
+int desktopScale()
+{
+    const char* scale = std::getenv ("TESSIVOX_DESKTOP_SCALE");
+    return scale != nullptr && std::atoi (scale) > 1 ? std::atoi (scale) : 1;
+}
+
+// The toolkit takes the desktop's scale only in a standalone application, which the program's own
+// main makes it: on such a desktop this test process counts as one too, before the toolkit starts.
+const bool countsAsStandaloneApp = []
+{
+    if (desktopScale() > 1)
+        juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
+
+    return true;
+}();
 } // namespace
 
 class TESSIVOX_WINDOW_SCALE_SUITE : public StandaloneTest
@@ -114,7 +133,10 @@ protected:
         if (const char* reason = std::getenv ("TESSIVOX_NO_WINDOW_MANAGER"))
             GTEST_SKIP() << reason;
 
-        ASSERT_TRUE (server.isOpen());
+        // After the toolkit's own connection, which sets Xlib up for threads first.
+        ASSERT_FALSE (juce::Desktop::getInstance().getDisplays().displays.isEmpty());
+        server = std::make_unique<XServer>();
+        ASSERT_TRUE (server->isOpen());
     }
 
     void TearDown() override
@@ -140,6 +162,7 @@ protected:
         window = std::make_unique<TessivoxWindow> ("Tessivox", juce::Colours::darkgrey, settingsFile.get(), juce::String(),
                                                    channels(), std::move (fake));
         window->setVisible (true);
+        ASSERT_EQ (window->getPeer()->getPlatformScaleFactor(), (double) desktop) << "the desktop's scale was not taken";
     }
 
     // Closing the window keeps its corner; returns what was kept.
@@ -164,12 +187,14 @@ protected:
     // The window as it must be at that size with its corner wanted at `corner`: the editor's size
     // at that scale with the title bar and frame, the corner pulled into the screen only as far as
     // the window fits (a window taller than the screen has its title bar at the top edge).
+    // On a desktop of scale 2 the toolkit scales by the interface size in the desktop's units, two
+    // pixels each.
     Geometry expected (int uiSize, juce::Point<int> corner) const
     {
         const auto scale = scaleOf (uiSize);
-        const auto width = juce::roundToInt ((1330.0f + 2.0f) * scale);
-        const auto height = juce::roundToInt ((900.0f + TessivoxWindow::titleBarHeight + 2.0f) * scale);
-        const auto screen = server.screen();
+        const auto width = juce::roundToInt ((1330.0f + 2.0f) * scale) * desktop;
+        const auto height = juce::roundToInt ((900.0f + TessivoxWindow::titleBarHeight + 2.0f) * scale) * desktop;
+        const auto screen = server->screen();
         return { juce::jlimit (0, juce::jmax (0, screen.width - width), corner.x),
                  juce::jlimit (0, juce::jmax (0, screen.height - height), corner.y), width, height };
     }
@@ -180,34 +205,39 @@ protected:
     void expectShownAs (const Geometry& wanted, const char* when)
     {
         SCOPED_TRACE (when);
-        const auto reached = pumpUntil ([&] { return server.of (handle()) == wanted; });
-        EXPECT_TRUE (reached) << "shown as " << server.of (handle()) << ", wanted " << wanted;
+        const auto reached = pumpUntil ([&] { return server->of (handle()) == wanted; });
+        EXPECT_TRUE (reached) << "shown as " << server->of (handle()) << ", wanted " << wanted;
 
         const auto size = Geometry { 0, 0, wanted.width, wanted.height };
-        EXPECT_TRUE (pumpUntil ([&] { return server.sizeLimits (handle()) == std::make_pair (size, size); }))
+        EXPECT_TRUE (pumpUntil ([&] { return server->sizeLimits (handle()) == std::make_pair (size, size); }))
             << "size limits for the window manager do not hold the window at " << size.width << "x" << size.height;
 
         pump (300);
-        EXPECT_EQ (server.of (handle()), wanted) << "the window did not stay as it was shown";
+        EXPECT_EQ (server->of (handle()), wanted) << "the window did not stay as it was shown";
         EXPECT_EQ (editor().getBounds(), juce::Rectangle<int> (0, 0, 1330, 900)) << "the editor was laid out into another size";
         EXPECT_EQ (window->getContentComponent()->getBounds().getWidth(), 1330);
         EXPECT_EQ (window->getContentComponent()->getHeight(), 900);
 
         // The title bar with its close button is on the screen.
-        const auto shown = server.of (handle());
+        const auto shown = server->of (handle());
         EXPECT_GE (shown.y, 0);
         EXPECT_GE (shown.x, 0);
-        EXPECT_LE (shown.x + shown.width, server.screen().width);
+        EXPECT_LE (shown.x + shown.width, server->screen().width);
     }
 
-    XServer server;
+    // A corner in pixels of the screen: the same place at any desktop scale.
+    juce::Point<int> at (int x, int y) const { return { x * desktop, y * desktop }; }
+
+    const int desktop = desktopScale();
+    std::unique_ptr<XServer> server;
     std::unique_ptr<TessivoxWindow> window;
 };
 
 TEST_F (TESSIVOX_WINDOW_SCALE_SUITE, EachInterfaceSizeChosenBeforeTheStartSizesTheWindowAndItsCornerComesBack)
 {
-    // 297 is a pixel that the window's own units at 1.2 cannot name (they step by 1.2 pixels).
-    const juce::Point<int> corner { 297, 76 };
+    // 297 is a point that the window's own units at 1.2 cannot name (they step by 1.2 of the
+    // desktop's).
+    const auto corner = at (297, 76);
 
     for (const int uiSize : { 1, 2, 3 })
     {
@@ -233,10 +263,10 @@ TEST_F (TESSIVOX_WINDOW_SCALE_SUITE, AnInterfaceSizeChosenWhileRunningResizesThe
     // From Medium at (297, 76): Large is taller than the screen, so its title bar goes to the top
     // edge; Small and Medium keep the corner that Large left.
     storeUiSize (2);
-    open ({ 297, 76 });
-    expectShownAs (expected (2, { 297, 76 }), "Medium at start");
+    open (at (297, 76));
+    expectShownAs (expected (2, at (297, 76)), "Medium at start");
 
-    for (const auto& step : { Step { 3, { 297, 76 } }, Step { 1, { 297, 0 } }, Step { 3, { 297, 0 } }, Step { 2, { 297, 0 } } })
+    for (const auto& step : { Step { 3, at (297, 76) }, Step { 1, at (297, 0) }, Step { 3, at (297, 0) }, Step { 2, at (297, 0) } })
     {
         SCOPED_TRACE ("to uiSize " + std::to_string (step.uiSize));
         choose (step.uiSize);
@@ -249,10 +279,10 @@ TEST_F (TESSIVOX_WINDOW_SCALE_SUITE, AnInterfaceSizeChosenWhileRunningResizesThe
     // as far as the screen's height needs.
     choose (1);
     ASSERT_TRUE (pumpUntil ([] { return juce::Desktop::getInstance().getGlobalScaleFactor() == 0.8f; }));
-    server.move (handle(), 303, 40);
-    expectShownAs (expected (1, { 303, 40 }), "moved at Small");
+    server->move (handle(), at (303, 40).x, at (303, 40).y);
+    expectShownAs (expected (1, at (303, 40)), "moved at Small");
     const auto kept = close();
-    EXPECT_EQ (kept, juce::Point<int> (303, 40));
+    EXPECT_EQ (kept, at (303, 40));
 
     for (const int uiSize : { 2, 3, 1 })
     {
