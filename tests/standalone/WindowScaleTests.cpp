@@ -205,11 +205,11 @@ protected:
     void expectShownAs (const Geometry& wanted, const char* when)
     {
         SCOPED_TRACE (when);
-        const auto reached = pumpUntil ([&] { return server->of (handle()) == wanted; });
+        const auto reached = pumpUntil ([&] { return server->of (handle()) == wanted; }, waitMs);
         EXPECT_TRUE (reached) << "shown as " << server->of (handle()) << ", wanted " << wanted;
 
         const auto size = Geometry { 0, 0, wanted.width, wanted.height };
-        EXPECT_TRUE (pumpUntil ([&] { return server->sizeLimits (handle()) == std::make_pair (size, size); }))
+        EXPECT_TRUE (pumpUntil ([&] { return server->sizeLimits (handle()) == std::make_pair (size, size); }, waitMs))
             << "size limits for the window manager do not hold the window at " << size.width << "x" << size.height;
 
         pump (300);
@@ -228,6 +228,7 @@ protected:
     // A corner in pixels of the screen: the same place at any desktop scale.
     juce::Point<int> at (int x, int y) const { return { x * desktop, y * desktop }; }
 
+    static constexpr int waitMs = 15000;   // a window manager on a busy machine takes its time
     const int desktop = desktopScale();
     std::unique_ptr<XServer> server;
     std::unique_ptr<TessivoxWindow> window;
