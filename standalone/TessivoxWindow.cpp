@@ -42,8 +42,9 @@ private:
 
         if (auto* hints = XAllocSizeHints())
         {
-            const auto scale = peer->getPlatformScaleFactor();
-            const auto bounds = (window.getScreenBounds().toDouble() * scale).toNearestInt();
+            // In pixels of the screen, as the toolkit sized the window: the peer's bounds hold the
+            // interface size already, and the display's conversion adds the desktop's own scale.
+            const auto bounds = juce::Desktop::getInstance().getDisplays().logicalToPhysical (peer->getBounds());
             hints->x = bounds.getX();
             hints->y = bounds.getY();
             hints->width = hints->min_width = hints->max_width = bounds.getWidth();
@@ -58,6 +59,36 @@ private:
     juce::Component& window;
     Display* display;
 };
+
+namespace
+{
+// The toolkit's own rounding between a window's units and its peer's: the peer's are the window's
+// times the interface size (the desktop's global scale).
+juce::Rectangle<int> toPeerUnits (juce::Rectangle<int> r, float scale)
+{
+    return { juce::roundToInt ((float) r.getX() * scale), juce::roundToInt ((float) r.getY() * scale),
+             juce::roundToInt ((float) r.getWidth() * scale), juce::roundToInt ((float) r.getHeight() * scale) };
+}
+
+juce::Point<int> fromPeerUnits (juce::Point<int> p, float scale)
+{
+    return { juce::roundToInt ((float) p.x / scale), juce::roundToInt ((float) p.y / scale) };
+}
+
+// The top-left pulled into the user area of the display that holds most of the rectangle, as far
+// as the window fits; a larger window goes to the area's left or top edge.
+juce::Point<int> pullIntoUserArea (juce::Rectangle<int> r, const juce::Displays& displays)
+{
+    const auto* display = displays.getDisplayForRect (r);
+
+    if (display == nullptr)
+        return r.getPosition();
+
+    const auto area = display->userArea;
+    return { juce::jlimit (area.getX(), juce::jmax (area.getX(), area.getRight() - r.getWidth()), r.getX()),
+             juce::jlimit (area.getY(), juce::jmax (area.getY(), area.getBottom() - r.getHeight()), r.getY()) };
+}
+} // namespace
 
 // Shows the processor's editor and nothing else, and follows its size.
 class TessivoxWindow::MainContentComponent : public juce::Component,
@@ -201,11 +232,16 @@ TessivoxWindow::TessivoxWindow (const juce::String& title, juce::Colour backgrou
     decoratorConstrainer.setMainContentComponent (content);
     setContentOwned (content, true);
 
+    // The stored corner is in pixels of the screen; the window's units depend on the interface size.
     const auto storedX = settings != nullptr ? settings->getIntValue (windowXKey, notSet) : notSet;
     const auto storedY = settings != nullptr ? settings->getIntValue (windowYKey, notSet) : notSet;
-    const auto position = computePosition (storedX, storedY, getWidth(), getHeight(),
-                                           juce::Desktop::getInstance().getDisplays());
-    setBoundsConstrained (getBounds().withPosition (position));
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+
+    if (storedX != notSet && storedY != notSet)
+        placeAt (displays.physicalToLogical (juce::Point<int> (storedX, storedY)));
+    else
+        placeAt (toPeerUnits (getBounds().withPosition (computePosition (notSet, notSet, getWidth(), getHeight(), displays)),
+                              getDesktopScaleFactor()).getPosition());
 
     if (auto* editor = pluginHolder->getProcessor()->getActiveEditor())
         setResizable (editor->isResizable(), false);
@@ -227,9 +263,108 @@ void TessivoxWindow::updateSizeHints (bool now)
         sizeHints->update();
 }
 
+juce::Point<int> TessivoxWindow::getFittedSize()
+{
+    auto* content = getContentComponent();
+
+    if (content == nullptr)
+        return { getWidth(), getHeight() };
+
+    const auto border = getContentComponentBorder();
+    return { content->getWidth() + border.getLeftAndRight(), content->getHeight() + border.getTopAndBottom() };
+}
+
+void TessivoxWindow::placeAt (juce::Point<int> peerTopLeft)
+{
+    const auto scale = getDesktopScaleFactor();
+    const auto size = getFittedSize();
+    const auto topLeft = fromPeerUnits (peerTopLeft, scale);
+    const auto pulled = pullIntoUserArea ({ topLeft.x, topLeft.y, size.x, size.y },
+                                          juce::Desktop::getInstance().getDisplays());
+    const juce::Rectangle<int> bounds { pulled.x, pulled.y, size.x, size.y };
+
+    setBoundsConstrained (bounds);
+
+    if (auto* peer = getPeer())
+    {
+        // Exact on each axis the window was not pulled along.
+        auto onPeer = toPeerUnits (getBounds(), scale);
+
+        if (pulled.x == topLeft.x)
+            onPeer.setX (peerTopLeft.x);
+
+        if (pulled.y == topLeft.y)
+            onPeer.setY (peerTopLeft.y);
+
+        // Also when the window's bounds stayed the same in its own units: a new interface size
+        // changes the peer's.
+        peer->setBounds (onPeer, false);
+        heldPeerTopLeft = onPeer.getPosition();
+    }
+
+    updateSizeHints (false);
+}
+
+void TessivoxWindow::parentSizeChanged()
+{
+    juce::DocumentWindow::parentSizeChanged();
+
+    // The displays changed, or the interface size did (the toolkit then tells every window): the
+    // window keeps its corner on the screen and takes its content's size at the new scale. Left
+    // to the toolkit, the window would keep its size on the screen and squeeze the editor into it.
+    if (auto* peer = getPeer(); peer != nullptr && ! isFullScreen() && ! isMinimised())
+        placeAt (peer->getBounds().getPosition());
+}
+
+void TessivoxWindow::parentHierarchyChanged()
+{
+    juce::DocumentWindow::parentHierarchyChanged();
+    holdPlace();   // a new peer takes its place from the window's rounded one
+}
+
+void TessivoxWindow::paint (juce::Graphics& g)
+{
+    juce::DocumentWindow::paint (g);
+
+    // The toolkit puts a new peer back at the window's rounded place when it first draws it.
+    if (auto* peer = getPeer(); peer != nullptr && peer->getBounds().getPosition() != heldPeerTopLeft)
+        juce::MessageManager::callAsync ([window = juce::Component::SafePointer<TessivoxWindow> (this)]
+                                         {
+                                             if (window != nullptr)
+                                                 window->holdPlace();
+                                         });
+}
+
+void TessivoxWindow::holdPlace()
+{
+    auto* peer = getPeer();
+
+    if (peer == nullptr || holdingPlace)
+        return;
+
+    const juce::ScopedValueSetter<bool> holding (holdingPlace, true);
+    const auto peerBounds = peer->getBounds();
+
+    if (fromPeerUnits (heldPeerTopLeft, getDesktopScaleFactor()) != getPosition())
+        heldPeerTopLeft = peerBounds.getPosition();   // moved for real: this is the place now
+    else if (peerBounds.getPosition() != heldPeerTopLeft)
+        peer->setBounds (peerBounds.withPosition (heldPeerTopLeft), false);
+}
+
+juce::Point<int> TessivoxWindow::getTopLeftInScreenPixels() const
+{
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+
+    if (auto* peer = getPeer())
+        return displays.logicalToPhysical (peer->getBounds().getPosition());
+
+    return displays.logicalToPhysical (toPeerUnits (getBounds(), getDesktopScaleFactor()).getPosition());
+}
+
 void TessivoxWindow::moved()
 {
     juce::DocumentWindow::moved();
+    holdPlace();
     updateSizeHints (false);
 }
 
@@ -237,8 +372,9 @@ TessivoxWindow::~TessivoxWindow()
 {
     if (settings != nullptr)
     {
-        settings->setValue (windowXKey, getX());
-        settings->setValue (windowYKey, getY());
+        const auto topLeft = getTopLeftInScreenPixels();
+        settings->setValue (windowXKey, topLeft.x);
+        settings->setValue (windowYKey, topLeft.y);
     }
 
     pluginHolder->stopPlaying();
@@ -250,15 +386,8 @@ TessivoxWindow::~TessivoxWindow()
 
 juce::Point<int> TessivoxWindow::computePosition (int storedX, int storedY, int w, int h, const juce::Displays& displays)
 {
-    if (storedX != notSet && storedY != notSet)
-    {
-        if (const auto* display = displays.getDisplayForRect ({ storedX, storedY, w, h }))
-        {
-            const auto area = display->userArea;
-            return { juce::jlimit (area.getX(), juce::jmax (area.getX(), area.getRight() - w), storedX),
-                     juce::jlimit (area.getY(), juce::jmax (area.getY(), area.getBottom() - h), storedY) };
-        }
-    }
+    if (storedX != notSet && storedY != notSet && displays.getDisplayForRect ({ storedX, storedY, w, h }) != nullptr)
+        return pullIntoUserArea ({ storedX, storedY, w, h }, displays);
 
     // Centred on the main display; a window larger than the user area starts at its left or top
     // edge, so that the title bar with its buttons stays on the screen.
@@ -270,10 +399,23 @@ juce::Point<int> TessivoxWindow::computePosition (int storedX, int storedY, int 
 
 void TessivoxWindow::resized()
 {
+    // A window of fixed size keeps it, whatever size comes back from the screen: the toolkit
+    // rounds between the window's units and the screen's pixels, and a window manager may ask for
+    // another size. The editor is never laid out into it.
+    if (! isResizable() && ! isFullScreen() && ! isMinimised())
+    {
+        if (const auto fitted = getFittedSize(); fitted != juce::Point<int> (getWidth(), getHeight()))
+        {
+            setSize (fitted.x, fitted.y);
+            return;
+        }
+    }
+
     juce::DocumentWindow::resized();
 
     const auto titleBar = isUsingNativeTitleBar() ? 0 : juce::jmin (titleBarHeight, getHeight() - 4);
     optionsButton.setBounds (getWidth() - 200, 3, 110, titleBar - 4);
+    holdPlace();
     updateSizeHints (false);
 }
 

@@ -27,14 +27,21 @@ public:
 
     void resized() override;
     void moved() override;
+    void parentSizeChanged() override;
+    void parentHierarchyChanged() override;
+    void paint (juce::Graphics&) override;
     void closeButtonPressed() override;
     TessivoxPluginHolder& getPluginHolder() noexcept { return *pluginHolder; }
     juce::TextButton& getOptionsButton() noexcept { return optionsButton; }
 
     // Where a window of size (w, h) goes: the stored top-left pulled into the user area of the
     // display that holds most of it, or, with nothing stored, centred on the main display. A
-    // window larger than the user area goes to its left or top edge.
+    // window larger than the user area goes to its left or top edge. In the window's own units.
     static juce::Point<int> computePosition (int storedX, int storedY, int w, int h, const juce::Displays&);
+
+    // The window's top-left in pixels of the screen, whatever the interface size: what
+    // "windowX" and "windowY" keep.
+    juce::Point<int> getTopLeftInScreenPixels() const;
 
 private:
     class MainContentComponent;
@@ -62,6 +69,21 @@ private:
     };
 
     void buttonClicked (juce::Button*) override;
+
+    // The window's own size: the content (the editor as drawn) with the frame and title bar.
+    juce::Point<int> getFittedSize();
+
+    // Sizes the window to its content and puts its top-left at a point given in the peer's units
+    // (the desktop's at interface size 1), pulled into the user area as at start. The window's
+    // own units are those divided by the interface size, which at 1.2 cannot name every pixel:
+    // the peer is placed at the exact point.
+    void placeAt (juce::Point<int> peerTopLeft);
+
+    // Keeps the peer at the exact point it was put at while the window stays at that point in
+    // its own units: the toolkit re-derives the peer's place from the window's rounded one when
+    // it makes a new peer or resizes it. After a real move the new place is held.
+    void holdPlace();
+
     // The window manager's fixed-size hints: at once (before the window is first shown), or after
     // a move or resize once the place has settled.
     void updateSizeHints (bool now);
@@ -71,6 +93,8 @@ private:
     DecoratorConstrainer decoratorConstrainer { *this };
     std::unique_ptr<TessivoxPluginHolder> pluginHolder;
     std::unique_ptr<FixedSizeHints> sizeHints;
+    juce::Point<int> heldPeerTopLeft;
+    bool holdingPlace = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TessivoxWindow)
 };

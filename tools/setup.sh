@@ -14,6 +14,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libjack-jackd2-dev jackd2
     xvfb xauth x11-utils dbus dbus-x11 gnome-keyring libsecret-tools python3
+    openbox
     fonts-dseg
     ardour
 )

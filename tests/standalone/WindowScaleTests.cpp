@@ -1,0 +1,297 @@
+// The standalone window at each interface size, chosen at start and while it runs, as the X
+// server shows it: its size is the editor's at that scale with its own title bar and frame, its
+// corner stays where it was (pulled only as far as the title bar needs to stay on the screen),
+// the window manager's fixed-size hints match it so that it stays so, and the corner it keeps in
+// app.settings brings it back to the same pixel at any interface size.
+//
+// The same tests run with no window manager (tessivox_standalone_tests), under openbox, each on an
+// X server of its own (tessivox_standalone_wm_tests, through run-on-window-manager.sh), and under
+// openbox on a desktop whose own scale is 2 (TESSIVOX_DESKTOP_SCALE), where the window's pixels
+// are the interface size times the desktop's scale.
+
+#include "core/UserSettings.h"
+#include "editor/MainEditor.h"
+#include "editor/Settings.h"
+#include "standalone/TessivoxWindow.h"
+#include "tests/standalone/StandaloneFixture.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdlib>
+#include <ostream>
+
+using namespace tessivox::test;
+
+// The suite's name says where it runs.
+#ifndef TESSIVOX_WINDOW_SCALE_SUITE
+ #define TESSIVOX_WINDOW_SCALE_SUITE WindowScaleTest
+#endif
+
+namespace
+{
+struct Geometry
+{
+    int x = 0, y = 0, width = 0, height = 0;
+
+    bool operator== (const Geometry& other) const
+    {
+        return x == other.x && y == other.y && width == other.width && height == other.height;
+    }
+};
+
+std::ostream& operator<< (std::ostream& out, const Geometry& g)
+{
+    return out << g.width << "x" << g.height << " at (" << g.x << ", " << g.y << ")";
+}
+
+// The X server's own view of a window, on a connection of the test's.
+class XServer
+{
+public:
+    XServer() : display (XOpenDisplay (nullptr)) {}
+    ~XServer()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    bool isOpen() const { return display != nullptr; }
+
+    Geometry screen() const
+    {
+        return { 0, 0, DisplayWidth (display, DefaultScreen (display)), DisplayHeight (display, DefaultScreen (display)) };
+    }
+
+    // The window's corner on the screen (through its parents: a window manager puts it in a frame)
+    // and its size; zeros when there is no such window.
+    Geometry of (::Window window) const
+    {
+        ::Window root = 0, child = 0;
+        int x = 0, y = 0, screenX = 0, screenY = 0;
+        unsigned int width = 0, height = 0, border = 0, depth = 0;
+
+        if (XGetGeometry (display, window, &root, &x, &y, &width, &height, &border, &depth) == 0)
+            return {};
+
+        XTranslateCoordinates (display, window, root, 0, 0, &screenX, &screenY, &child);
+        return { screenX, screenY, (int) width, (int) height };
+    }
+
+    // As another client asks it (a window manager turns the request into a move of its frame).
+    void move (::Window window, int x, int y) const
+    {
+        XMoveWindow (display, window, x, y);
+        XFlush (display);
+    }
+
+    // The minimum and maximum size the window tells the window manager, when both are set.
+    std::optional<std::pair<Geometry, Geometry>> sizeLimits (::Window window) const
+    {
+        XSizeHints hints {};
+        long supplied = 0;
+
+        if (XGetWMNormalHints (display, window, &hints, &supplied) == 0 || (hints.flags & (PMinSize | PMaxSize)) != (PMinSize | PMaxSize))
+            return std::nullopt;
+
+        return std::make_pair (Geometry { 0, 0, hints.min_width, hints.min_height },
+                               Geometry { 0, 0, hints.max_width, hints.max_height });
+    }
+
+private:
+    Display* display;
+};
+
+// "Small", "Medium", "Large" and their scales.
+float scaleOf (int uiSize) { return uiSize == 1 ? 0.8f : uiSize == 3 ? 1.2f : 1.0f; }
+
+// The desktop's own scale, as run-on-window-manager.sh serves it.
+int desktopScale()
+{
+    const char* scale = std::getenv ("TESSIVOX_DESKTOP_SCALE");
+    return scale != nullptr && std::atoi (scale) > 1 ? std::atoi (scale) : 1;
+}
+
+// The toolkit takes the desktop's scale only in a standalone application, which the program's own
+// main makes it: on such a desktop this test process counts as one too, before the toolkit starts.
+const bool countsAsStandaloneApp = []
+{
+    if (desktopScale() > 1)
+        juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
+
+    return true;
+}();
+} // namespace
+
+class TESSIVOX_WINDOW_SCALE_SUITE : public StandaloneTest
+{
+protected:
+    void SetUp() override
+    {
+        StandaloneTest::SetUp();
+
+        if (const char* reason = std::getenv ("TESSIVOX_NO_WINDOW_MANAGER"))
+            GTEST_SKIP() << reason;
+
+        // After the toolkit's own connection, which sets Xlib up for threads first.
+        ASSERT_FALSE (juce::Desktop::getInstance().getDisplays().displays.isEmpty());
+        server = std::make_unique<XServer>();
+        ASSERT_TRUE (server->isOpen());
+    }
+
+    void TearDown() override
+    {
+        window = nullptr;
+        // The scale is the process's: later tests get the normal one back, after the window has gone.
+        juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
+        StandaloneTest::TearDown();
+    }
+
+    static void storeUiSize (int uiSize)
+    {
+        UserSettings settings ({});
+        settings.setValue ("uiSize", uiSize);
+    }
+
+    void open (juce::Point<int> storedCorner)
+    {
+        settingsFile->setValue ("windowX", storedCorner.x);
+        settingsFile->setValue ("windowY", storedCorner.y);
+
+        auto fake = makeFakeManager ({ fakeDevice ("Card") });
+        window = std::make_unique<TessivoxWindow> ("Tessivox", juce::Colours::darkgrey, settingsFile.get(), juce::String(),
+                                                   channels(), std::move (fake));
+        window->setVisible (true);
+        ASSERT_EQ (window->getPeer()->getPlatformScaleFactor(), (double) desktop) << "the desktop's scale was not taken";
+    }
+
+    // Closing the window keeps its corner; returns what was kept.
+    juce::Point<int> close()
+    {
+        window = nullptr;
+        return { settingsFile->getIntValue ("windowX"), settingsFile->getIntValue ("windowY") };
+    }
+
+    MainEditor& editor() { return dynamic_cast<MainEditor&> (*window->getPluginHolder().getProcessor()->getActiveEditor()); }
+
+    // As the user picks it on the preferences page.
+    void choose (int uiSize)
+    {
+        auto* page = dynamic_cast<Settings*> (editor().getTabs().getTabContentComponent (MainEditor::preferencesTabIndex));
+        ASSERT_NE (page, nullptr);
+        page->getUiSizeBox().setSelectedId (uiSize, juce::sendNotificationSync);
+    }
+
+    ::Window handle() const { return (::Window) (juce::pointer_sized_uint) window->getPeer()->getNativeHandle(); }
+
+    // The window as it must be at that size with its corner wanted at `corner`: the editor's size
+    // at that scale with the title bar and frame, the corner pulled into the screen only as far as
+    // the window fits (a window taller than the screen has its title bar at the top edge).
+    // On a desktop of scale 2 the toolkit scales by the interface size in the desktop's units, two
+    // pixels each.
+    Geometry expected (int uiSize, juce::Point<int> corner) const
+    {
+        const auto scale = scaleOf (uiSize);
+        const auto width = juce::roundToInt ((1330.0f + 2.0f) * scale) * desktop;
+        const auto height = juce::roundToInt ((900.0f + TessivoxWindow::titleBarHeight + 2.0f) * scale) * desktop;
+        const auto screen = server->screen();
+        return { juce::jlimit (0, juce::jmax (0, screen.width - width), corner.x),
+                 juce::jlimit (0, juce::jmax (0, screen.height - height), corner.y), width, height };
+    }
+
+    // Waits until the X server shows the window so, then checks that it stays so: its size
+    // limits for the window manager are its size, the editor is laid out at its own size, and
+    // a moment later nothing has moved.
+    void expectShownAs (const Geometry& wanted, const char* when)
+    {
+        SCOPED_TRACE (when);
+        const auto reached = pumpUntil ([&] { return server->of (handle()) == wanted; }, waitMs);
+        EXPECT_TRUE (reached) << "shown as " << server->of (handle()) << ", wanted " << wanted;
+
+        const auto size = Geometry { 0, 0, wanted.width, wanted.height };
+        EXPECT_TRUE (pumpUntil ([&] { return server->sizeLimits (handle()) == std::make_pair (size, size); }, waitMs))
+            << "size limits for the window manager do not hold the window at " << size.width << "x" << size.height;
+
+        pump (300);
+        EXPECT_EQ (server->of (handle()), wanted) << "the window did not stay as it was shown";
+        EXPECT_EQ (editor().getBounds(), juce::Rectangle<int> (0, 0, 1330, 900)) << "the editor was laid out into another size";
+        EXPECT_EQ (window->getContentComponent()->getBounds().getWidth(), 1330);
+        EXPECT_EQ (window->getContentComponent()->getHeight(), 900);
+
+        // The title bar with its close button is on the screen.
+        const auto shown = server->of (handle());
+        EXPECT_GE (shown.y, 0);
+        EXPECT_GE (shown.x, 0);
+        EXPECT_LE (shown.x + shown.width, server->screen().width);
+    }
+
+    // A corner in pixels of the screen: the same place at any desktop scale.
+    juce::Point<int> at (int x, int y) const { return { x * desktop, y * desktop }; }
+
+    static constexpr int waitMs = 15000;   // a window manager on a busy machine takes its time
+    const int desktop = desktopScale();
+    std::unique_ptr<XServer> server;
+    std::unique_ptr<TessivoxWindow> window;
+};
+
+TEST_F (TESSIVOX_WINDOW_SCALE_SUITE, EachInterfaceSizeChosenBeforeTheStartSizesTheWindowAndItsCornerComesBack)
+{
+    // 297 is a point that the window's own units at 1.2 cannot name (they step by 1.2 of the
+    // desktop's).
+    const auto corner = at (297, 76);
+
+    for (const int uiSize : { 1, 2, 3 })
+    {
+        SCOPED_TRACE ("uiSize " + std::to_string (uiSize));
+        storeUiSize (uiSize);
+        open (corner);
+        EXPECT_EQ (juce::Desktop::getInstance().getGlobalScaleFactor(), scaleOf (uiSize));
+
+        const auto wanted = expected (uiSize, corner);
+        expectShownAs (wanted, "at start");
+        EXPECT_EQ (close(), juce::Point<int> (wanted.x, wanted.y)) << "the kept corner is not where the window was";
+    }
+}
+
+TEST_F (TESSIVOX_WINDOW_SCALE_SUITE, AnInterfaceSizeChosenWhileRunningResizesTheWindowInPlaceAndTheCornerOutlivesIt)
+{
+    struct Step
+    {
+        int uiSize;
+        juce::Point<int> corner;   // where the window's corner is wanted after the change
+    };
+
+    // From Medium at (297, 76): Large is taller than the screen, so its title bar goes to the top
+    // edge; Small and Medium keep the corner that Large left.
+    storeUiSize (2);
+    open (at (297, 76));
+    expectShownAs (expected (2, at (297, 76)), "Medium at start");
+
+    for (const auto& step : { Step { 3, at (297, 76) }, Step { 1, at (297, 0) }, Step { 3, at (297, 0) }, Step { 2, at (297, 0) } })
+    {
+        SCOPED_TRACE ("to uiSize " + std::to_string (step.uiSize));
+        choose (step.uiSize);
+        ASSERT_TRUE (pumpUntil ([&] { return juce::Desktop::getInstance().getGlobalScaleFactor() == scaleOf (step.uiSize); }));
+        expectShownAs (expected (step.uiSize, step.corner), "after the change");
+    }
+
+    // Moved by someone else at Small (what a window manager does for the user), closed, and
+    // opened at Medium and at Large: the corner comes back to the same pixel, pulled at Large only
+    // as far as the screen's height needs.
+    choose (1);
+    ASSERT_TRUE (pumpUntil ([] { return juce::Desktop::getInstance().getGlobalScaleFactor() == 0.8f; }));
+    server->move (handle(), at (303, 40).x, at (303, 40).y);
+    expectShownAs (expected (1, at (303, 40)), "moved at Small");
+    const auto kept = close();
+    EXPECT_EQ (kept, at (303, 40));
+
+    for (const int uiSize : { 2, 3, 1 })
+    {
+        SCOPED_TRACE ("reopened at uiSize " + std::to_string (uiSize));
+        storeUiSize (uiSize);
+        open (kept);
+        const auto wanted = expected (uiSize, kept);
+        expectShownAs (wanted, "reopened");
+        EXPECT_EQ (close(), juce::Point<int> (wanted.x, wanted.y));
+    }
+}
