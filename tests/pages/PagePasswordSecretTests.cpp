@@ -19,7 +19,12 @@ using std::chrono::milliseconds;
 // How long the keyring takes to answer while stalled, and what may pass meanwhile on the
 // message thread where the keyring is not waited for.
 constexpr int keyringAnswerMs = 2000;
-constexpr auto noWaitBound = milliseconds (1000);
+constexpr juce::int64 noWaitBoundMs = 1000;
+
+juce::int64 millisecondsOf (Clock::duration duration)
+{
+    return std::chrono::duration_cast<milliseconds> (duration).count();
+}
 
 juce::String runTool (const juce::StringArray& command)
 {
@@ -68,12 +73,12 @@ protected:
         session().addActionListener (&actions);
     }
 
-    // Builds the page, on the screen; how long building it took.
-    Clock::duration timeOpeningPage()
+    // Builds the page, on the screen; how long building it took, in milliseconds.
+    juce::int64 timeOpeningPage()
     {
         const auto start = Clock::now();
         page = std::make_unique<ConnectionTab> (session());
-        const auto took = Clock::now() - start;
+        const auto took = millisecondsOf (Clock::now() - start);
         putOnScreen (*page, { 100, 100, 800, 700 });
         return took;
     }
@@ -127,7 +132,7 @@ TEST_F (PagePasswordSecretTest, ThePageOpensAtOnceWhileTheKeyringAnswersLate)
     juce::String readBack;
     std::thread reader ([&] { readBack = settings().getValue ("password"); });
 
-    EXPECT_LT (timeOpeningPage(), noWaitBound);
+    EXPECT_LT (timeOpeningPage(), noWaitBoundMs);
     EXPECT_EQ (page->getPasswordField().getText(), "***************");
     EXPECT_TRUE (keyring.isStalled()) << "the stall ended before the page was built: nothing was shown";
 
@@ -153,7 +158,7 @@ TEST_F (PagePasswordSecretTest, ASignInStartedBeforeTheStartUpLookupAnsweredSend
 
     keyring.stallFor (keyringAnswerMs);
     remakeProcessor();
-    EXPECT_LT (timeOpeningPage(), noWaitBound);
+    EXPECT_LT (timeOpeningPage(), noWaitBoundMs);
     click (page->getConnectButton());
     EXPECT_TRUE (keyring.isStalled()) << "the stall ended before Connect was pressed";
 
@@ -182,7 +187,7 @@ TEST_F (PagePasswordSecretTest, TheSessionGoesAtOnceWhileItsKeyringCallsWait)
     session().removeActionListener (&actions);
     const auto start = Clock::now();
     processor.reset();
-    EXPECT_LT (Clock::now() - start, noWaitBound);
+    EXPECT_LT (millisecondsOf (Clock::now() - start), noWaitBoundMs);
     EXPECT_TRUE (keyring.isStalled()) << "the stall ended before the session went";
 
     // Leaving the calls unanswered said nothing about the keyring: the next session uses it.
