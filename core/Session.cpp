@@ -101,6 +101,10 @@ Session::Session (MainProcessor& owner, juce::AudioProcessorValueTreeState& stat
     uiState->createNewChildElement ("schedule");
 
     queueServerListJob();
+
+    // The keyring may take seconds: the editor only ever reads what this lookup leaves behind.
+    pool.addJob ([this] { settings.lookUpPassword(); });
+
     log ("session created");
 }
 
@@ -121,8 +125,10 @@ Session::~Session()
         audioPing = nullptr;
     }
 
-    // The web jobs and a connect in progress give up at once; the pool's threads end together.
+    // The web jobs, a keyring call and a connect in progress give up at once; the pool's threads
+    // end together.
     webCancellation.cancel();
+    settings.abandonPasswordCalls();
     abandonConnects();
     pool.removeAllJobs();
 

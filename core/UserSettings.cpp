@@ -245,6 +245,12 @@ juce::String UserSettings::getValue (const juce::String& key) const
     return settings->getStringAttribute (key);
 }
 
+void UserSettings::lookUpPassword()
+{
+    credentials.lookUpMask();
+    sendActionMessage (passwordKnownMessage);
+}
+
 int UserSettings::getIntValue (const juce::String& key) const
 {
     return parseInt (getValue (key));

@@ -58,8 +58,24 @@ public:
     // rewriting user.xml.
     void setValue (const juce::String& key, const juce::var& value);
 
-    // The setting's text; empty when missing. "password" comes from the credential store.
+    // The setting's text; empty when missing. "password" comes from the credential store, which
+    // may take seconds: never ask for it on the message thread.
     juce::String getValue (const juce::String& key) const;
+
+    // What a masked password field shows of the stored password (whether it is known yet, and
+    // its number of characters), never the password; never waits on the credential store.
+    // [any thread]
+    static CredentialStore::Mask getPasswordMask() { return CredentialStore::getMask(); }
+
+    // Asks the credential store for the password once, keeping only its mask, then broadcasts
+    // passwordKnownMessage. The session queues it when it starts. [Pool thread]
+    void lookUpPassword();
+
+    // For an owner that is going away: a credential store call of these settings in progress
+    // ends soon, and later ones ask nothing. [any thread]
+    void abandonPasswordCalls() { credentials.abandon(); }
+
+    static constexpr const char* passwordKnownMessage = "password known";
 
     // The setting read as a decimal integer (leading blanks, an optional sign, the digits;
     // 0 when missing or without digits).

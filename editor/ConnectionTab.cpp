@@ -69,19 +69,6 @@ void captionBox (juce::Label& caption, const juce::String& text, juce::ComboBox&
     pagefields::attachCaption (caption, text, box, juce::Justification::left);
 }
 
-// The number of characters of a stored password (the Base64 text of its UTF-8 bytes).
-int storedPasswordLength (const juce::String& base64)
-{
-    if (base64.isEmpty())
-        return 0;
-
-    juce::MemoryOutputStream decoded;
-
-    if (! juce::Base64::convertFromBase64 (decoded, base64))
-        return 0;
-
-    return decoded.toUTF8().length();
-}
 } // namespace
 
 //==============================================================================
@@ -99,11 +86,11 @@ ConnectionTab::ConnectionTab (Session& s)
     emailField.setText (settings.getValue ("email"), juce::dontSendNotification);
     addAndMakeVisible (emailField);
 
-    // The field shows one asterisk per character of the stored password, never the password.
-    passwordLength = storedPasswordLength (settings.getValue ("password"));
+    // The field shows one asterisk per character of the stored password, never the password. The
+    // keyring is never asked here: the session's start-up lookup tells the length, maybe later.
     styleField (passwordField, passwordLabel, "Password: ");
     passwordField.addListener (this);
-    passwordField.setText (asterisks(), juce::dontSendNotification);
+    showStoredPasswordLength();
     addAndMakeVisible (passwordField);
 
     statusLabel.setFont (juce::Font (14.0f));
@@ -292,6 +279,8 @@ void ConnectionTab::resized()
 //==============================================================================
 void ConnectionTab::updateStatus()
 {
+    showStoredPasswordLength();
+
     const bool connected = session.isConnected();
 
     if (connected)
@@ -504,6 +493,10 @@ void ConnectionTab::actionListenerCallback (const juce::String& message)
         passwordLength = 0;
         passwordField.setText ({}, juce::dontSendNotification);
     }
+    else if (message == UserSettings::passwordKnownMessage)
+    {
+        showStoredPasswordLength();
+    }
     else if (message == "invalid channel count")
     {
         showErrorAlert (isStandaloneProgram() ? "Error, select a stereo output device"
@@ -531,6 +524,21 @@ void ConnectionTab::actionListenerCallback (const juce::String& message)
 }
 
 //==============================================================================
+void ConnectionTab::showStoredPasswordLength()
+{
+    // What is being typed is not replaced; the next update shows the length instead.
+    if (passwordField.isBeingEdited())
+        return;
+
+    const auto mask = UserSettings::getPasswordMask();
+
+    if (! mask.known || (mask.length == passwordLength && passwordField.getText() == asterisks()))
+        return;
+
+    passwordLength = mask.length;
+    passwordField.setText (asterisks(), juce::dontSendNotification);
+}
+
 void ConnectionTab::outcomeArrived()
 {
     pending = Pending::none;

@@ -14,7 +14,10 @@ class Session;
 // text and turns the session's action messages into button states and error alerts.
 //
 // The password is never shown: the field holds one asterisk per character, and what is typed
-// goes straight to the credential store (through the settings) as Base64 text.
+// goes straight to the credential store (through the settings) as Base64 text. Building the page
+// never asks the credential store: the length comes from what the process last learnt of it (the
+// lookup the session makes when it starts, or a password stored since), and the field follows it,
+// empty until the first lookup has answered.
 //
 // Message thread only.
 class ConnectionTab : public juce::Component,
@@ -81,6 +84,7 @@ private:
     void stopGraphs();
     void outcomeArrived();
     void setRackButtonsEnabled (bool enabled);
+    void showStoredPasswordLength();
     juce::String asterisks() const { return juce::String::repeatedString ("*", passwordLength); }
 
     Session& session;

@@ -1,12 +1,21 @@
 // The editor on a processor linked to the studio stand-in, with the stand-in art. The studio has
 // 100 devices, 10 chains and 10 dual-mono pairs; the user has 500 chain presets and 8 favourites;
-// the chain holds 8 slots. All times are the message thread's:
+// the chain holds 8 slots; a password is stored. All times are the message thread's:
 //
-//   BM_EditorOpen        building the editor (its six pages and the eight slot tiles) and destroying it,
-//                        coming back to CONNECTION or to EQUIPMENT, with the pictures as the last
-//                        close left them (warm), after the toolkit's image cache let go of the unused
-//                        ones as its time-out does while the editor is closed (after a pause), and
-//                        with every picture cache emptied (cold);
+//   BM_EditorOpen        opening the editor as a host does, to its first paint: building it (its six
+//                        pages and the eight slot tiles), putting it in a window on the screen and
+//                        dispatching messages until that window has been painted once; coming back
+//                        to CONNECTION or to EQUIPMENT, with the pictures as the last close left them
+//                        (warm), after the toolkit's image cache let go of the unused ones as its
+//                        time-out does while the editor is closed (after a pause), and with every
+//                        picture cache emptied (cold);
+//   BM_EditorClose       closing it again: its window taken off the screen and the editor destroyed;
+//   BM_EditorOpenSlowKeyring  BM_EditorOpen (warm, on CONNECTION) while the keyring answers only
+//                        after 2 s, with another thread's read of the password waiting on it (as a
+//                        sign-in does). Needs the private Secret Service of
+//                        tests/settings/with-secret-service.sh, whose daemon it stops for the 2 s:
+//                            tests/settings/with-secret-service.sh build/bench/editor/EditorBench
+//                        (on a display); elsewhere it is skipped, and the run has no session bus;
 //   BM_StatusTick        one 250 ms update (status strip, favourites, pages);
 //   BM_SlotRefresh       one 30 ms refresh of the slots and meters;
 //   BM_DeviceMenu/<n>    building the device menu with its rows, as "+" opens it, for a studio of
@@ -19,8 +28,13 @@
 #include "core/Folders.h"
 #include "editor/MainEditor.h"
 #include "editor/MenuItems.h"
+#include "tests/settings/SlowKeyring.h"
+
+#include <cstdlib>
+#include <thread>
 
 using namespace ClientAudio;
+using tessivox::bench::dispatchBlockingUntil;
 using tessivox::bench::Pictures;
 using tessivox::test::pumpMessages;
 using tessivox::test::pumpUntil;
@@ -125,10 +139,32 @@ void writePresets (const juce::File& common, const juce::File& user)
     }
 }
 
+// The window a host shows the editor in. It notes the end of each paint of the whole window,
+// which comes after the editor has painted itself and its pages.
+class HostWindow : public juce::Component
+{
+public:
+    explicit HostWindow (juce::Component& editor)
+    {
+        setOpaque (true);
+        addAndMakeVisible (editor);
+        setBounds (editor.getLocalBounds().withPosition (40, 40));
+        addToDesktop (0);
+        setVisible (true);
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+    void paintOverChildren (juce::Graphics&) override { painted = true; }
+
+    bool painted = false;
+};
+
 struct Rig : tessivox::bench::LinkedRig
 {
     Rig() : LinkedRig (studioDevices(), studioChains())
     {
+        session().getSettings().setValue ("password", juce::Base64::toBase64 ("bench password"));
+
         for (int id = 21; id < 21 + numSlots; ++id)
             session().getSettings().addWatch ("Standin", id, {});
 
@@ -144,7 +180,7 @@ struct Rig : tessivox::bench::LinkedRig
 
     ~Rig() override
     {
-        editor.reset();
+        closeEditor();
     }
 
     MainEditor& openEditor()
@@ -153,7 +189,21 @@ struct Rig : tessivox::bench::LinkedRig
         return *editor;
     }
 
+    // The open editor put in a window on the screen; false when it was not painted within 10 s.
+    bool showEditor()
+    {
+        window = std::make_unique<HostWindow> (*editor);
+        return dispatchBlockingUntil ([this] { return window->painted; });
+    }
+
+    void closeEditor()
+    {
+        window.reset();
+        editor.reset();
+    }
+
     std::unique_ptr<MainEditor> editor;
+    std::unique_ptr<HostWindow> window;
 };
 
 std::unique_ptr<Rig> theRig;
@@ -171,10 +221,17 @@ void BM_EditorOpen (benchmark::State& state)
         tessivox::bench::leavePictures (how);
         state.ResumeTiming();
 
-        slots = theRig->openEditor().getEquipTab().getNumSlotPanels();
-        theRig->editor.reset();
+        theRig->openEditor();
+
+        if (! theRig->showEditor())
+        {
+            state.SkipWithError ("the editor was never painted");
+            break;
+        }
 
         state.PauseTiming();
+        slots = theRig->editor->getEquipTab().getNumSlotPanels();
+        theRig->closeEditor();
         pumpMessages (2);
         state.ResumeTiming();
     }
@@ -189,6 +246,78 @@ BENCHMARK (BM_EditorOpen)
     ->Args ({ (int) Pictures::afterPause, MainEditor::equipmentTabIndex })
     ->Args ({ (int) Pictures::cold, MainEditor::connectionTabIndex })
     ->Unit (benchmark::kMillisecond);
+
+void BM_EditorClose (benchmark::State& state)
+{
+    const auto tab = (int) state.range (0);
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        theRig->session().getUiState().setAttribute ("tab", tab);
+        theRig->openEditor();
+
+        if (! theRig->showEditor())
+        {
+            state.SkipWithError ("the editor was never painted");
+            break;
+        }
+
+        pumpMessages (2);
+        state.ResumeTiming();
+
+        theRig->closeEditor();
+    }
+
+    state.SetLabel (tab == MainEditor::equipmentTabIndex ? "on EQUIPMENT" : "on CONNECTION");
+}
+BENCHMARK (BM_EditorClose)
+    ->Arg (MainEditor::connectionTabIndex)
+    ->Arg (MainEditor::equipmentTabIndex)
+    ->Unit (benchmark::kMillisecond);
+
+std::unique_ptr<tessivox::test::SlowKeyring> keyring;
+constexpr int keyringAnswerMs = 2000;
+
+void BM_EditorOpenSlowKeyring (benchmark::State& state)
+{
+    if (! keyring->isAvailable())
+    {
+        state.SkipWithError (keyring->whyUnavailable().toRawUTF8());
+        return;
+    }
+
+    auto& settings = theRig->session().getSettings();
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        theRig->session().getUiState().setAttribute ("tab", MainEditor::connectionTabIndex);
+        keyring->stallFor (keyringAnswerMs);
+        std::thread reader ([&settings] { benchmark::DoNotOptimize (settings.getValue ("password").length()); });
+        state.ResumeTiming();
+
+        theRig->openEditor();
+        const bool painted = theRig->showEditor();
+
+        state.PauseTiming();
+        theRig->closeEditor();
+        keyring->waitUntilAnswering();
+        reader.join();
+        pumpMessages (2);
+        state.ResumeTiming();
+
+        if (! painted)
+        {
+            state.SkipWithError ("the editor was never painted");
+            break;
+        }
+    }
+
+    state.counters["keyring_answer_ms"] = keyringAnswerMs;
+    state.SetLabel ("warm, on CONNECTION, keyring answering after 2 s");
+}
+BENCHMARK (BM_EditorOpenSlowKeyring)->Iterations (5)->Unit (benchmark::kMillisecond);
 
 void BM_StatusTick (benchmark::State& state)
 {
@@ -313,7 +442,14 @@ BENCHMARK (BM_ChainPresetMenu)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {
+    // Only the private Secret Service of with-secret-service.sh, never the user's own keyring.
+    if (juce::SystemStats::getEnvironmentVariable ("TESSIVOX_PRIVATE_SECRET_SERVICE", {}) != "1")
+        setenv ("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tessivox-no-session-bus", 1);
+
     const tessivox::bench::BenchEnvironment environment;
     writePresets (Folders::factoryPresetsFile(), Folders::userPresetsFile());
-    return tessivox::bench::runLinked (argc, argv, theRig);
+    keyring = std::make_unique<tessivox::test::SlowKeyring>();
+    const auto result = tessivox::bench::runLinked (argc, argv, theRig);
+    keyring.reset();
+    return result;
 }

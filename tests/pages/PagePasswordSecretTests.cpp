@@ -4,21 +4,47 @@
 
 #include "editor/ConnectionTab.h"
 #include "tests/pages/PagesFixture.h"
+#include "tests/settings/SlowKeyring.h"
+
+#include <chrono>
+#include <thread>
 
 using namespace tessivox::test;
 
 namespace
 {
-juce::String secretToolLookup()
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// How long the keyring takes to answer while stalled, and what may pass meanwhile on the
+// message thread where the keyring is not waited for.
+constexpr int keyringAnswerMs = 2000;
+constexpr juce::int64 noWaitBoundMs = 1000;
+
+juce::int64 millisecondsOf (Clock::duration duration)
+{
+    return std::chrono::duration_cast<milliseconds> (duration).count();
+}
+
+juce::String runTool (const juce::StringArray& command)
 {
     juce::ChildProcess tool;
 
-    if (! tool.start (juce::StringArray { "secret-tool", "lookup", "entry", "password" }))
-        return "<secret-tool did not start>";
+    if (! tool.start (command))
+        return "<" + command[0] + " did not start>";
 
     auto output = tool.readAllProcessOutput();
     tool.waitForProcessToFinish (10000);
     return output;
+}
+
+juce::String secretToolLookup() { return runTool ({ "secret-tool", "lookup", "entry", "password" }); }
+
+// Changes the entry behind this process's back, as another program of the user's would.
+void secretToolStore (const juce::String& text)
+{
+    runTool ({ "sh", "-c", "printf '%s' '" + text + "' | secret-tool store --label=other"
+                           " xdg:schema com.quorvane.Tessivox.Account entry password" });
 }
 } // namespace
 
@@ -35,6 +61,26 @@ protected:
     {
         page = std::make_unique<ConnectionTab> (session());
         putOnScreen (*page, { 100, 100, 800, 700 });
+    }
+
+    // A new processor in place of the old one, as a host reopening the project makes.
+    void remakeProcessor()
+    {
+        session().removeActionListener (&actions);
+        log.reset();
+        processor.reset();
+        processor = std::make_unique<MainProcessor>();
+        session().addActionListener (&actions);
+    }
+
+    // Builds the page, on the screen; how long building it took, in milliseconds.
+    juce::int64 timeOpeningPage()
+    {
+        const auto start = Clock::now();
+        page = std::make_unique<ConnectionTab> (session());
+        const auto took = millisecondsOf (Clock::now() - start);
+        putOnScreen (*page, { 100, 100, 800, 700 });
+        return took;
     }
 
     std::unique_ptr<ConnectionTab> page;
@@ -70,4 +116,84 @@ TEST_F (PagePasswordSecretTest, TheTypedPasswordLivesOnlyInTheKeyring)
     session().sendActionMessage ("account created");
     ASSERT_TRUE (pumpUntil ([&] { return page->getPasswordField().getText().isEmpty(); }));
     EXPECT_EQ (secretToolLookup(), "");
+}
+
+TEST_F (PagePasswordSecretTest, ThePageOpensAtOnceWhileTheKeyringAnswersLate)
+{
+    SlowKeyring keyring;
+
+    if (! keyring.isAvailable())
+        GTEST_SKIP() << keyring.whyUnavailable().toStdString();
+
+    makeProcessor();   // the password, of 15 characters, is in the keyring
+
+    // The keyring answers late, and a read of the password (a sign-in's) is waiting on it.
+    keyring.stallFor (keyringAnswerMs);
+    juce::String readBack;
+    std::thread reader ([&] { readBack = settings().getValue ("password"); });
+
+    EXPECT_LT (timeOpeningPage(), noWaitBoundMs);
+    EXPECT_EQ (page->getPasswordField().getText(), "***************");
+    EXPECT_TRUE (keyring.isStalled()) << "the stall ended before the page was built: nothing was shown";
+
+    reader.join();
+    EXPECT_EQ (readBack, password);
+}
+
+TEST_F (PagePasswordSecretTest, ASignInStartedBeforeTheStartUpLookupAnsweredSendsTheStoredPassword)
+{
+    SlowKeyring keyring;
+
+    if (! keyring.isAvailable())
+        GTEST_SKIP() << keyring.whyUnavailable().toStdString();
+
+    makeProcessor();
+    ASSERT_EQ (secretToolLookup(), password);
+
+    // Another program stores a password of three characters; the project is then reopened while
+    // the keyring answers late, and Connect is pressed at once.
+    const auto other = juce::Base64::toBase64 ("abc");
+    secretToolStore (other);
+    ASSERT_EQ (secretToolLookup(), other);
+
+    keyring.stallFor (keyringAnswerMs);
+    remakeProcessor();
+    EXPECT_LT (timeOpeningPage(), noWaitBoundMs);
+    click (page->getConnectButton());
+    EXPECT_TRUE (keyring.isStalled()) << "the stall ended before Connect was pressed";
+
+    ASSERT_TRUE (pumpUntil ([&] { return actions.count ("server connected") > 0; }, 10000));
+    EXPECT_EQ (web.getRequests().back().form[1].second, other);
+
+    // Once the start-up lookup has answered, the field shows what the keyring holds.
+    EXPECT_TRUE (pumpUntil ([&] { return page->getPasswordField().getText() == "***"; }));
+}
+
+TEST_F (PagePasswordSecretTest, TheSessionGoesAtOnceWhileItsKeyringCallsWait)
+{
+    SlowKeyring keyring;
+
+    if (! keyring.isAvailable())
+        GTEST_SKIP() << keyring.whyUnavailable().toStdString();
+
+    makeProcessor();
+
+    // The start-up lookup and a sign-in both wait on the keyring; the server list has come.
+    keyring.stallFor (keyringAnswerMs);
+    remakeProcessor();
+    session().signIn();
+    ASSERT_TRUE (pumpUntil ([&] { return session().getNumWebJobs() == 2; }));
+
+    session().removeActionListener (&actions);
+    const auto start = Clock::now();
+    processor.reset();
+    EXPECT_LT (millisecondsOf (Clock::now() - start), noWaitBoundMs);
+    EXPECT_TRUE (keyring.isStalled()) << "the stall ended before the session went";
+
+    // Leaving the calls unanswered said nothing about the keyring: the next session uses it.
+    keyring.waitUntilAnswering();
+    processor = std::make_unique<MainProcessor>();
+    session().addActionListener (&actions);
+    EXPECT_EQ (settings().getValue ("password"), password);
+    EXPECT_TRUE (CredentialStore::isSecretServiceAvailable());
 }

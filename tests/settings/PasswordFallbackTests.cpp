@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 // This executable runs with no session bus (NoSessionBus.cpp): no Secret Service answers.
 
 using tessivox::test::LogCapture;
@@ -62,4 +64,35 @@ TEST_F (UserSettingsTest, WithoutASecretServiceThePasswordLivesInMemoryForThisRu
     UserSettings settings (deployment());
     settings.setValue ("password", "");
     EXPECT_EQ (settings.getValue ("password"), "");
+}
+
+TEST_F (UserSettingsTest, ThePasswordsMaskCountsItsCharactersFromTheStoredBase64)
+{
+    struct Case
+    {
+        juce::String stored;
+        int length;
+    };
+
+    const auto base64Of = [] (const char* utf8) { return juce::Base64::toBase64 (utf8, std::strlen (utf8)); };
+    const Case cases[] = {
+        { "", 0 },
+        { base64Of ("correct horse"), 13 },
+        { base64Of ("Gr\xc3\xbc\xc3\x9f" "e \xe6\x97\xa5\xe6\x9c\xac"), 8 },   // outside ASCII: one per character
+        { "not Base64!", 0 },
+    };
+
+    UserSettings settings (deployment());
+
+    for (const auto& c : cases)
+    {
+        settings.setValue ("password", c.stored);
+        const auto mask = UserSettings::getPasswordMask();
+        EXPECT_TRUE (mask.known) << c.stored;
+        EXPECT_EQ (mask.length, c.length) << c.stored;
+
+        // The start-up lookup finds the same.
+        settings.lookUpPassword();
+        EXPECT_EQ (UserSettings::getPasswordMask().length, c.length) << c.stored;
+    }
 }

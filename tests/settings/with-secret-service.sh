@@ -31,6 +31,9 @@ mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR
 chmod 700 "$XDG_RUNTIME_DIR"
 unset GNOME_KEYRING_CONTROL SSH_AUTH_SOCK
 
+# Marks the bus as this script's own, the only one a test may stop the keyring daemon of.
+export TESSIVOX_PRIVATE_SECRET_SERVICE=1
+
 dbus-run-session -- sh -c '
     # Start the keyring daemon with a fresh, unlocked login keyring.
     printf "test-keyring-password" | gnome-keyring-daemon --unlock --components=secrets --daemonize >/dev/null 2>&1
