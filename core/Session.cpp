@@ -102,10 +102,14 @@ Session::Session (MainProcessor& owner, juce::AudioProcessorValueTreeState& stat
 
     queueServerListJob();
 
-    // The keyring may take seconds: the editor only ever reads what this lookup leaves behind.
-    pool.addJob ([this] { settings.lookUpPassword(); });
-
     log ("session created");
+}
+
+void Session::lookUpPasswordOnce()
+{
+    // The keyring may take seconds: the page only ever reads what this lookup leaves behind.
+    if (! passwordLookupQueued.exchange (true))
+        pool.addJob ([this] { settings.lookUpPassword(); });
 }
 
 Session::~Session()

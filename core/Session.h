@@ -235,6 +235,11 @@ public:
     void signIn();                                  // queues runSignIn [any thread]
     void createAccount (const juce::String& email); // queues runCreateAccount [any thread]
     void queueServerListJob();                      // queues runFetchServerList [any thread]
+
+    // Queues the one background lookup of the stored password's mask for this session, the
+    // first time an editor asks; later calls do nothing. A host that only builds the processor
+    // (a plug-in scan) never reaches the keyring this way. [message thread]
+    void lookUpPasswordOnce();
     int getNumWebJobs() const { return pool.getNumJobs(); } // queued or running on "Pool" [any thread]
     int getNumPoolThreads() const noexcept { return pool.getNumThreads(); }
 
@@ -519,6 +524,7 @@ private:
 
     std::atomic<bool> paused { false }, codecConfirmed { false }, latencyPending { false };
     std::atomic<bool> hostPlaying { false };
+    std::atomic<bool> passwordLookupQueued { false };
     std::atomic<bool> isCubaseHost;
 
     std::atomic<double> sampleRate { 48000.0 };

@@ -68,7 +68,7 @@ public:
     static CredentialStore::Mask getPasswordMask() { return CredentialStore::getMask(); }
 
     // Asks the credential store for the password once, keeping only its mask, then broadcasts
-    // passwordKnownMessage. The session queues it when it starts. [Pool thread]
+    // passwordKnownMessage. The session queues it when its first page opens. [Pool thread]
     void lookUpPassword();
 
     // For an owner that is going away: a credential store call of these settings in progress

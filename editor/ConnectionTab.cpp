@@ -87,9 +87,11 @@ ConnectionTab::ConnectionTab (Session& s)
     addAndMakeVisible (emailField);
 
     // The field shows one asterisk per character of the stored password, never the password. The
-    // keyring is never asked here: the session's start-up lookup tells the length, maybe later.
+    // keyring is never asked here: the session's background lookup, started by the first page,
+    // tells the length, maybe later.
     styleField (passwordField, passwordLabel, "Password: ");
     passwordField.addListener (this);
+    session.lookUpPasswordOnce();
     showStoredPasswordLength();
     addAndMakeVisible (passwordField);
 

@@ -140,7 +140,7 @@ TEST_F (PagePasswordSecretTest, ThePageOpensAtOnceWhileTheKeyringAnswersLate)
     EXPECT_EQ (readBack, password);
 }
 
-TEST_F (PagePasswordSecretTest, ASignInStartedBeforeTheStartUpLookupAnsweredSendsTheStoredPassword)
+TEST_F (PagePasswordSecretTest, ASignInStartedBeforeThePagesLookupAnsweredSendsTheStoredPassword)
 {
     SlowKeyring keyring;
 
@@ -165,7 +165,7 @@ TEST_F (PagePasswordSecretTest, ASignInStartedBeforeTheStartUpLookupAnsweredSend
     ASSERT_TRUE (pumpUntil ([&] { return actions.count ("server connected") > 0; }, 10000));
     EXPECT_EQ (web.getRequests().back().form[1].second, other);
 
-    // Once the start-up lookup has answered, the field shows what the keyring holds.
+    // Once the page's lookup has answered, the field shows what the keyring holds.
     EXPECT_TRUE (pumpUntil ([&] { return page->getPasswordField().getText() == "***"; }));
 }
 
@@ -178,12 +178,18 @@ TEST_F (PagePasswordSecretTest, TheSessionGoesAtOnceWhileItsKeyringCallsWait)
 
     makeProcessor();
 
-    // The start-up lookup and a sign-in both wait on the keyring; the server list has come.
+    // A processor alone (a host scanning its plug-ins) asks the keyring nothing: once the server
+    // list has come, no job waits on the stalled keyring.
     keyring.stallFor (keyringAnswerMs);
     remakeProcessor();
+    ASSERT_TRUE (pumpUntil ([&] { return session().getNumWebJobs() == 0; }));
+
+    // The page's lookup and a sign-in both wait on the keyring.
+    openPage();
     session().signIn();
     ASSERT_TRUE (pumpUntil ([&] { return session().getNumWebJobs() == 2; }));
 
+    page.reset();
     session().removeActionListener (&actions);
     const auto start = Clock::now();
     processor.reset();

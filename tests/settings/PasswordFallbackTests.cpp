@@ -91,7 +91,7 @@ TEST_F (UserSettingsTest, ThePasswordsMaskCountsItsCharactersFromTheStoredBase64
         EXPECT_TRUE (mask.known) << c.stored;
         EXPECT_EQ (mask.length, c.length) << c.stored;
 
-        // The start-up lookup finds the same.
+        // The background lookup finds the same.
         settings.lookUpPassword();
         EXPECT_EQ (UserSettings::getPasswordMask().length, c.length) << c.stored;
     }
