@@ -2,7 +2,8 @@
 // reader and then everything that consumes a reply: the sign-in's account readers and the
 // server list's replacement in a real settings object. Checks that
 //   - whatever the check accepts, JUCE's parser reads, and nothing else is read;
-//   - the server list afterwards holds no more entries than the reply had.
+//   - a server list is replaced only by an array no longer than the list's limit, and then holds
+//     exactly its entries; a refused reply leaves the list as it was.
 // The sanitizers catch stack exhaustion (the parser recurses once per level), conversions out
 // of range and other undefined behaviour on the way; the fuzzer's time-out catches a reply that
 // takes the parser too long.
@@ -51,10 +52,18 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     accountreply::readFlags (*reply, account);
     accountreply::readDetails (*reply, account);
 
-    serverSettings.replaceServerList (*reply);
+    const auto before = serverSettings.getServerList().size();
 
-    if (const auto* entries = reply->getArray())
-        check (serverSettings.getServerList().size() == (size_t) entries->size());
+    if (serverSettings.replaceServerList (*reply))
+    {
+        const auto* entries = reply->getArray();
+        check (entries != nullptr && entries->size() <= UserSettings::maxServers);
+        check (entries != nullptr && serverSettings.getServerList().size() == (size_t) entries->size());
+    }
+    else
+    {
+        check (serverSettings.getServerList().size() == before);
+    }
 
     return 0;
 }
