@@ -285,18 +285,23 @@ void UserSettings::keepUnreadableFile()
 
 UserSettings::SaveResult UserSettings::write()
 {
-    juce::String text;
+    std::unique_ptr<juce::XmlElement> copy;
     juce::uint64 snapshot = 0;
 
+    // Only the copy is made under the lock (its texts are shared, not copied): writing out the
+    // text escapes every character, which for a long list takes milliseconds.
     {
         const juce::ScopedLock sl (lock);
 
         if (! writable || file == juce::File() || ! file.existsAsFile())
             return SaveResult::skipped;
 
-        text = document->toString();
+        copy = std::make_unique<juce::XmlElement> (*document);
         snapshot = ++snapshots;
     }
+
+    const auto text = copy->toString();
+    copy.reset();
 
     // What the next start could not read is never written: the file keeps what it holds.
     const auto bytes = text.getNumBytesAsUTF8();

@@ -27,9 +27,9 @@
 // name before the defaults are written.
 //
 // One recursive lock guards the document. A call holds it while it changes or reads the
-// document and while the document is turned into text for the file; the file itself is
+// document and while it copies the document for the file; the copy is turned into text and
 // written after the lock is released, under a lock of its own that keeps the writes in the
-// order of their texts, so that a reader on the message thread never waits on the disk.
+// order of their copies, so that a reader on the message thread never waits on the disk.
 // [message thread, Session thread, Pool threads]
 class UserSettings : public juce::ActionBroadcaster
 {
@@ -146,9 +146,9 @@ private:
 
     // False once an unreadable user.xml could not be kept aside: it is then never written over.
     bool writable = true;                  // under lock
-    juce::uint64 snapshots = 0;            // texts taken for the file, under lock
+    juce::uint64 snapshots = 0;            // copies taken for the file, under lock
     std::mutex writeLock;                  // never held while lock is being taken
-    juce::uint64 writtenSnapshot = 0;      // the text last in the file, under writeLock
+    juce::uint64 writtenSnapshot = 0;      // the copy last in the file, under writeLock
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UserSettings)
 };

@@ -103,10 +103,16 @@ std::string joined (int count, const std::function<std::string (int)>& element)
 
 const std::size_t sizeCap = web::maxReplyBytes;
 
-// The server list cap: every entry there may be, every text as long as it may be.
-std::string longestServerList (bool padded)
+// The server list cap: every entry there may be, every text as long as it may be, of ASCII
+// letters or of a character outside the Basic Multilingual Plane (which user.xml holds as a
+// nine-byte character reference).
+std::string longestServerList (bool padded, bool wideCharacters = false)
 {
-    const std::string text ((size_t) UserSettings::maxServerTextLength, 'n');
+    std::string text;
+
+    for (int i = 0; i < UserSettings::maxServerTextLength; ++i)
+        text += wideCharacters ? "\xf0\x9f\x8e\xb8" : "n";
+
     const auto list = "[" + joined (UserSettings::maxServers, [&] (int i)
     {
         return "{\"name\":\"" + text + "\",\"address\":\"" + text + "\",\"port\":" + std::to_string (47300 + i)
@@ -162,6 +168,7 @@ struct ReplyCase
 const ReplyCase replyCases[] = {
     { "size cap: 4 MiB server list", [] { return longestServerList (true); }, true },
     { "server list cap: 256 entries of the longest texts", [] { return longestServerList (false); }, true },
+    { "server list cap: the longest texts of wide characters", [] { return longestServerList (false, true); }, true },
     { "value cap: 65,533 time banks", mostValues, false },
     { "member cap: 63 objects of 1,024 members", widestObjects, false },
     { "depth cap: 64 levels, 4 MiB", deepest, false },
@@ -214,8 +221,11 @@ BENCHMARK (BM_LargestAcceptedReply)->DenseRange (0, (int) std::size (replyCases)
 // list taken; the message thread reads a setting as fast as it can until the job is over.
 void BM_MessageThreadWaitOnTheSettingsWhileTheLargestListIsApplied (benchmark::State& state)
 {
+    const bool wide = state.range (0) == 1;
+    state.SetLabel (wide ? "texts of wide characters" : "texts of ASCII letters");
+
     tessivox::test::WebStandIn web;
-    web.setReply (serversPath, { 200, juce::String::fromUTF8 (longestServerList (true).c_str()) });
+    web.setReply (serversPath, { 200, juce::String::fromUTF8 (longestServerList (true, wide).c_str()) });
     BenchFolders folders (web.getBaseAddress());
 
     double longestMs = 0.0;
@@ -244,7 +254,7 @@ void BM_MessageThreadWaitOnTheSettingsWhileTheLargestListIsApplied (benchmark::S
     state.counters["max_wait_ms"] = longestMs;
     state.counters["reads"] = benchmark::Counter ((double) reads, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK (BM_MessageThreadWaitOnTheSettingsWhileTheLargestListIsApplied)
+BENCHMARK (BM_MessageThreadWaitOnTheSettingsWhileTheLargestListIsApplied)->Arg (0)->Arg (1)
     ->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (10);
 
 // Destroying the processor as the largest list taken (0) or four megabytes of empty objects (1)

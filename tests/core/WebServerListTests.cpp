@@ -286,6 +286,10 @@ TEST (WebServerList, AListThatWouldMakeUserXmlTooLargeToReadIsRefused)
             return line.contains (" user settings, error, not written: the file would not read back (too large, ");
         }));
         EXPECT_EQ (settings.getServerList().size(), 3u);
+
+        // So is any other change that would: the setting keeps its value.
+        settings.setValue ("email", juce::String::repeatedString ("e", 128 * 1024) + "@example.com");
+        EXPECT_EQ (settings.getValue ("email"), "player@example.com");
     }
 
     // The next start reads it all back.
