@@ -316,6 +316,11 @@ void Session::runFetchServerList()
         if (! response.completed)
             throw std::runtime_error (describeNoReply (response).toStdString());
 
+        // A processor being destroyed does not wait for a list it will not show; the next
+        // start asks again.
+        if (webCancellation.isCancelled())
+            return;
+
         const auto parsed = readJsonSafely (response.body.data(), response.body.size(), "server list");
 
         if (! parsed.has_value())
@@ -326,7 +331,8 @@ void Session::runFetchServerList()
             throw std::runtime_error ("json parsing error");
         }
 
-        settings.replaceServerList (*parsed);
+        if (! webCancellation.isCancelled())
+            settings.replaceServerList (*parsed);
     }
     catch (const std::exception& e)
     {

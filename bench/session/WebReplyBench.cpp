@@ -218,7 +218,10 @@ BENCHMARK (BM_LargestAcceptedReply)->DenseRange (0, (int) std::size (replyCases)
     ->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (5);
 
 // A processor starts while the web stand-in answers its server-list request with the largest
-// list taken; the message thread reads a setting as fast as it can until the job is over.
+// list taken; the message thread takes the settings' lock, as every read of a setting does, as
+// often as it can until the job is over. "max_wait_ms" is its longest wait for a lock the job
+// held ("contended" counts those waits); "max_idle_ms" is the longest take of the lock once the
+// job is over, for the machine's own noise (a thread descheduled on a busy machine).
 void BM_MessageThreadWaitOnTheSettingsWhileTheLargestListIsApplied (benchmark::State& state)
 {
     const bool wide = state.range (0) == 1;
@@ -228,34 +231,55 @@ void BM_MessageThreadWaitOnTheSettingsWhileTheLargestListIsApplied (benchmark::S
     web.setReply (serversPath, { 200, juce::String::fromUTF8 (longestServerList (true, wide).c_str()) });
     BenchFolders folders (web.getBaseAddress());
 
-    double longestMs = 0.0;
-    int reads = 0;
+    const auto millisecondsSince = [] (Clock::time_point start)
+    {
+        return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
+    };
+
+    double longestWaitMs = 0.0, longestIdleMs = 0.0;
+    int contended = 0;
 
     for (auto _ : state)
     {
         auto processor = std::make_unique<MainProcessor>();
         auto& session = processor->getSession();
+        auto& lock = session.getSettings().getLock();
         const auto start = Clock::now();
 
         while (session.getNumWebJobs() > 0)
         {
+            if (lock.tryEnter())
+            {
+                lock.exit();
+                continue;
+            }
+
             const auto before = Clock::now();
-            benchmark::DoNotOptimize (session.getSettings().getValue ("email"));
-            longestMs = std::max (longestMs, std::chrono::duration<double, std::milli> (Clock::now() - before).count());
-            ++reads;
+            const juce::ScopedLock sl (lock);
+            longestWaitMs = std::max (longestWaitMs, millisecondsSince (before));
+            ++contended;
         }
 
-        state.SetIterationTime (std::chrono::duration<double> (Clock::now() - start).count());
+        const auto jobTime = Clock::now() - start;
+        state.SetIterationTime (std::chrono::duration<double> (jobTime).count());
+
+        for (const auto idleStart = Clock::now(); Clock::now() - idleStart < jobTime;)
+        {
+            const auto before = Clock::now();
+            const juce::ScopedLock sl (lock);
+            longestIdleMs = std::max (longestIdleMs, millisecondsSince (before));
+        }
 
         if (session.getSettings().getServerList().size() != (size_t) UserSettings::maxServers)
             state.SkipWithError ("the list was not applied");
     }
 
-    state.counters["max_wait_ms"] = longestMs;
-    state.counters["reads"] = benchmark::Counter ((double) reads, benchmark::Counter::kAvgIterations);
+    state.counters["max_wait_ms"] = longestWaitMs;
+    state.counters["max_idle_ms"] = longestIdleMs;
+    state.counters["contended"] = benchmark::Counter ((double) contended, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK (BM_MessageThreadWaitOnTheSettingsWhileTheLargestListIsApplied)->Arg (0)->Arg (1)
-    ->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (10);
+    ->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (20);
 
 // Destroying the processor as the largest list taken (0) or four megabytes of empty objects (1)
 // arrives: at once when the request is in, or 30 ms later, while it is read and applied.
