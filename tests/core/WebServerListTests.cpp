@@ -227,7 +227,10 @@ TEST (WebServerList, AnUnreadableUserXmlIsKeptBesideBeforeTheDefaultsAreWritten)
         const auto kept = folders.userProductFolder().getChildFile ("user.unreadable.xml");
         EXPECT_EQ (kept.loadFileAsString(), c.text);
         EXPECT_EQ (settings.getValue ("delaySize"), "6");
-        ASSERT_TRUE (pumpUntil ([&] { return settings.getServerList().size() == 2; }));
+
+        // The list is in the settings before it is in the file: the job's end is waited for.
+        ASSERT_TRUE (pumpUntil ([&] { return processor.getSession().getNumWebJobs() == 0; }));
+        EXPECT_EQ (settings.getServerList().size(), 2u);
 
         const auto root = readXmlFileSafely (userXml (folders));
         ASSERT_NE (root, nullptr);
