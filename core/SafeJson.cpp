@@ -261,7 +261,7 @@ private:
         if (! at ('"'))
             return fail (JsonCheck::malformed);
 
-        if (++stack.back().members > limits.maxMembersPerObject || ++members > limits.maxMembers)
+        if (++stack.back().members > limits.maxMembersPerObject)
             return fail (JsonCheck::tooManyMembers);
 
         bool empty = false;
@@ -294,6 +294,9 @@ private:
             switch (next)
             {
                 case Next::value:
+                    if (++values > limits.maxValues)
+                        return fail (JsonCheck::tooManyValues);
+
                     if (at ('{') || at ('['))
                     {
                         if (! open (at ('{')))
@@ -367,7 +370,7 @@ private:
     std::size_t size;
     const JsonReadLimits& limits;
     std::size_t pos = 0;
-    int members = 0;
+    int values = 0;
     std::vector<Open> stack;
     JsonCheck failure = JsonCheck::malformed;
 };
@@ -389,6 +392,7 @@ const char* describe (JsonCheck check) noexcept
         case JsonCheck::invalidUtf8:     return "not valid UTF-8";
         case JsonCheck::tooDeep:         return "nested too deeply";
         case JsonCheck::tooManyMembers:  return "too many members";
+        case JsonCheck::tooManyValues:   return "too many values";
         case JsonCheck::outOfRange:      return "number out of range";
         case JsonCheck::malformed:       return "malformed";
     }

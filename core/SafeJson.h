@@ -15,9 +15,12 @@
 // part has more than 18 digits or whose exponent has more than 4 (its integer arithmetic would
 // overflow), the escape \u0000 and unpaired surrogate escapes, empty member names, more members
 // in one object than the member cap (it looks every new member up among the earlier ones, so a
-// reply of half a million members in one object took minutes) and more members in the whole text
-// than the total cap (every member name is kept in the toolkit's global string pool). The replies
-// the service sends nest a few levels and hold a few hundred members at most.
+// reply of half a million members in one object took minutes) and more values in the whole text
+// than the value cap: every array element and every member's value counts, and so does the
+// outermost object or array. A parsed value costs the parser tens of bytes however short its
+// text, so the cap keeps what an accepted reply holds in memory in proportion to its size (four
+// megabytes of "[{},{},...]" would otherwise be 1.4 million objects). The replies the service
+// sends nest a few levels and hold a few hundred values at most.
 //
 // A refused text is logged in one line with the reason, never with its content. The check is
 // linear in the size of the text and uses no recursion.
@@ -26,7 +29,7 @@ struct JsonReadLimits
     std::size_t maxBytes = 4 * 1024 * 1024;
     int maxDepth = 64;
     int maxMembersPerObject = 1024;
-    int maxMembers = 65536;
+    int maxValues = 65536;
 };
 
 // Why a text was refused, or ok.
@@ -38,6 +41,7 @@ enum class JsonCheck
     invalidUtf8,
     tooDeep,
     tooManyMembers,
+    tooManyValues,
     outOfRange,
     malformed
 };

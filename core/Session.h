@@ -466,6 +466,7 @@ private:
     //==============================================================================
     // Web service. [Pool thread]
     web::Response postToWebService (const juce::String& path, const std::vector<web::FormField>& fields);
+    juce::String describeNoReply (const web::Response&) const; // why a request brought no reply
     void signInAndConnect();
     void updateAccount (const std::function<void (AccountData&)>& change);
 

@@ -29,9 +29,9 @@ struct SignInFailure : std::runtime_error
     using std::runtime_error::runtime_error;
 };
 
-[[noreturn]] void fail (const char* text)
+[[noreturn]] void fail (const juce::String& text)
 {
-    throw SignInFailure (text);
+    throw SignInFailure (text.toStdString());
 }
 
 juce::String replyText (const web::Response& response)
@@ -59,12 +59,27 @@ void Session::queueServerListJob()
     pool.addJob ([this] { runFetchServerList(); });
 }
 
+juce::String Session::describeNoReply (const web::Response& response) const
+{
+    if (deployment.webServiceBase.isEmpty())
+        return "no web service address configured";
+
+    if (response.addressRefused)
+        return "web service address refused";
+
+    return "connection timeout";
+}
+
 web::Response Session::postToWebService (const juce::String& path, const std::vector<web::FormField>& fields)
 {
     const auto base = deployment.webServiceBase;
 
+    // Without a deployment file there is nowhere to send to: nothing is sent, and nothing waits.
     if (base.isEmpty())
+    {
+        log ("web service, " + path + ", not sent: no web service address configured");
         return {};
+    }
 
     // The credential and this header are secrets: neither is ever logged.
     const auto credential = juce::Base64::toBase64 (deployment.webServiceCredential);
@@ -139,7 +154,7 @@ void Session::signInAndConnect()
          + ", status: " + juce::String ((juce::int64) response.status));
 
     if (! response.completed)
-        fail ("Cannot connect to website, connection timeout");
+        fail ("Cannot connect to website, " + describeNoReply (response));
 
     const auto reply = replyText (response);
 
@@ -299,7 +314,12 @@ void Session::runFetchServerList()
         const auto response = postToWebService (serversPath, {});
 
         if (! response.completed)
-            throw std::runtime_error ("connection timeout");
+            throw std::runtime_error (describeNoReply (response).toStdString());
+
+        // A processor being destroyed does not wait for a list it will not show; the next
+        // start asks again.
+        if (webCancellation.isCancelled())
+            return;
 
         const auto parsed = readJsonSafely (response.body.data(), response.body.size(), "server list");
 
@@ -311,7 +331,8 @@ void Session::runFetchServerList()
             throw std::runtime_error ("json parsing error");
         }
 
-        settings.replaceServerList (*parsed);
+        if (! webCancellation.isCancelled())
+            settings.replaceServerList (*parsed);
     }
     catch (const std::exception& e)
     {

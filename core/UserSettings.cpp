@@ -1,6 +1,7 @@
 #include "core/UserSettings.h"
 
 #include "core/Folders.h"
+#include "core/LogLine.h"
 #include "core/SafeXml.h"
 
 #include <iterator>
@@ -8,6 +9,8 @@
 
 namespace
 {
+using tessivox::log;
+
 const juce::String passwordKey ("password");
 const juce::String serverKey ("server");
 
@@ -94,15 +97,71 @@ juce::XmlElement* firstChildOrNew (juce::XmlElement& parent, const juce::String&
     return parent.createNewChildElement (tag);
 }
 
-void appendServerInfo (juce::XmlElement& listings, const juce::String& name, const juce::String& ipAddr,
-                       int port, const juce::String& awsAddr, int awsPort)
+std::unique_ptr<juce::XmlElement> makeServerInfo (const juce::String& name, const juce::String& ipAddr, int port,
+                                                  const juce::String& awsAddr, int awsPort)
 {
-    auto* info = listings.createNewChildElement ("serverInfo");
+    auto info = std::make_unique<juce::XmlElement> ("serverInfo");
     info->setAttribute ("name", name);
     info->setAttribute ("ipAddr", ipAddr);
     info->setAttribute ("port", port);
     info->setAttribute ("awsAddr", awsAddr);
     info->setAttribute ("awsPort", awsPort);
+    return info;
+}
+
+void appendServerInfo (juce::XmlElement& listings, const juce::String& name, const juce::String& ipAddr,
+                       int port, const juce::String& awsAddr, int awsPort)
+{
+    listings.addChildElement (makeServerInfo (name, ipAddr, port, awsAddr, awsPort).release());
+}
+
+// The "serverListings" element of a server-list reply; none (and one log line) when the reply
+// is refused. Built without the settings' lock.
+std::unique_ptr<juce::XmlElement> readServerListReply (const juce::var& reply)
+{
+    static const juce::Identifier nameKey ("name"), addressKey ("address"), portKey ("port"),
+                                  awsAddressKey ("aws_address"), awsPortKey ("aws_port");
+
+    const auto* entries = reply.getArray();
+
+    if (entries == nullptr)
+    {
+        log ("user settings, server list, reply is not a list, list unchanged");
+        return nullptr;
+    }
+
+    if (entries->size() > UserSettings::maxServers)
+    {
+        log ("user settings, server list, reply of " + juce::String (entries->size()) + " entries is longer than "
+             + juce::String (UserSettings::maxServers) + ", list unchanged");
+        return nullptr;
+    }
+
+    auto listings = std::make_unique<juce::XmlElement> ("serverListings");
+
+    // Appending walks the children to the end each time: the list is built from its end.
+    for (int i = entries->size(); --i >= 0;)
+    {
+        const auto& entry = entries->getReference (i);
+        const juce::String texts[] { entry[nameKey].toString(), entry[addressKey].toString(),
+                                     entry[awsAddressKey].toString() };
+
+        for (const auto& text : texts)
+        {
+            if (text.length() > UserSettings::maxServerTextLength)
+            {
+                log ("user settings, server list, entry " + juce::String (i) + " has a text longer than "
+                     + juce::String (UserSettings::maxServerTextLength) + " characters, list unchanged");
+                return nullptr;
+            }
+        }
+
+        listings->prependChildElement (makeServerInfo (texts[0], texts[1], UserSettings::parseInt (entry[portKey].toString()),
+                                                       texts[2], UserSettings::parseInt (entry[awsPortKey].toString()))
+                                           .release());
+    }
+
+    return listings;
 }
 
 const UserSettings::TransmitFormat formats[] = {
@@ -145,7 +204,12 @@ void UserSettings::load()
 
     if (document == nullptr)
     {
-        juce::Logger::writeToLog (" user settings, error, could not create or read file");
+        // An empty file is what a first start creates; anything else holds what the user set.
+        if (file != juce::File() && file.existsAsFile() && file.getSize() > 0)
+            keepUnreadableFile();
+        else
+            log ("user settings, error, could not create or read file");
+
         document = std::make_unique<juce::XmlElement> ("user");
     }
 
@@ -197,20 +261,78 @@ void UserSettings::resetServerIfOutOfRange()
         settings->setAttribute (serverKey, "0");
 }
 
-bool UserSettings::save()
+// The unreadable user.xml goes beside it under a name of its own, and an empty user.xml takes
+// its place for the defaults. When it can be neither moved nor copied, it is never written over.
+void UserSettings::keepUnreadableFile()
 {
-    const juce::ScopedLock sl (lock);
+    const auto kept = file.getSiblingFile (file.getFileNameWithoutExtension() + ".unreadable" + file.getFileExtension())
+                          .getNonexistentSibling();
 
-    if (file == juce::File() || ! file.existsAsFile())
-        return true;
-
-    if (! Folders::replaceFileWithText (file, document->toString()))
+    if (file.moveFileTo (kept))
     {
-        juce::Logger::writeToLog (" user settings, error, could not write to file");
-        return false;
+        Folders::createPrivateFile (file);
+    }
+    else if (! file.copyFileTo (kept))
+    {
+        writable = false;
+        log ("user settings, error, could not create or read file, and could not keep it as "
+             + kept.getFullPathName() + ": it is left as it is and not written");
+        return;
     }
 
-    return true;
+    log ("user settings, error, could not create or read file, kept it as " + kept.getFullPathName());
+}
+
+UserSettings::SaveResult UserSettings::write()
+{
+    std::unique_ptr<juce::XmlElement> copy;
+    juce::uint64 snapshot = 0;
+
+    // Only the copy is made under the lock (its texts are shared, not copied): writing out the
+    // text escapes every character, which for a long list takes milliseconds.
+    {
+        const juce::ScopedLock sl (lock);
+
+        if (! writable || file == juce::File() || ! file.existsAsFile())
+            return SaveResult::skipped;
+
+        copy = std::make_unique<juce::XmlElement> (*document);
+        snapshot = ++snapshots;
+    }
+
+    const auto text = copy->toString();
+    copy.reset();
+
+    // What the next start could not read is never written: the file keeps what it holds.
+    const auto bytes = text.getNumBytesAsUTF8();
+
+    if (const auto check = checkXmlText (text.toRawUTF8(), bytes); check != XmlCheck::ok)
+    {
+        log ("user settings, error, not written: the file would not read back (" + juce::String (describe (check))
+             + ", " + juce::String ((juce::int64) bytes) + " bytes)");
+        return SaveResult::refused;
+    }
+
+    const std::lock_guard<std::mutex> writing (writeLock);
+
+    // A text taken later is in the file already, and holds this one's change.
+    if (snapshot <= writtenSnapshot)
+        return SaveResult::written;
+
+    if (! Folders::replaceFileWithText (file, text))
+    {
+        log ("user settings, error, could not write to file");
+        return SaveResult::failed;
+    }
+
+    writtenSnapshot = snapshot;
+    return SaveResult::written;
+}
+
+bool UserSettings::save()
+{
+    const auto result = write();
+    return result == SaveResult::written || result == SaveResult::skipped;
 }
 
 void UserSettings::setValue (const juce::String& key, const juce::var& value)
@@ -225,14 +347,37 @@ void UserSettings::setValue (const juce::String& key, const juce::var& value)
         return;
     }
 
-    const juce::ScopedLock sl (lock);
+    bool hadValue = false;
+    juce::String previous;
 
-    // Pages store their controls' values as they are set up: an unchanged value is no change.
-    if (settings->hasAttribute (key) && settings->getStringAttribute (key) == text)
+    {
+        const juce::ScopedLock sl (lock);
+
+        // Pages store their controls' values as they are set up: an unchanged value is no change.
+        if (settings->hasAttribute (key) && settings->getStringAttribute (key) == text)
+            return;
+
+        hadValue = settings->hasAttribute (key);
+        previous = settings->getStringAttribute (key);
+        settings->setAttribute (key, text);
+    }
+
+    if (write() == SaveResult::refused)
+    {
+        const juce::ScopedLock sl (lock);
+
+        // Undone, unless another change has replaced the value meanwhile.
+        if (settings->getStringAttribute (key) == text)
+        {
+            if (hadValue)
+                settings->setAttribute (key, previous);
+            else
+                settings->removeAttribute (key);
+        }
+
         return;
+    }
 
-    settings->setAttribute (key, text);
-    save();
     sendActionMessage ("settings updated");
 }
 
@@ -313,30 +458,58 @@ int UserSettings::getUserTimeoutSec() const
     return (choice >= 1 && choice <= 6 ? choice : 3) * 300;
 }
 
-void UserSettings::replaceServerList (const juce::var& reply)
+bool UserSettings::replaceServerList (const juce::var& reply)
 {
-    const juce::ScopedLock sl (lock);
+    auto listings = readServerListReply (reply);
 
-    if (! reply.isArray())
+    if (listings == nullptr)
+        return false;
+
+    juce::String chosen;
+
     {
-        juce::Logger::writeToLog (" user settings, server list, reply is not a list, list unchanged");
-        return;
+        const juce::ScopedLock sl (lock);
+        listings = swapServerListings (std::move (listings));
+        chosen = settings->getStringAttribute (serverKey);
+        resetServerIfOutOfRange();
     }
 
-    serverListings->deleteAllChildElements();
-
-    for (const auto& entry : *reply.getArray())
+    if (write() == SaveResult::refused)
     {
-        appendServerInfo (*serverListings,
-                          entry["name"].toString(),
-                          entry["address"].toString(),
-                          parseInt (entry["port"].toString()),
-                          entry["aws_address"].toString(),
-                          parseInt (entry["aws_port"].toString()));
+        {
+            const juce::ScopedLock sl (lock);
+            listings = swapServerListings (std::move (listings));
+            settings->setAttribute (serverKey, chosen);
+        }
+
+        log ("user settings, server list, list unchanged");
+        return false;
     }
 
-    resetServerIfOutOfRange();
-    save();
+    // The old list goes here, outside the lock.
+    return true;
+}
+
+// Puts `replacement` where "serverListings" was, and gives back the element it replaces.
+// [under lock]
+std::unique_ptr<juce::XmlElement> UserSettings::swapServerListings (std::unique_ptr<juce::XmlElement> replacement)
+{
+    int index = 0;
+
+    for (auto* child : document->getChildIterator())
+    {
+        if (child == serverListings)
+            break;
+
+        ++index;
+    }
+
+    std::unique_ptr<juce::XmlElement> previous (serverListings);
+
+    document->removeChildElement (serverListings, false);
+    serverListings = replacement.release();
+    document->insertChildElement (serverListings, index);
+    return previous;
 }
 
 int UserSettings::countServers() const
@@ -419,37 +592,65 @@ std::vector<std::pair<juce::int32, juce::String>> UserSettings::getWatchList (co
 
 bool UserSettings::addWatch (const juce::String& serverName, juce::int32 equipId, const juce::String& name)
 {
-    const juce::ScopedLock sl (lock);
-
-    auto* server = findServerData (serverName);
-
-    if (server == nullptr)
-    {
-        server = serverData->createNewChildElement ("Server");
-        server->setAttribute ("name", serverName);
-    }
-
-    auto* watched = firstChildOrNew (*server, "watchEquipIds");
     const auto id = juce::String (equipId);
+    bool added = false, newServer = false;
 
-    if (watched->getChildByAttribute ("equipId", id) == nullptr)
     {
-        auto* equip = watched->createNewChildElement ("Equip");
-        equip->setAttribute ("equipId", id);
-        equip->setAttribute ("name", name);
+        const juce::ScopedLock sl (lock);
+
+        auto* server = findServerData (serverName);
+
+        if (server == nullptr)
+        {
+            server = serverData->createNewChildElement ("Server");
+            server->setAttribute ("name", serverName);
+            newServer = true;
+        }
+
+        auto* watched = firstChildOrNew (*server, "watchEquipIds");
+
+        if (watched->getChildByAttribute ("equipId", id) == nullptr)
+        {
+            auto* equip = watched->createNewChildElement ("Equip");
+            equip->setAttribute ("equipId", id);
+            equip->setAttribute ("name", name);
+            added = true;
+        }
     }
 
-    return save();
+    const auto result = write();
+
+    // A favourite that would make the file unreadable is not kept, nor the server entry made for it.
+    if (result == SaveResult::refused && added)
+    {
+        const juce::ScopedLock sl (lock);
+
+        if (auto* server = findServerData (serverName))
+        {
+            if (auto* watched = server->getChildByName ("watchEquipIds"))
+            {
+                if (auto* equip = watched->getChildByAttribute ("equipId", id))
+                    watched->removeChildElement (equip, true);
+
+                if (newServer && watched->getNumChildElements() == 0)
+                    serverData->removeChildElement (server, true);
+            }
+        }
+    }
+
+    return result == SaveResult::written || result == SaveResult::skipped;
 }
 
 bool UserSettings::removeWatch (const juce::String& serverName, juce::int32 equipId)
 {
-    const juce::ScopedLock sl (lock);
+    {
+        const juce::ScopedLock sl (lock);
 
-    if (auto* server = findServerData (serverName))
-        if (auto* watched = server->getChildByName ("watchEquipIds"))
-            if (auto* equip = watched->getChildByAttribute ("equipId", juce::String (equipId)))
-                watched->removeChildElement (equip, true);
+        if (auto* server = findServerData (serverName))
+            if (auto* watched = server->getChildByName ("watchEquipIds"))
+                if (auto* equip = watched->getChildByAttribute ("equipId", juce::String (equipId)))
+                    watched->removeChildElement (equip, true);
+    }
 
     return save();
 }

@@ -6,6 +6,7 @@
 #include <juce_events/juce_events.h>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -20,8 +21,16 @@
 // credential store, and a "password" attribute left by an earlier version is moved there
 // when the file is read.
 //
-// One recursive lock guards the document; every call holds it for its whole run, including
-// the save. [message thread, Session thread, Pool threads]
+// Nothing the program writes is lost to its own reader: a change that would make user.xml a
+// file the safe XML reader refuses (too large, above all) is undone and logged, and the file
+// stays as it was; a user.xml that cannot be read at start is kept beside it under another
+// name before the defaults are written.
+//
+// One recursive lock guards the document. A call holds it while it changes or reads the
+// document and while it copies the document for the file; the copy is turned into text and
+// written after the lock is released, under a lock of its own that keeps the writes in the
+// order of their copies, so that a reader on the message thread never waits on the disk.
+// [message thread, Session thread, Pool threads]
 class UserSettings : public juce::ActionBroadcaster
 {
 public:
@@ -43,12 +52,19 @@ public:
         int bitRate = 512001;
     };
 
+    // The longest server list taken from the web service, and the longest text of one of its
+    // entries (a name or an address): far above any real studio list. A longer reply is
+    // refused whole.
+    static constexpr int maxServers = 256;
+    static constexpr int maxServerTextLength = 256;
+
     explicit UserSettings (const DeploymentSettings&);
     ~UserSettings() override;
 
     // Writes the document to user.xml, when user.xml exists as a file. False (and the log
     // line "user settings, error, could not write to file") when the write failed; the
-    // document and the file are then unchanged.
+    // document and the file are then unchanged. False too, with its own log line, when the
+    // text would be refused by the safe XML reader: the file is then not touched.
     bool save();
 
     // Sets one setting (integers as decimal text, doubles as JUCE's text of a double, any
@@ -86,9 +102,12 @@ public:
     int getUserTimeoutSec() const;      // "userTimeout" to the idle time-out
 
     // Replaces the server list with the web service's reply, a JSON array of objects with
-    // "name", "address", "port", "aws_address" and "aws_port". A reply that is not an array
-    // leaves the list as it is (and is logged). No action message.
-    void replaceServerList (const juce::var& reply);
+    // "name", "address", "port", "aws_address" and "aws_port". The new list is built before
+    // the lock is taken and swapped in. A reply that is not an array, holds more than
+    // maxServers entries or a text longer than maxServerTextLength, or would make user.xml
+    // unreadable, leaves the list as it is (one log line). No action message. True when the
+    // list was replaced.
+    bool replaceServerList (const juce::var& reply);
 
     // The server list in order, and the entry chosen by "server" (none when the index names
     // no entry).
@@ -113,6 +132,17 @@ public:
     static int parseInt (const juce::String& text);
 
 private:
+    enum class SaveResult
+    {
+        written,
+        skipped,  // no file to write (none, a folder, or one that could not be kept aside)
+        failed,   // the write failed
+        refused   // the text would not read back
+    };
+
+    SaveResult write();
+    void keepUnreadableFile();
+    std::unique_ptr<juce::XmlElement> swapServerListings (std::unique_ptr<juce::XmlElement>);
     void load();
     void addMissingDefaults();
     void moveLegacyPassword();
@@ -129,6 +159,12 @@ private:
     juce::XmlElement* serverListings = nullptr;
     mutable juce::CriticalSection lock;
     mutable CredentialStore credentials;
+
+    // False once an unreadable user.xml could not be kept aside: it is then never written over.
+    bool writable = true;                  // under lock
+    juce::uint64 snapshots = 0;            // copies taken for the file, under lock
+    std::mutex writeLock;                  // never held while lock is being taken
+    juce::uint64 writtenSnapshot = 0;      // the copy last in the file, under writeLock
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UserSettings)
 };

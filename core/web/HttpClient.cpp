@@ -328,6 +328,7 @@ Response post (const std::string& url, const std::vector<std::string>& headers,
     if (scheme == Scheme::refused)
     {
         Response refused;
+        refused.addressRefused = true;
         refused.error = "address refused: only https is allowed";
         return refused;
     }

@@ -43,6 +43,7 @@ struct Response
 {
     bool completed = false; // a reply arrived (whatever its status)
     bool tooLarge = false;  // the transfer was stopped at the body cap (not completed)
+    bool addressRefused = false; // nothing was sent: the address is not one isAllowedAddress takes
     long status = 0;
     std::string body;
     std::string error;      // why no reply arrived

@@ -32,6 +32,31 @@ std::string objects (int count)
 
     return text + "]";
 }
+
+// An array of `count` copies of one element.
+std::string repeated (const std::string& element, std::size_t count)
+{
+    std::string text = "[";
+    text.reserve (count * (element.size() + 1) + 2);
+
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        if (i > 0)
+            text += ',';
+
+        text += element;
+    }
+
+    return text + "]";
+}
+
+// One string in an array, the whole text exactly `bytes` long.
+std::string textOfSize (std::size_t bytes)
+{
+    return "[\"" + std::string (bytes - 4, 'x') + "\"]";
+}
+
+constexpr std::size_t fourMiB = 4 * 1024 * 1024;
 } // namespace
 
 TEST (SafeJson, ChecksTheTextBeforeTheParserSeesIt)
@@ -57,7 +82,14 @@ TEST (SafeJson, ChecksTheTextBeforeTheParserSeesIt)
         { "depth over the cap", nested (65), JsonCheck::tooDeep },
         { "50,000 levels", nested (50000), JsonCheck::tooDeep },
         { "members over the cap", members (1025), JsonCheck::tooManyMembers },
-        { "members over the total", objects (65537), JsonCheck::tooManyMembers },
+        { "values at the total: the array and 65,535 elements", repeated ("0", 65535), JsonCheck::ok },
+        { "values over the total: 65,536 elements", repeated ("0", 65536), JsonCheck::tooManyValues },
+        { "members over the total", objects (65537), JsonCheck::tooManyValues },
+        { "4 MiB of empty objects", repeated ("{}", fourMiB / 3), JsonCheck::tooManyValues },
+        { "4 MiB of empty arrays", repeated ("[]", fourMiB / 3), JsonCheck::tooManyValues },
+        { "a nested array's elements count too", "[" + repeated ("1", 65535) + "]", JsonCheck::tooManyValues },
+        { "exactly 4 MiB", textOfSize (fourMiB), JsonCheck::ok },
+        { "one byte over 4 MiB", textOfSize (fourMiB + 1), JsonCheck::tooLarge },
         { "19-digit integer", "[1234567890123456789]", JsonCheck::outOfRange },
         { "19-digit integer part", "[1234567890123456789.5]", JsonCheck::outOfRange },
         { "5-digit exponent", "[1e12345]", JsonCheck::outOfRange },
@@ -79,6 +111,14 @@ TEST (SafeJson, ChecksTheTextBeforeTheParserSeesIt)
         { "short unicode escape", R"(["\u12"])", JsonCheck::malformed },
         { "lone high surrogate", R"(["\uD83D"])", JsonCheck::malformed },
         { "lone low surrogate", R"(["\uDE00"])", JsonCheck::malformed },
+        { "lone first high surrogate", R"(["\uD800"])", JsonCheck::malformed },
+        { "lone last high surrogate", R"(["\uDBFF"])", JsonCheck::malformed },
+        { "lone first low surrogate", R"(["\uDC00"])", JsonCheck::malformed },
+        { "lone last low surrogate", R"(["\uDFFF"])", JsonCheck::malformed },
+        { "high surrogate before a unit past the lows", R"(["\uD800\uE000"])", JsonCheck::malformed },
+        { "two high surrogates", R"(["\uDBFF\uD800"])", JsonCheck::malformed },
+        { "units just outside the surrogates", R"(["\uD7FF\uE000"])", JsonCheck::ok },
+        { "pairs at both ends of the ranges", R"(["\uD800\uDC00\uDBFF\uDFFF"])", JsonCheck::ok },
         { "leading zero", "[01]", JsonCheck::malformed },
         { "bare minus", "[-]", JsonCheck::malformed },
         { "fraction without digits", "[1.]", JsonCheck::malformed },

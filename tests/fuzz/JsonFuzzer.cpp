@@ -2,7 +2,10 @@
 // reader and then everything that consumes a reply: the sign-in's account readers and the
 // server list's replacement in a real settings object. Checks that
 //   - whatever the check accepts, JUCE's parser reads, and nothing else is read;
-//   - the server list afterwards holds no more entries than the reply had.
+//   - under a small value cap, what is read holds no more values than the cap (the inputs are
+//     too short to reach the real one);
+//   - a server list is replaced only by an array no longer than the list's limit, and then holds
+//     exactly its entries; a refused reply leaves the list as it was.
 // The sanitizers catch stack exhaustion (the parser recurses once per level), conversions out
 // of range and other undefined behaviour on the way; the fuzzer's time-out catches a reply that
 // takes the parser too long.
@@ -32,6 +35,22 @@ UserSettings& settings()
 
     return *instance;
 }
+
+// Every value of a parsed reply, the reply itself included.
+int countValues (const juce::var& value)
+{
+    int count = 1;
+
+    if (const auto* array = value.getArray())
+        for (const auto& element : *array)
+            count += countValues (element);
+
+    if (auto* object = value.getDynamicObject())
+        for (const auto& member : object->getProperties())
+            count += countValues (member.value);
+
+    return count;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t*, std::size_t);
@@ -44,6 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const auto reply = readJsonSafely (data, size, "reply");
     check (accepted == reply.has_value());
 
+    JsonReadLimits fewValues;
+    fewValues.maxValues = 64;
+
+    if (const auto few = readJsonSafely (data, size, "reply", fewValues))
+        check (countValues (*few) <= fewValues.maxValues);
+
     if (! reply.has_value())
         return 0;
 
@@ -51,10 +76,18 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     accountreply::readFlags (*reply, account);
     accountreply::readDetails (*reply, account);
 
-    serverSettings.replaceServerList (*reply);
+    const auto before = serverSettings.getServerList().size();
 
-    if (const auto* entries = reply->getArray())
-        check (serverSettings.getServerList().size() == (size_t) entries->size());
+    if (serverSettings.replaceServerList (*reply))
+    {
+        const auto* entries = reply->getArray();
+        check (entries != nullptr && entries->size() <= UserSettings::maxServers);
+        check (entries != nullptr && serverSettings.getServerList().size() == (size_t) entries->size());
+    }
+    else
+    {
+        check (serverSettings.getServerList().size() == before);
+    }
 
     return 0;
 }

@@ -77,6 +77,52 @@ TEST_F (RoadTest, AnUnreachableWebServiceFailsSignInAndLeavesAccountCreationWait
     EXPECT_EQ (session().getAccountText(), "Creating account...");
 }
 
+// Where no request can be made the sign-in names the cause at once, rather than a time-out that
+// never ran: no deployment file gives no address, and an address that is not https (nor on this
+// machine) is refused before anything is sent.
+TEST_F (RoadTest, ASignInThatSendsNothingSaysWhy)
+{
+    struct Case
+    {
+        const char* name;
+        const char* baseAddress; // none: no deployment file
+        const char* text;
+    };
+
+    const Case cases[] = {
+        { "no deployment file", nullptr, "Cannot connect to website, no web service address configured" },
+        { "plain http elsewhere", "http://example.invalid/", "Cannot connect to website, web service address refused" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = folders.commonProductFolder().getChildFile ("deployment.xml");
+
+        if (c.baseAddress == nullptr)
+        {
+            ASSERT_TRUE (file.deleteFile());
+        }
+        else
+        {
+            juce::XmlElement deployment ("deployment");
+            deployment.createNewChildElement ("webService")->setAttribute ("baseAddress", c.baseAddress);
+            ASSERT_TRUE (deployment.writeTo (file));
+        }
+
+        makeProcessor();
+        ASSERT_TRUE (signInToTheEnd (session(), actions));
+        EXPECT_EQ (session().getStatusText(), c.text);
+        EXPECT_TRUE (log->contains (" session, connect, " + juce::String (c.text)));
+        EXPECT_EQ (web.getNumRequests(), 0);
+
+        session().removeActionListener (&actions);
+        processor.reset();
+        log->forgetReplacedLogger();
+        log.reset();
+    }
+}
+
 TEST_F (RoadTest, TheSignInStoresTheAccount)
 {
     makeProcessor();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using tessivox::test::hostileXmlTexts;
 using tessivox::test::LogCapture;
 using tessivox::test::UserSettingsTest;
@@ -28,7 +30,11 @@ TEST_F (UserSettingsTest, HostileSettingsFilesReadAsMissingOnes)
         const LogCapture log;
         UserSettings settings (deployment());
         EXPECT_EQ (settings.getValue ("delaySize"), "6") << hostile.name;
-        EXPECT_TRUE (log.contains (" user settings, error, could not create or read file")) << hostile.name;
+        const auto lines = log.getLines();
+        EXPECT_TRUE (std::any_of (lines.begin(), lines.end(), [] (const juce::String& line)
+        {
+            return line.startsWith (" user settings, error, could not create or read file"); // and where it was kept
+        })) << hostile.name;
     }
 
     const PresetStore withoutFiles;
