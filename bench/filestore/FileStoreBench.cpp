@@ -21,6 +21,7 @@
 
 #include "Common/Envelope.h"
 #include "bench/realtime/EchoRig.h"
+#include "bench/support/PeakResident.h"
 #include "filestore/CFSDir.h"
 #include "tests/support/TestHelpers.h"
 #include "tests/support/studio/FileStore.h"
@@ -29,7 +30,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <thread>
 
 using namespace tessivox;
@@ -37,24 +37,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace
 {
-// The process's peak resident memory in kB (VmHWM).
-long peakResidentKb()
-{
-    std::ifstream status ("/proc/self/status");
-    std::string line;
-
-    while (std::getline (status, line))
-        if (line.rfind ("VmHWM:", 0) == 0)
-            return std::stol (line.substr (6));
-
-    return 0;
-}
-
-// Lowers the recorded peak to the current resident size, so a later peak measures what came after.
-void resetPeakResident()
-{
-    std::ofstream ("/proc/self/clear_refs") << "5";
-}
+using tessivox::bench::peakResidentKb;
+using tessivox::bench::resetPeakResident;
 
 void writeLongWav (const juce::File& file, int minutes)
 {

@@ -10,6 +10,7 @@
 // editor reads a setting for its countdown text), and how long destroying the processor takes
 // ("real_time") when it is destroyed as the reply arrives or a little later.
 
+#include "bench/support/PeakResident.h"
 #include "core/AccountReply.h"
 #include "core/Folders.h"
 #include "core/MainProcessor.h"
@@ -24,8 +25,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
-#include <malloc.h>
 #include <string>
 #include <thread>
 
@@ -35,26 +34,8 @@ using Clock = std::chrono::steady_clock;
 
 const juce::String serversPath ("wp-json/qrv/v1/servers");
 
-// The process's peak resident memory in kB (VmHWM).
-long peakResidentKb()
-{
-    std::ifstream status ("/proc/self/status");
-    std::string line;
-
-    while (std::getline (status, line))
-        if (line.rfind ("VmHWM:", 0) == 0)
-            return std::stol (line.substr (6));
-
-    return 0;
-}
-
-// Gives freed memory back to the system, then lowers the recorded peak to the current resident
-// size, so that a later peak measures what came after (and not pages the allocator kept).
-void resetPeakResident()
-{
-    malloc_trim (0);
-    std::ofstream ("/proc/self/clear_refs") << "5";
-}
+using tessivox::bench::peakResidentKb;
+using tessivox::bench::resetPeakResident;
 
 // The processor's files, in a folder of their own; the deployment names the web stand-in.
 class BenchFolders
