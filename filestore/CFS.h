@@ -81,7 +81,10 @@ public:
     // under way for good: the file upload's queue entry is marked cancelled by the server (the
     // directory drops it rather than start it again) and the queue is told the machine is free; a
     // capture's end is broadcast as "CFS capture cancelled " and the capture's key, for the
-    // directory to drop it. Other events go to the machines as they are. [Session thread]
+    // directory to drop it. A file upload's cancel carries no key: the first one that comes while
+    // the next upload waits for the server's answer to its START_UL, after the client itself
+    // ended the one before, is that one's and leaves the next going. Other events go to the
+    // machines as they are. [Session thread]
     void handleServerFileEvent (ClientAudio::file_upload_event event);
     void handleServerPlaybackEvent (ClientAudio::playback_upload_event event);
 

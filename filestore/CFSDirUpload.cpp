@@ -2,9 +2,9 @@
 // through the controller's upload-from-file machine. A file the server already holds (same name,
 // path and modification time) is only assigned to its channel.
 //
-// A queue head that can no longer go (its Item was removed, its file vanished or stopped reading)
-// is dropped with a log line and a visible failure, and the next one starts: nothing stalls the
-// queue.
+// A queue head that can no longer go (its Item was removed, its file vanished, stopped reading or
+// is no longer what was queued, or was cut while it was sent) is dropped with a log line and a
+// visible failure, and the next one starts: nothing stalls the queue.
 
 #include "filestore/CFSDir.h"
 
