@@ -50,6 +50,7 @@ constexpr Alert alerts[] = {
     { "file load fail - format", "Invalid wav file format, possibly wrong sample format" },
     { "file load fail - missing", "File not found, it may have been moved or deleted" },
     { "file load fail - server", "The server stopped the file transfer, try again" },
+    { "file load fail - changed", "The file changed while it was being sent, add it again" },
     { "capture samples dropped", "Upload from DAW failed, audio was dropped - try again" },
     { "local file location unwritable", "Local download file location unwritable - check permissions" },
     { "post ftrt detected", "DAW sample rate has exceeded real-time" },

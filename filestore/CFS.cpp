@@ -106,8 +106,13 @@ bool CFS::isUploadThreadRunning() const
 //==============================================================================
 void CFS::offlineReset (int numIn, int numOut, double sampleRate, bool force)
 {
+    // The file-upload thread seen at rest: a reset that is not forced stops only that one, never
+    // one that an upload has started since the look.
+    juce::uint64 fileThreadSeen = 0;
+
     if (! force)
     {
+        const juce::ScopedLock machine (fileMachineLock);
         const auto playback = playbackUploadState.load();
         const auto file = fileUploadState.load();
 
@@ -115,12 +120,17 @@ void CFS::offlineReset (int numIn, int numOut, double sampleRate, bool force)
             || playback == PlaybackUploadState::CAPTURED
             || (file != FileUploadState::DISCONNECTED && file != FileUploadState::IDLE))
             return;
+
+        const juce::ScopedLock slots (threadSlotLock);
+        fileThreadSeen = fileUploadThreadStarts;
     }
 
     {
         const juce::ScopedLock slots (threadSlotLock);
         joinThread (playbackUploadThread, playbackStopFlag);
-        joinThread (fileUploadThread, fileStopFlag);
+
+        if (force || fileUploadThreadStarts == fileThreadSeen)
+            joinThread (fileUploadThread, fileStopFlag);
     }
 
     // The look above was taken without the upload machine's lock: a file upload that began since

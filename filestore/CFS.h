@@ -81,7 +81,10 @@ public:
     // under way for good: the file upload's queue entry is marked cancelled by the server (the
     // directory drops it rather than start it again) and the queue is told the machine is free; a
     // capture's end is broadcast as "CFS capture cancelled " and the capture's key, for the
-    // directory to drop it. Other events go to the machines as they are. [Session thread]
+    // directory to drop it. A file upload's cancel carries no key: the first one that comes while
+    // the next upload waits for the server's answer to its START_UL, after the client itself
+    // ended the one before, is that one's and leaves the next going. Other events go to the
+    // machines as they are. [Session thread]
     void handleServerFileEvent (ClientAudio::file_upload_event event);
     void handleServerPlaybackEvent (ClientAudio::playback_upload_event event);
 
@@ -99,10 +102,17 @@ public:
     //==============================================================================
     // Upload of a local file. [message thread]
 
-    // Starts the upload of the upload queue's head (its file and its Item's key): cancels what was
-    // left, resets the channels to the file's format and tells the server START_UL. False (nothing
-    // changed) when the file does not open as WAV or AIFF with one or two channels.
-    bool beginFileUpload (const juce::File& file, const juce::String& key);
+    enum class UploadStart
+    {
+        started,
+        unreadable,   // the file does not open as sendable WAV or AIFF
+        changed       // it opens, but its channels, rate or length are no longer those queued
+    };
+
+    // Starts the upload of the upload queue's head (its file, its Item's key and the format it was
+    // queued with): cancels what was left, resets the channels to the file's format and tells the
+    // server START_UL. Nothing changes unless it started.
+    UploadStart beginFileUpload (const filestore::UploadEntry& head);
 
     //==============================================================================
     // Capture of the host's playback.
@@ -261,7 +271,9 @@ private:
                       std::function<void()> body);
     void joinThread (std::unique_ptr<WorkerThread>& slot, std::atomic<bool>& stopFlag);
     void startFileUploadThread();
-    void uploadFileThread (std::shared_ptr<juce::AudioFormatReader> reader);
+    void uploadFileThread (std::shared_ptr<juce::AudioFormatReader> reader,
+                           std::shared_ptr<const std::atomic<bool>> cut, juce::String key);
+    void markUploadChanged (const juce::String& key);
     void uploadPlaybackThread();
     void wakePlaybackThread();
     void sendUploadPackets (const PacketList& packets, int channel);
@@ -296,10 +308,16 @@ private:
     std::atomic<bool> dlModeActive { false };
     juce::String fileUploadKey;   // the Item of the file upload under way, under fileMachineLock
 
+    // The client ended the last upload while the server's side of it was open (under
+    // fileMachineLock): until the server answers the next START_UL, a cancel may still be the
+    // server's word on that one, crossing ours. Such a cancel (the first) is not the next upload's.
+    bool serverMaySpeakOfLastUpload = false;
+
     juce::CriticalSection fileMachineLock, playbackMachineLock, processMachineLock;
 
     juce::CriticalSection threadSlotLock;
     std::unique_ptr<WorkerThread> fileUploadThread, playbackUploadThread;
+    juce::uint64 fileUploadThreadStarts = 0;   // under threadSlotLock: tells one file thread from the next
     juce::WaitableEvent stopWake;   // cuts an upload thread's pause short when it is asked to stop
 
     mutable juce::CriticalSection channelLock;

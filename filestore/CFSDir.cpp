@@ -496,12 +496,22 @@ void CFSDir::remarkQueuedItems()
         std::deque<CaptureEntry>& capture;
     } q { uploads, loads, processes, downloads, captures };
 
+    // The head's audio has all gone out once the machine waits for the server to take the file.
+    const auto uploadState = cfs.getFileUploadState();
+    const bool headSent = uploadState == CFS::FileUploadState::CAPTURING || uploadState == CFS::FileUploadState::WRITING;
+
     for (size_t i = 0; i < q.upload.size(); ++i)
     {
         const auto& entry = q.upload[i];
 
-        if (findItemByKey (entry.key).isValid())
+        // A file the server lists already (announced, not yet written) still shows its upload.
+        if (auto listed = findItemByKey (entry.key); listed.isValid())
+        {
+            if (listed["state"].toString().isEmpty())
+                listed.setProperty ("state", i > 0 ? "upload queued" : headSent ? "upload calculating" : "upload", nullptr);
+
             continue;
+        }
 
         juce::ValueTree item ("Item");
         item.setProperty ("type", "file", nullptr);

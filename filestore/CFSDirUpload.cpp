@@ -2,9 +2,9 @@
 // through the controller's upload-from-file machine. A file the server already holds (same name,
 // path and modification time) is only assigned to its channel.
 //
-// A queue head that can no longer go (its Item was removed, its file vanished or stopped reading)
-// is dropped with a log line and a visible failure, and the next one starts: nothing stalls the
-// queue.
+// A queue head that can no longer go (its Item was removed, its file vanished, stopped reading or
+// is no longer what was queued, or was cut while it was sent) is dropped with a log line and a
+// visible failure, and the next one starts: nothing stalls the queue.
 
 #include "filestore/CFSDir.h"
 
@@ -220,14 +220,16 @@ void CFSDir::checkUploadQueue (bool justAdded)
             log ("Offline, CFS start queued file " + head.fileName + " itemkey " + head.key);
             item.setProperty ("state", "upload", nullptr);
 
-            if (cfs.beginFileUpload (*head.file, head.key))
+            const auto started = cfs.beginFileUpload (head);
+
+            if (started == CFS::UploadStart::started)
             {
                 setLoaded (false);
                 setUploadActive (true);
                 return;
             }
 
-            failure = "load failed - format";
+            failure = started == CFS::UploadStart::changed ? "load failed - changed" : "load failed - format";
         }
 
         // The head cannot go: it leaves the queue, the user hears of it, and the next one starts.
@@ -298,7 +300,7 @@ bool CFSDir::cancelUpload (const juce::String& itemKey)
 void CFSDir::uploadFailed()
 {
     juce::String key;
-    bool missing = false;
+    bool missing = false, changed = false;
 
     {
         const juce::ScopedLock sl (cfs.queues.lock);
@@ -308,6 +310,7 @@ void CFSDir::uploadFailed()
             const auto& head = cfs.queues.upload.front();
             key = head.key;
             missing = head.file == nullptr || ! head.file->existsAsFile();
+            changed = head.changed;
         }
     }
 
@@ -327,7 +330,7 @@ void CFSDir::uploadFailed()
         cfs.handleUploadFileEvent (msg_cfs_add_audio_from_file::CANCEL, 0);
     }
 
-    sendActionMessage (missing ? "load failed - missing" : "load failed - format");
+    sendActionMessage (missing ? "load failed - missing" : changed ? "load failed - changed" : "load failed - format");
     checkUploadQueue (false);
 }
 

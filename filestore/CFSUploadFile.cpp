@@ -60,19 +60,38 @@ bool readPass (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& buffer
 } // namespace
 
 //==============================================================================
-bool CFS::beginFileUpload (const juce::File& file, const juce::String& key)
+namespace
+{
+// Whether the opened file is still the one its queue entry describes (as queued, and as
+// announced: the announcement carries the entry's format).
+bool isAsQueued (const juce::AudioFormatReader& reader, const filestore::UploadEntry& entry)
+{
+    return (int) reader.numChannels == entry.channels && (int) reader.sampleRate == entry.sampleRate
+        && reader.lengthInSamples == entry.samples;
+}
+} // namespace
+
+CFS::UploadStart CFS::beginFileUpload (const filestore::UploadEntry& head)
 {
     int channels = 0;
     double rate = 0.0;
     juce::int64 length = 0;
 
     {
-        const auto reader = filestore::openAudioFile (file).reader;
+        const auto reader = head.file != nullptr ? filestore::openAudioFile (*head.file).reader : nullptr;
 
         if (reader == nullptr || reader->numChannels < 1 || reader->numChannels > 2 || ! (reader->sampleRate > 0.0))
         {
-            log ("Offline, CFS upload file does not open: " + file.getFileName());
-            return false;
+            log ("Offline, CFS upload file does not open: " + head.fileName);
+            return UploadStart::unreadable;
+        }
+
+        if (! isAsQueued (*reader, head))
+        {
+            log ("Offline, CFS upload file changed since it was queued: " + head.fileName + " chans: "
+                 + juce::String (reader->numChannels) + " samples: " + juce::String (reader->lengthInSamples)
+                 + " samplesRate: " + juce::String ((int) reader->sampleRate));
+            return UploadStart::changed;
         }
 
         channels = (int) reader->numChannels;
@@ -87,21 +106,45 @@ bool CFS::beginFileUpload (const juce::File& file, const juce::String& key)
     offlineReset (channels, channels, rate, true);
 
     const juce::ScopedLock machine (fileMachineLock);
-    fileUploadKey = key;
+
+    // A reset of the session's (which takes the host's format while the machine is idle) may have
+    // come since: the file's format is set again where none can come between it and START_UL.
+    {
+        const juce::ScopedLock sl (channelLock);
+        uploadSampleRate = rate;
+        numInputChannels = channels;
+        numOutputChannels = channels;
+    }
+
+    fileUploadKey = head.key;
     handleUploadFileEvent (msg_cfs_add_audio_from_file::START_UL, length);
-    return true;
+    return UploadStart::started;
 }
 
 void CFS::handleServerFileEvent (file_upload_event event)
 {
+    const juce::ScopedLock machine (fileMachineLock);
+    const auto state = fileUploadState.load();
+
     if (event != msg_cfs_add_audio_from_file::CANCEL)
     {
+        // The server's answer to START_UL: whatever it had to say of the upload before is said.
+        if (state == FileUploadState::WAITING_TO_SEND && event == msg_cfs_add_audio_from_file::READY_TO_RECV)
+            serverMaySpeakOfLastUpload = false;
+
         handleUploadFileEvent (event, 0);
         return;
     }
 
-    const juce::ScopedLock machine (fileMachineLock);
-    const auto state = fileUploadState.load();
+    // The cancel carries no key. One that comes before the server has answered this START_UL,
+    // after the client ended the upload before it, is the server's word on that one.
+    if (state == FileUploadState::WAITING_TO_SEND && serverMaySpeakOfLastUpload)
+    {
+        serverMaySpeakOfLastUpload = false;
+        log ("Offline, CFS server cancel of the upload before, itemKey " + fileUploadKey + " goes on");
+        return;
+    }
+
     const bool underWay = state == FileUploadState::WAITING_TO_SEND || state == FileUploadState::UPLOADING
                        || state == FileUploadState::CAPTURING || state == FileUploadState::WRITING;
 
@@ -117,9 +160,23 @@ void CFS::handleServerFileEvent (file_upload_event event)
 
     handleUploadFileEvent (event, 0);
 
+    // The server ended it itself: it has nothing more to say of it.
+    serverMaySpeakOfLastUpload = false;
+
     // An upload thread reports its own stop; without one the queue is told here.
     if (underWay && state != FileUploadState::UPLOADING)
         broadcast ("cfs check upload queue");
+}
+
+// [any thread] The queue entry of this upload no longer describes its file: the directory tells
+// the user so when it drops it.
+void CFS::markUploadChanged (const juce::String& key)
+{
+    const juce::ScopedLock sl (queues.lock);
+
+    for (auto& entry : queues.upload)
+        if (entry.key == key)
+            entry.changed = true;
 }
 
 //==============================================================================
@@ -145,6 +202,14 @@ void CFS::handleUploadFileEvent (file_upload_event event, juce::int64 totalSampl
 // [under fileMachineLock]
 void CFS::cancelFileUpload()
 {
+    // Ended while the server's side was open: until the server answers the next START_UL, a
+    // cancel of its may be of this one. The server's own cancel clears the mark again.
+    const auto state = fileUploadState.load();
+
+    if (state == FileUploadState::WAITING_TO_SEND || state == FileUploadState::UPLOADING
+        || state == FileUploadState::CAPTURING || state == FileUploadState::WRITING)
+        serverMaySpeakOfLastUpload = true;
+
     fileUploadState = FileUploadState::IDLE;
     sendAddAudioFromFileEvent (msg_cfs_add_audio_from_file::CANCEL, 0);
     emptyUploadChannels();
@@ -161,6 +226,7 @@ void CFS::fileUploadTransition (FileUploadState state, file_upload_event event, 
             if (event == E::CONNECT)
             {
                 fileStopFlag = false;
+                serverMaySpeakOfLastUpload = false;   // a new link: nothing of the old one is on its way
                 fileUploadState = FileUploadState::IDLE;
             }
             else
@@ -276,7 +342,8 @@ void CFS::fileUploadTransition (FileUploadState state, file_upload_event event, 
 
 //==============================================================================
 // [Session thread, under fileMachineLock] The head of the upload queue goes out on a thread of
-// its own. A head that can no longer be read is reported, so that the queue moves on.
+// its own. A head that can no longer be read, or no longer as it was queued and announced to the
+// server, is reported, so that the queue moves on.
 void CFS::startFileUploadThread()
 {
     filestore::UploadEntry head;
@@ -288,20 +355,30 @@ void CFS::startFileUploadThread()
             head = queues.upload.front();
     }
 
-    std::shared_ptr<juce::AudioFormatReader> reader;
+    filestore::OpenedAudioFile opened;
+    const bool exists = head.file != nullptr && head.file->existsAsFile();
 
-    if (head.file != nullptr && head.file->existsAsFile())
-        reader = filestore::openAudioFile (*head.file).reader;
+    if (exists && head.key == fileUploadKey)
+        opened = filestore::openAudioFile (*head.file);
 
-    if (reader == nullptr || (int) reader->numChannels != (int) getUploadChannels().size())
+    std::shared_ptr<juce::AudioFormatReader> reader (std::move (opened.reader));
+
+    if (reader == nullptr || ! isAsQueued (*reader, head) || (int) reader->numChannels != (int) getUploadChannels().size())
     {
-        log ("Offline, CFS upload file can no longer be read: " + head.fileName);
+        log ("Offline, CFS upload file can no longer be read as queued: " + head.fileName);
+
+        // A file that was sendable when it was queued and is not now has changed.
+        if (exists)
+            markUploadChanged (head.key);
+
         broadcast ("cfs upload failed");
         return;
     }
 
     const juce::ScopedLock slots (threadSlotLock);
-    startThread (fileUploadThread, fileStopFlag, "CFS file upload", [this, reader] { uploadFileThread (reader); });
+    ++fileUploadThreadStarts;
+    startThread (fileUploadThread, fileStopFlag, "CFS file upload",
+                 [this, reader, cut = opened.cut, key = head.key] { uploadFileThread (reader, cut, key); });
 }
 
 void CFS::sendUploadPackets (const PacketList& packets, int channel)
@@ -315,7 +392,8 @@ void CFS::sendUploadPackets (const PacketList& packets, int channel)
 }
 
 // [file-upload thread]
-void CFS::uploadFileThread (std::shared_ptr<juce::AudioFormatReader> reader)
+void CFS::uploadFileThread (std::shared_ptr<juce::AudioFormatReader> reader,
+                            std::shared_ptr<const std::atomic<bool>> cut, juce::String key)
 {
     auto* self = juce::Thread::getCurrentThread();
     const auto channels = getUploadChannels();
@@ -340,6 +418,15 @@ void CFS::uploadFileThread (std::shared_ptr<juce::AudioFormatReader> reader)
             if (! readPass (*reader, pass, codes, offset, n))
             {
                 log ("CFS upload read failed at sample " + juce::String (offset));
+                failed = true;
+                break;
+            }
+
+            // The reader fills a short read with silence: the file was cut under the upload.
+            if (cut != nullptr && cut->load())
+            {
+                log ("CFS upload file cut short while it was read, at sample " + juce::String (offset));
+                markUploadChanged (key);
                 failed = true;
                 break;
             }

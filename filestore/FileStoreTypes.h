@@ -32,6 +32,7 @@ struct UploadEntry
     juce::int64 hash = 0;        // the signed 32-bit hash of the full path, widened
     int loadChannel = -1;        // the server channel to load it into afterwards, -1 for none
     bool cancelledByServer = false;   // the server ended its upload: it is dropped, never sent again
+    bool changed = false;        // the file is no longer what was queued (or was cut while sent)
 };
 
 // One queued load of a server file into a server input channel.

@@ -2,7 +2,12 @@
 
 #include "core/LogLine.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <initializer_list>
 #include <limits>
@@ -298,7 +303,7 @@ private:
         if (channels < 1 || channels > 2)
             return fail (AudioFileCheck::unsendable, juce::String (channels) + " channels");
 
-        if (rate < 1 || rate > (juce::uint32) maxSampleRate)
+        if (! encoderTakesRate (rate))
             return fail (AudioFileCheck::unsendable, "sample rate " + juce::String (rate));
 
         if ((bits != 8 && bits != 16 && bits != 24 && bits != 32) || (floatingPoint && bits != 32))
@@ -456,7 +461,103 @@ private:
     std::unique_ptr<juce::InputStream> source;
     const std::vector<juce::int64> hidden;
 };
+
+// A regular file read through its own descriptor, opened so that the open cannot wait. Its length
+// is the one it had at the open; the stream reads no further, and a read within it that comes
+// back short (the file was cut meanwhile) sets the shared flag. Reads go by position (pread), so
+// nothing else moves under them.
+class PlainFileStream : public juce::InputStream
+{
+public:
+    // The open file, or null with the reason: not a regular file, or it could not be opened.
+    static std::unique_ptr<PlainFileStream> open (const juce::File& file, AudioFileVerdict& refused)
+    {
+        const auto path = file.getFullPathName().toRawUTF8();
+        struct stat info {};
+
+        // The look before the open: a FIFO would hold a plain open until a writer came.
+        if (::stat (path, &info) != 0)
+            return nullptr;
+
+        if (! S_ISREG (info.st_mode))
+            return refuse (refused);
+
+        const int fd = ::open (path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+
+        if (fd < 0)
+            return nullptr;
+
+        // What was opened is what counts: the name may have been given to something else since.
+        if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode))
+        {
+            ::close (fd);
+            return refuse (refused);
+        }
+
+        return std::unique_ptr<PlainFileStream> (new PlainFileStream (fd, (juce::int64) info.st_size));
+    }
+
+    ~PlainFileStream() override { ::close (fd); }
+
+    std::shared_ptr<const std::atomic<bool>> getCutFlag() const { return cut; }
+
+    juce::int64 getTotalLength() override { return length; }
+    bool isExhausted() override { return position >= length; }
+    juce::int64 getPosition() override { return position; }
+
+    bool setPosition (juce::int64 newPosition) override
+    {
+        position = juce::jlimit ((juce::int64) 0, length, newPosition);
+        return true;
+    }
+
+    int read (void* destination, int maxBytes) override
+    {
+        const auto wanted = (int) std::min<juce::int64> (std::max (0, maxBytes), length - position);
+        int done = 0;
+
+        while (done < wanted)
+        {
+            const auto got = ::pread (fd, static_cast<char*> (destination) + done, (size_t) (wanted - done),
+                                      (off_t) (position + done));
+
+            if (got < 0 && errno == EINTR)
+                continue;
+
+            if (got <= 0)
+                break;
+
+            done += (int) got;
+        }
+
+        if (done < wanted)
+            cut->store (true);
+
+        position += done;
+        return done;
+    }
+
+private:
+    PlainFileStream (int descriptor, juce::int64 size) : fd (descriptor), length (size) {}
+
+    static std::unique_ptr<PlainFileStream> refuse (AudioFileVerdict& refused)
+    {
+        refused.check = AudioFileCheck::unsendable;
+        refused.reason = "not a plain file";
+        return nullptr;
+    }
+
+    const int fd;
+    const juce::int64 length;
+    juce::int64 position = 0;
+    std::shared_ptr<std::atomic<bool>> cut = std::make_shared<std::atomic<bool>> (false);
+};
 } // namespace
+
+bool encoderTakesRate (juce::uint32 rate) noexcept
+{
+    return rate >= 1 && (rate < 65536 || (rate <= 655350 && rate % 10 == 0));
+}
 
 AudioFileKind kindOf (const juce::File& file)
 {
@@ -513,12 +614,20 @@ OpenedAudioFile openAudioStream (std::unique_ptr<juce::InputStream> stream, Audi
 
 OpenedAudioFile openAudioFile (const juce::File& file)
 {
-    auto stream = std::make_unique<juce::FileInputStream> (file);
+    AudioFileVerdict refused;
+    auto stream = PlainFileStream::open (file, refused);
+    OpenedAudioFile opened;
 
-    if (! stream->openedOk())
-        return {};
-
-    auto opened = openAudioStream (std::move (stream), kindOf (file));
+    if (stream != nullptr)
+    {
+        auto cut = stream->getCutFlag();
+        opened = openAudioStream (std::move (stream), kindOf (file));
+        opened.cut = std::move (cut);
+    }
+    else
+    {
+        opened.verdict = refused;
+    }
 
     if (opened.reader == nullptr && opened.verdict.check != AudioFileCheck::unreadable)
         tessivox::log ("Offline, audio file refused: " + file.getFileName() + ": " + opened.verdict.reason);

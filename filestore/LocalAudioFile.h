@@ -12,20 +12,30 @@
 //     data chunk after it, at most maxChunks chunks in all, every one within the file (a missing
 //     pad byte after the last one is forgiven);
 //   - the audio is integer PCM of 8, 16, 24 or 32 bits or 32-bit float, 1 or 2 channels, at a
-//     whole-number rate from 1 to maxSampleRate Hz.
+//     whole-number rate the upload's encoder takes (encoderTakesRate).
 // The reader sees every other chunk (but an empty one of a WAV file) as filler: the program uses
 // no metadata, and the toolkit's metadata parsers allocate what a chunk declares, parse XML with
 // the toolkit's own parser and read past their buffers. The reader must then read the header as it was checked, and its
 // length is that of the frames the data chunk really holds, so no read loop can run past them.
+//
+// A file is opened only when it is a regular file (after its links are followed), and opened so
+// that the open cannot wait: a FIFO, a device or a socket named like an audio file is refused
+// before anything reads it, and one put in its place between the look and the open is found on
+// the open descriptor. The file's length is taken at the open; a read that comes back short of it
+// (the file was cut while it was read) is noted, since the readers fill such reads with silence.
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <atomic>
 #include <memory>
 
 namespace filestore
 {
 inline constexpr int maxChunks = 1024;
-inline constexpr int maxSampleRate = 768000;
+
+// The rates the upload's 24-bit FLAC encoder takes: the streamable subset of the format, every
+// whole rate below 65536 Hz and the multiples of 10 Hz up to 655350 Hz.
+bool encoderTakesRate (juce::uint32 rate) noexcept;
 
 enum class AudioFileKind
 {
@@ -69,13 +79,20 @@ struct OpenedAudioFile
 {
     std::unique_ptr<juce::AudioFormatReader> reader;    // null unless the check passed
     AudioFileVerdict verdict;
+
+    // Set, from the reading thread, once a read of an opened file came back short of the length
+    // the file had at its open. Shared with the reader's stream; none for a stream given whole.
+    std::shared_ptr<const std::atomic<bool>> cut;
+
+    bool wasCut() const noexcept { return cut != nullptr && cut->load(); }
 };
 
 // Checks the stream, then makes the reader of its kind over it (the reader owns the stream, and
 // sees no chunk but the format and the audio).
 OpenedAudioFile openAudioStream (std::unique_ptr<juce::InputStream> stream, AudioFileKind kind);
 
-// Opens a user's file by its name's kind. A file refused for anything but not opening at all is
-// logged once, with the reason.
+// Opens a user's file by its name's kind, without waiting on it: anything but a regular file is
+// refused as unsendable ("not a plain file"). A file refused for anything but not opening at all
+// is logged once, with the reason. [any thread]
 OpenedAudioFile openAudioFile (const juce::File& file);
 } // namespace filestore

@@ -60,21 +60,27 @@ TEST_F (OverloadTest, AHostFasterThanRealTimeIsReportedOncePerProcess)
 {
     connectWithBlocks (8192, 4);
 
-    // An offline render at three times real time, until the stream has run twenty-five blocks.
-    // Faster still, the send ring would fill whenever the machine leaves the send thread waiting
-    // a third of a second, and that ends the link (the next test).
+    // An offline render, each block handed over once the send thread has taken the one before
+    // and sent what it codes of it, until the stream has run twenty-five blocks: far faster than
+    // real time, and the send ring never fills, however late the machine runs the send thread (a
+    // ring that does fill ends the link: the next test). The link codes 20 ms frames (960 samples
+    // at 48 kHz) per channel; blocks the client buffers itself send nothing.
     int streaming = 0;
-    const double blockMs = 8192.0 / 48000.0 * 1000.0 / 3.0;
-    auto next = juce::Time::getMillisecondCounterHiRes();
+    juce::int64 samplesSent = 0;
 
     for (int i = 0; i < 1000 && streaming < 25; ++i)
     {
+        const bool sends = session().getBufferState() != Session::CLIENT_BUFFERING;
         runBlock();
         streaming += session().getBufferState() == Session::STREAMING ? 1 : 0;
-        next += blockMs;
 
-        if (const auto wait = next - juce::Time::getMillisecondCounterHiRes(); wait > 0.0)
-            juce::Thread::sleep ((int) std::ceil (wait));
+        if (sends)
+        {
+            samplesSent += block.getNumSamples();
+            const auto packets = (size_t) (2 * (samplesSent / 960));
+            ASSERT_TRUE (pumpUntil ([&] { return studio.getFrames (AUDIO).size() >= packets; }))
+                << "block " << i << ": " << studio.getFrames (AUDIO).size() << " of " << packets << " packets";
+        }
     }
 
     ASSERT_EQ (streaming, 25);

@@ -219,6 +219,7 @@ TEST (SessionActions, FileStoreTextsBecomeBroadcasts)
         { "load failed - format", "file load fail - format" },
         { "load failed - missing", "file load fail - missing" },
         { "load failed - server", "file load fail - server" },
+        { "load failed - changed", "file load fail - changed" },
         { "capture dropped samples", "capture samples dropped" },
         { "cancel arm capture - count", "invalid channel count" },
         { "local file location unwritable - download", "local file location unwritable" },

@@ -1,6 +1,8 @@
 #include "tests/filestore/FileStoreFixture.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <iostream>
 
 namespace tessivox::test
 {
@@ -166,8 +168,46 @@ void FileStoreTest::TearDown()
         drain (session());
     }
 
+    keepLogOfFailure();
     RoadTest::TearDown();
     store.reset();
+}
+
+void FileStoreTest::holdEveryTextUntilHeard()
+{
+    cfs().setBroadcastHookForTests ([] (const juce::String&)
+    {
+        // On the message thread a text cannot be heard before this returns.
+        auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+
+        if (messages == nullptr || messages->isThisTheMessageThread())
+            return;
+
+        // Delivered in order: once this has run, so has the text's delivery.
+        auto heard = std::make_shared<juce::WaitableEvent>();
+
+        if (juce::MessageManager::callAsync ([heard] { heard->signal(); }))
+            heard->wait (1000);
+    });
+}
+
+void FileStoreTest::keepLogOfFailure()
+{
+    if (! HasFailure() || log == nullptr)
+        return;
+
+    // Where TESSIVOX_FAILED_TEST_LOGS points, else in the temporary folder; one file per failure.
+    const auto* named = std::getenv ("TESSIVOX_FAILED_TEST_LOGS");
+    const auto folder = named != nullptr && juce::File::isAbsolutePath (named)
+                            ? juce::File (named)
+                            : juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tessivox-failed-test-logs");
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const auto name = juce::String (info->test_suite_name()) + "." + info->name();
+    const auto file = folder.getChildFile (name + "-" + juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S")
+                                           + "-" + juce::String (juce::Random::getSystemRandom().nextInt (1000000)) + ".log");
+
+    if (folder.createDirectory() && file.replaceWithText (log->getLines().joinIntoString ("\n") + "\n"))
+        std::cout << "[ log kept ] " << file.getFullPathName() << std::endl;
 }
 
 void FileStoreTest::start (FileStore::Settings storeSettings)

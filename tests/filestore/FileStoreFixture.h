@@ -80,6 +80,14 @@ protected:
     // Waits until the processor is connected again after a loss, with its directory.
     bool reconnect();
 
+    // From now on every text of the controller's machines and threads is held on the thread that
+    // broadcast it (before that thread goes on) until the message thread has delivered it, or
+    // for at most a second when its listener waits for that thread (for the machine it holds).
+    void holdEveryTextUntilHeard();
+
+    // A failed test's log (the product's own lines) is kept in a file, named on the output.
+    void keepLogOfFailure();
+
     TempFolder files;
     std::unique_ptr<FileStore> store;
 };

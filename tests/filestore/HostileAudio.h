@@ -2,14 +2,24 @@
 
 // WAV and AIFF files built byte by byte, for the header check and the hostile files the toolkit's
 // readers cannot take: an AIFF whose frame is larger than a reader's buffer (every read spins)
-// and a WAV whose "bext" chunk declares 4 GiB (allocated whole on every open).
+// and a WAV whose "bext" chunk declares 4 GiB (allocated whole on every open). And sources that
+// are no plain files: a FIFO named like a WAV file (a plain open of it waits for a writer).
 
 #include <juce_core/juce_core.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <initializer_list>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace tessivox::test::audiobytes
 {
@@ -115,4 +125,59 @@ inline juce::File writeBytes (const juce::File& file, const Bytes& bytes)
     file.replaceWithData (bytes.data(), bytes.size());
     return file;
 }
+
+// A FIFO of that name; false when none could be made.
+inline bool makeFifo (const juce::File& file)
+{
+    file.deleteFile();
+    return ::mkfifo (file.getFullPathName().toRawUTF8(), 0600) == 0;
+}
+
+// Should anything open the FIFO to read and wait there, a writer comes after `afterMs` and lets
+// it go (the test then fails instead of hanging), noting that it was needed.
+class FifoRescue
+{
+public:
+    FifoRescue (const juce::File& fifo, int afterMs)
+        : path (fifo.getFullPathName().toStdString()),
+          rescuer ([this, afterMs]
+          {
+              std::unique_lock<std::mutex> guard (lock);
+
+              if (wake.wait_for (guard, std::chrono::milliseconds (afterMs), [this] { return done; }))
+                  return;
+
+              // Opens only when a reader has the FIFO open, or waits in its open.
+              const int fd = ::open (path.c_str(), O_WRONLY | O_NONBLOCK);
+
+              if (fd >= 0)
+              {
+                  needed = true;
+                  ::close (fd);
+              }
+          })
+    {
+    }
+
+    ~FifoRescue()
+    {
+        {
+            std::lock_guard<std::mutex> guard (lock);
+            done = true;
+        }
+
+        wake.notify_all();
+        rescuer.join();
+    }
+
+    bool wasNeeded() const { return needed.load(); }
+
+private:
+    const std::string path;
+    std::mutex lock;
+    std::condition_variable wake;
+    bool done = false;
+    std::atomic<bool> needed { false };
+    std::thread rescuer;
+};
 } // namespace tessivox::test::audiobytes

@@ -2,6 +2,7 @@
 // built byte by byte, and hostile files on their way to the studio, refused with the user told
 // and nothing sent, also when a queued file turns hostile before its upload thread starts.
 
+#include "filestore/CFSChannels.h"
 #include "filestore/LocalAudioFile.h"
 #include "offline/OfflineChecks.h"
 #include "tests/filestore/FileStoreFixture.h"
@@ -243,5 +244,102 @@ TEST_F (FileStoreTest, AQueuedFileTurnedHostileNeverReachesTheUploadThread)
         EXPECT_TRUE (studio.getFrames (CFS_UPLOAD_AUDIO).empty());
         store->withhold (FileStore::Reply::readyToReceive, false);
     }
+}
+} // namespace tessivox::test
+
+namespace tessivox::test
+{
+// The header check takes exactly the rates the upload's encoder takes: a file is refused when it
+// is added, not seconds into its upload.
+TEST (LocalAudioFile, TheRatesTakenAreThoseTheUploadsEncoderTakes)
+{
+    for (const juce::uint32 rate : { 1u, 8000u, 44100u, 65535u, 65536u, 65537u, 96000u, 96001u, 192000u, 352800u,
+                                     655340u, 655349u, 655350u, 655351u, 655360u, 700000u, 768000u, 1000000u })
+    {
+        bool encoderTakes = true;
+
+        try
+        {
+            const CFSChanOut channel ((double) rate, CFS::filePassSamples, CFS::filePassSamples);
+        }
+        catch (const std::exception&)
+        {
+            encoderTakes = false;
+        }
+
+        EXPECT_EQ (filestore::encoderTakesRate (rate), encoderTakes) << rate;
+        const auto verdict = check (wav ({ fmt (1, 1, rate, 24), chunk ("data", samples (30)) }), AudioFileKind::wav);
+        EXPECT_EQ (verdict.check == AudioFileCheck::ok, encoderTakes) << rate << ": " << verdict.reason;
+    }
+}
+
+// A file at the encoder's highest rate goes exactly; one above it is refused when added, with the
+// user told and nothing sent.
+TEST_F (FileStoreTest, ARateTheEncoderRefusesIsRefusedWhenTheFileIsAdded)
+{
+    start();
+
+    for (const int rate : { 655351, 655360, 768000 })
+    {
+        SCOPED_TRACE (rate);
+        studio.clearFrames();
+        const auto file = files / ("Fast" + juce::String (rate) + ".wav");
+        writeAudioFile (file, AudioFileType::wav, 24, 1, 4000, (double) rate);
+
+        const auto told = actions.count ("file load fail - format");
+        EXPECT_TRUE (dir().addFiles (file.getFullPathName(), 0, false).isEmpty());
+        EXPECT_TRUE (pumpUntil ([&] { return actions.count ("file load fail - format") == told + 1; }));
+        EXPECT_TRUE (studio.getFrames (CFS_ADD_AUDIO_FROM_FILE).empty());
+    }
+
+    EXPECT_EQ (dir().getSourceDir().getNumChildren(), 0);
+
+    const auto file = files / "Fastest.wav";
+    const auto audio = writeAudioFile (file, AudioFileType::wav, 24, 1, 40000, 655350.0);
+    const auto key = dir().addFiles (file.getFullPathName(), 0, false);
+    ASSERT_TRUE (key.isNotEmpty());
+    ASSERT_TRUE (waitForServerFile (key.toStdString()));
+    EXPECT_TRUE (store->getFile (key.toStdString())->audio == audio.samples);
+    EXPECT_EQ (store->getFile (key.toStdString())->sampleRate, 655350);
+}
+
+// A source that is no plain file (a FIFO named like a WAV file, a link to a device) is refused
+// before anything opens it, wherever it is opened, with the user told; an empty file is no audio.
+// None of it waits: a FIFO that something opened to read would hold it until a writer came.
+TEST_F (FileStoreTest, ASourceThatIsNotAPlainFileIsRefusedWithoutWaitingOnIt)
+{
+    start();
+    studio.clearFrames();
+
+    const auto fifo = files / "x.wav";
+    const auto zero = files / "zero.wav";
+    const auto empty = files / "empty.wav";
+    ASSERT_TRUE (makeFifo (fifo));
+    ASSERT_EQ (::symlink ("/dev/zero", zero.getFullPathName().toRawUTF8()), 0);
+    ASSERT_TRUE (empty.create().wasOk());
+    ASSERT_TRUE (fifo.existsAsFile()) << "the toolkit takes a FIFO for a file";
+
+    const FifoRescue rescue (fifo, 5000);
+    const std::pair<juce::File, AudioFileCheck> cases[] = {
+        { fifo, AudioFileCheck::unsendable },
+        { zero, AudioFileCheck::unsendable },
+        { empty, AudioFileCheck::notAudio },
+    };
+
+    for (const auto& [file, verdict] : cases)
+    {
+        SCOPED_TRACE (file.getFileName());
+        EXPECT_EQ (filestore::openAudioFile (file).verdict.check, verdict);
+        EXPECT_EQ (offlinechecks::audioFileSeconds (file), 0.0);
+
+        const auto told = actions.count ("file load fail - format");
+        EXPECT_TRUE (dir().addFiles (file.getFullPathName(), 0, false).isEmpty());
+        EXPECT_TRUE (pumpUntil ([&] { return actions.count ("file load fail - format") == told + 1; }));
+    }
+
+    EXPECT_FALSE (rescue.wasNeeded()) << "something waited in the FIFO's open";
+    EXPECT_TRUE (log->contains (" Offline, audio file refused: x.wav: not a plain file"));
+    EXPECT_EQ (dir().getSourceDir().getNumChildren(), 0);
+    EXPECT_TRUE (studio.getFrames (CFS_ADD_AUDIO_FROM_FILE).empty());
 }
 } // namespace tessivox::test

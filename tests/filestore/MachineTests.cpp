@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace tessivox::test
 {
@@ -20,14 +22,24 @@ using FE = msg_cfs_add_audio_from_file;
 using PE = msg_cfs_add_audio_from_playback;
 using OE = offline_process_event;
 
+// Once it returns, every text the controller broadcast before the call has been delivered: a
+// text of its own, sent after them, has come (texts are delivered in the order they were sent).
+void deliverTextsSoFar (CFS& cfs, ActionRecorder& recorder)
+{
+    const juce::String mark ("-- delivered --");
+    cfs.sendActionMessage (mark);
+    EXPECT_TRUE (pumpUntil ([&] { return recorder.messages.contains (mark); }));
+    recorder.messages.removeString (mark);
+}
+
 // The texts a machine broadcast while one event was handled (the playback-upload thread's own
 // completion text, which comes when it likes, is left out).
-juce::StringArray broadcastsOf (ActionRecorder& recorder, const std::function<void()>& act)
+juce::StringArray broadcastsOf (CFS& cfs, ActionRecorder& recorder, const std::function<void()>& act)
 {
-    pumpMessages (5);
+    deliverTextsSoFar (cfs, recorder);
     recorder.messages.clear();
     act();
-    pumpMessages (30);
+    deliverTextsSoFar (cfs, recorder);
 
     auto texts = recorder.messages;
     texts.removeString ("cfs upload from playback complete");
@@ -117,7 +129,7 @@ TEST_F (MachineTest, UploadFromFileTransitions)
             cfs->handleUploadFileEvent (e, 1000);
 
         ASSERT_EQ (cfs->getFileUploadState(), row.from);
-        const auto sent = broadcastsOf (recorder, [&] { cfs->handleUploadFileEvent (row.event, 1000); });
+        const auto sent = broadcastsOf (*cfs, recorder, [&] { cfs->handleUploadFileEvent (row.event, 1000); });
         EXPECT_EQ (cfs->getFileUploadState(), row.to);
         EXPECT_EQ (sent, row.broadcasts) << sent.joinIntoString (", ");
     }
@@ -184,7 +196,7 @@ TEST_F (MachineTest, UploadFromPlaybackTransitions)
 
         ASSERT_EQ (cfs->getPlaybackUploadState(), row.from);
         log->clear();
-        const auto sent = broadcastsOf (recorder, [&] { cfs->handleUploadPlaybackEvent (row.event); });
+        const auto sent = broadcastsOf (*cfs, recorder, [&] { cfs->handleUploadPlaybackEvent (row.event); });
         EXPECT_EQ (cfs->getPlaybackUploadState(), row.to);
         EXPECT_EQ (sent, row.broadcasts) << sent.joinIntoString (", ");
 
@@ -239,7 +251,7 @@ TEST_F (MachineTest, OfflineProcessTransitions)
             cfs->handleOfflineProcessEvent (e);
 
         ASSERT_EQ (cfs->getOfflineProcessState(), row.from);
-        const auto sent = broadcastsOf (recorder, [&] { cfs->handleOfflineProcessEvent (row.event); });
+        const auto sent = broadcastsOf (*cfs, recorder, [&] { cfs->handleOfflineProcessEvent (row.event); });
         EXPECT_EQ (cfs->getOfflineProcessState(), row.to);
         EXPECT_EQ (sent, row.broadcasts) << sent.joinIntoString (", ");
     }
@@ -256,7 +268,7 @@ TEST_F (MachineTest, OfflineProcessTransitions)
         if (reportFirst)
         {
             EXPECT_FALSE (cfs->noteProcessReportedComplete());
-            const auto sent = broadcastsOf (recorder, [&] { cfs->handleOfflineProcessEvent (OE::PROCESS_COMPLETE_EVENT); });
+            const auto sent = broadcastsOf (*cfs, recorder, [&] { cfs->handleOfflineProcessEvent (OE::PROCESS_COMPLETE_EVENT); });
             EXPECT_EQ (sent, texts ({ "processing stop", "cfs processing complete" }));
         }
         else
@@ -296,14 +308,17 @@ TEST_F (MachineTest, CancelOrLossInAnyStateEndsAtRestWithTheThreadsJoined)
         // A file upload under way.
         cfs->handleUploadFileEvent (FE::DISCONNECT, 0);
         cfs->handleUploadFileEvent (FE::CONNECT, 0);
+        filestore::UploadEntry entry;
+        entry.file = std::make_shared<juce::File> (file);
+        entry.channels = 2;
+        entry.sampleRate = 48000;
+        entry.samples = 480000;
         {
             const juce::ScopedLock sl (cfs->queues.lock);
             cfs->queues.upload.clear();
-            filestore::UploadEntry entry;
-            entry.file = std::make_shared<juce::File> (file);
             cfs->queues.upload.push_back (entry);
         }
-        ASSERT_TRUE (cfs->beginFileUpload (file, {}));
+        ASSERT_EQ (cfs->beginFileUpload (entry), CFS::UploadStart::started);
         cfs->handleUploadFileEvent (FE::READY_TO_RECV, 0);
         ASSERT_EQ (cfs->getFileUploadState(), CFS::FileUploadState::UPLOADING);
         ASSERT_TRUE (cfs->isUploadThreadRunning());
@@ -331,6 +346,61 @@ TEST_F (MachineTest, CancelOrLossInAnyStateEndsAtRestWithTheThreadsJoined)
         cfs->offlineReset (2, 2, 48000.0, true);
         EXPECT_FALSE (cfs->isUploadThreadRunning());
     }
+}
+
+// The session resets the controller whenever an upload stops (with the host's format, and only
+// while the machine is at rest), on its own thread: however such resets fall beside the start of
+// the next upload, that upload keeps its own file's format and its thread.
+TEST_F (MachineTest, SessionResetsBesideAnUploadsStartLeaveItItsFilesFormatAndThread)
+{
+    TempFolder folder;
+    const auto file = folder / "mono.wav";
+
+    {
+        auto stream = file.createOutputStream();
+        juce::WavAudioFormat format;
+        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (stream.get(), 44100.0, 1, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        stream.release();
+        juce::AudioBuffer<float> silence (1, 1000);
+        silence.clear();
+        writer->writeFromAudioSampleBuffer (silence, 0, silence.getNumSamples());
+    }
+
+    filestore::UploadEntry entry;
+    entry.file = std::make_shared<juce::File> (file);
+    entry.channels = 1;
+    entry.sampleRate = 44100;
+    entry.samples = 1000;
+    entry.key = "7";
+    entry.fileName = "mono.wav";
+    {
+        const juce::ScopedLock sl (cfs->queues.lock);
+        cfs->queues.upload.push_back (entry);
+    }
+
+    cfs->handleUploadFileEvent (FE::CONNECT, 0);
+    std::atomic<bool> stop { false };
+    std::thread sessionResets ([&]
+    {
+        while (! stop)
+            cfs->offlineReset (2, 2, 48000.0, false);
+    });
+
+    for (int i = 0; i < 200 && ! HasFailure(); ++i)
+    {
+        SCOPED_TRACE (i);
+        ASSERT_EQ (cfs->beginFileUpload (entry), CFS::UploadStart::started);
+        cfs->handleUploadFileEvent (FE::READY_TO_RECV, 0);
+        EXPECT_EQ (cfs->getFileUploadState(), CFS::FileUploadState::UPLOADING);
+        EXPECT_TRUE (cfs->isUploadThreadRunning());
+        EXPECT_FALSE (log->contains (" Offline, CFS upload file can no longer be read as queued: mono.wav"));
+        cfs->handleUploadFileEvent (FE::CANCEL, 0);
+        log->clear();   // the resets log a line each
+    }
+
+    stop = true;
+    sessionResets.join();
 }
 
 TEST_F (MachineTest, TheAudioThreadsCaptureDropsThePreRollAndEndsOnAMismatchOrALoss)
@@ -391,9 +461,10 @@ TEST_F (MachineTest, ABurstOfBlocksRightBeforeTheStopIsSentWhole)
         ASSERT_TRUE (cfs->openCaptureGate());
         cfs->handleUploadPlaybackEvent (PE::START_PB);
 
-        // One block, a pause in which the thread finds nothing, then the rest at once and the stop.
+        // One block, which the thread takes (it then finds the rings empty), then the rest at once
+        // and the stop.
         cfs->captureBlock (block, 2);
-        juce::Thread::sleep (25);
+        ASSERT_TRUE (pumpUntil ([&] { return cfs->getUploadProgress().encoded == 512; }));
 
         for (int b = 0; b < 100; ++b)
             cfs->captureBlock (block, 2);

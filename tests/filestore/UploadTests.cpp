@@ -3,6 +3,8 @@
 
 #include "tests/filestore/FileStoreFixture.h"
 
+#include <unistd.h>
+
 namespace tessivox::test
 {
 using namespace ClientAudio;
@@ -140,11 +142,12 @@ TEST_F (FileStoreTest, FilesThatCannotGoAreRefusedAndTheUserTold)
 namespace tessivox::test
 {
 // Whoever hears a machine's text acts on the machine's new state: with every text held back
-// 200 ms before its machine goes on, two queued uploads and a bounce still run to their end.
+// until it has been heard before its machine goes on, two queued uploads and a bounce still run
+// to their end.
 TEST_F (FileStoreTest, AMachineHasMovedOnBeforeItsTextIsHeard)
 {
     start();
-    cfs().setBroadcastHookForTests ([] (const juce::String&) { juce::Thread::sleep (200); });
+    holdEveryTextUntilHeard();
 
     writeAudioFile (files / "One.wav", AudioFileType::wav, 24, 2, 3000, 48000.0, 1);
     const auto two = writeAudioFile (files / "Two.wav", AudioFileType::wav, 24, 1, 2000, 48000.0, 2);
@@ -311,5 +314,161 @@ TEST_F (FileStoreTest, TheSameFileAgainIsOnlyAssignedAndAChangedOneReplacesTheSe
     ASSERT_EQ (deletes.size(), 1u);
     EXPECT_EQ (deletes[0].message->cfs_delete_entity().entity_key_to_delete(), first.toStdString());
     EXPECT_TRUE (pumpUntil ([&] { return ! item (first).isValid(); }));
+}
+} // namespace tessivox::test
+
+namespace tessivox::test
+{
+// The user cancels an upload mid-way while the server cancels it too: the server's cancel, which
+// carries no key, arrives once the next upload has asked to start. It is the cancelled upload's,
+// and the next one goes whole.
+TEST_F (FileStoreTest, AServersLateCancelOfAnUploadTheUserCancelledLeavesTheNextOneGoing)
+{
+    start();
+
+    writeAudioFile (files / "Long.wav", AudioFileType::wav, 24, 2, 480000, 48000.0, 1);
+    const auto nextAudio = writeAudioFile (files / "After.wav", AudioFileType::wav, 24, 1, 3000, 48000.0, 2);
+    store->setFault (FileStore::Fault::lateCancel);
+
+    const auto cancelled = dir().addFiles ((files / "Long.wav").getFullPathName(), 0, false);
+    const auto next = dir().addFiles ((files / "After.wav").getFullPathName(), 2, false);
+    ASSERT_TRUE (pumpUntil ([&] { return store->getSamplesReceived() > 0; }));
+
+    const auto told = actions.count ("file load fail - server");
+    ASSERT_TRUE (dir().cancelUpload (cancelled));
+
+    ASSERT_TRUE (waitForServerFile (next.toStdString()));
+    ASSERT_TRUE (waitForIdleQueues());
+    EXPECT_TRUE (store->getFile (next.toStdString())->audio == nextAudio.samples);
+    EXPECT_FALSE (store->getFile (cancelled.toStdString()).has_value());
+    EXPECT_EQ (countLogLines (" Offline, CFS server cancel of the upload before, itemKey " + next + " goes on"), 1);
+    pumpMessages (50);
+    EXPECT_EQ (actions.count ("file load fail - server"), told) << "nobody is told of a cancel the user made";
+    EXPECT_EQ (stateOf (next), "");
+}
+} // namespace tessivox::test
+
+namespace tessivox::test
+{
+// A file cut short while it uploads (the toolkit's reader would fill the missing frames with
+// silence): the upload fails, the server stores nothing and assigns nothing, the user is told,
+// and the file queued behind goes.
+TEST_F (FileStoreTest, AFileCutWhileItUploadsFailsWithTheUserToldAndNothingAssigned)
+{
+    start();
+
+    const auto file = files / "Cut.wav";
+    writeAudioFile (file, AudioFileType::wav, 24, 2, 1440000, 48000.0, 3);
+    const auto nextAudio = writeAudioFile (files / "After.wav", AudioFileType::wav, 16, 1, 2000, 48000.0, 4);
+    const auto cutTo = file.getSize() / 3;
+
+    // Cut in place by the upload thread's first progress text, one pass into the file.
+    std::atomic<bool> wasCut { false };
+    cfs().setBroadcastHookForTests ([&] (const juce::String& text)
+    {
+        if (text == "update upload progress" && ! wasCut.exchange (true))
+            ::truncate (file.getFullPathName().toRawUTF8(), (off_t) cutTo);
+    });
+
+    const auto told = actions.count ("file load fail - changed");
+    const auto cut = dir().addFiles (file.getFullPathName(), 0, true);
+    const auto next = dir().addFiles ((files / "After.wav").getFullPathName(), 2, false);
+    ASSERT_TRUE (cut.isNotEmpty());
+
+    ASSERT_TRUE (waitForServerFile (next.toStdString()));
+    ASSERT_TRUE (waitForIdleQueues());
+    cfs().setBroadcastHookForTests ({});
+    EXPECT_TRUE (wasCut);
+    EXPECT_EQ (file.getSize(), cutTo);
+    EXPECT_TRUE (store->getFile (next.toStdString())->audio == nextAudio.samples);
+    EXPECT_FALSE (store->getFile (cut.toStdString()).has_value());
+    EXPECT_EQ (store->getChannelLoad (0), "") << "nothing assigned to the channel";
+    EXPECT_FALSE (item (cut).isValid());
+    EXPECT_TRUE (pumpUntil ([&] { return actions.count ("file load fail - changed") == told + 1; }));
+
+    for (const auto& e : fileEvents (studio))
+        EXPECT_NE (e.item_key(), cut.toStdString()) << "no announcement of the cut file";
+}
+} // namespace tessivox::test
+
+namespace tessivox::test
+{
+// A queued mono file replaced by a stereo one, before its turn or after its START_UL: it no
+// longer is what was queued (and would be announced), so it is refused with the user told, none
+// of it is sent, and the queue goes on.
+TEST_F (FileStoreTest, AQueuedFileReplacedByAnotherIsRefusedWithTheUserTold)
+{
+    start();
+
+    enum class When { beforeItsTurn, afterItsStart };
+
+    const auto startsOf = [&]
+    {
+        int starts = 0;
+
+        for (const auto& e : fileEvents (studio))
+            starts += e.event() == msg_cfs_add_audio_from_file::START_UL ? 1 : 0;
+
+        return starts;
+    };
+
+    for (const auto when : { When::beforeItsTurn, When::afterItsStart })
+    {
+        const auto suffix = juce::String (when == When::beforeItsTurn ? "Before" : "After");
+        SCOPED_TRACE (suffix);
+        studio.clearFrames();
+        store->withhold (FileStore::Reply::readyToReceive);
+
+        const auto firstAudio = writeAudioFile (files / ("First" + suffix + ".wav"), AudioFileType::wav, 24, 2, 3000, 48000.0, 5);
+        const auto replaced = files / ("Mono" + suffix + ".wav");
+        writeAudioFile (replaced, AudioFileType::wav, 24, 1, 48000, 48000.0, 6);
+
+        const auto first = dir().addFiles ((files / ("First" + suffix + ".wav")).getFullPathName(), 0, false);
+        const auto mono = dir().addFiles (replaced.getFullPathName(), 2, true);
+        ASSERT_NE (studio.waitForMessage (CFS_ADD_AUDIO_FROM_FILE, 5000, 2).message, nullptr) << "the first START_UL";
+
+        const auto told = actions.count ("file load fail - changed");
+        const auto ready = [&]
+        {
+            studio.send (*makeMessage<CFS_ADD_AUDIO_FROM_FILE> ([] (msg_cfs_add_audio_from_file& m)
+            {
+                m.set_event (msg_cfs_add_audio_from_file::READY_TO_RECV);
+            }));
+        };
+
+        // The server is ready only when told to here.
+        if (when == When::beforeItsTurn)
+        {
+            writeAudioFile (replaced, AudioFileType::wav, 24, 2, 96000, 48000.0, 7);
+            ready();
+        }
+        else
+        {
+            ready();
+            ASSERT_TRUE (waitForServerFile (first.toStdString()));
+            ASSERT_TRUE (pumpUntil ([&] { return startsOf() == 2; })) << "the second START_UL";
+            ASSERT_TRUE (pumpUntil ([&] { return cfs().getFileUploadState() == CFS::FileUploadState::WAITING_TO_SEND; }));
+            const auto packetsBefore = studio.getFrames (CFS_UPLOAD_AUDIO).size();
+
+            writeAudioFile (replaced, AudioFileType::wav, 24, 2, 96000, 48000.0, 7);
+            ready();
+            ASSERT_TRUE (waitForIdleQueues());
+            EXPECT_EQ (studio.getFrames (CFS_UPLOAD_AUDIO).size(), packetsBefore) << "none of it is sent";
+        }
+
+        ASSERT_TRUE (waitForServerFile (first.toStdString()));
+        ASSERT_TRUE (waitForIdleQueues());
+        EXPECT_TRUE (store->getFile (first.toStdString())->audio == firstAudio.samples);
+        EXPECT_FALSE (store->getFile (mono.toStdString()).has_value());
+        EXPECT_FALSE (item (mono).isValid());
+        EXPECT_EQ (store->getChannelLoad (2), "");
+        EXPECT_TRUE (pumpUntil ([&] { return actions.count ("file load fail - changed") == told + 1; }));
+
+        for (const auto& e : fileEvents (studio))
+            EXPECT_FALSE (e.event() == msg_cfs_add_audio_from_file::ADD_FILE && e.item_key() == mono.toStdString());
+
+        EXPECT_EQ (startsOf(), when == When::beforeItsTurn ? 1 : 2);
+        store->withhold (FileStore::Reply::readyToReceive, false);
+    }
 }
 } // namespace tessivox::test

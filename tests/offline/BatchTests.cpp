@@ -4,6 +4,7 @@
 #include "core/Session.h"
 #include "offline/BatchComp.h"
 #include "offline/RecorderComp.h"
+#include "tests/filestore/HostileAudio.h"
 #include "tests/offline/OfflineFixture.h"
 
 using namespace tessivox::test;
@@ -199,6 +200,30 @@ TEST_F (BatchTest, AFileThatCanNoLongerBeUploadedFailsItsJobAndStopsTheBatch)
     EXPECT_TRUE (batch->getBounceButton().isEnabled());
     EXPECT_FALSE (batch->getStopButton().isEnabled());
     EXPECT_EQ (filesIn (out), juce::StringArray ({ "Kick_B1.wav" }));
+}
+
+// A FIFO named like a WAV file in the batch: nothing waits on it, and its job fails with the
+// user told, as that of any file the store cannot take.
+TEST_F (BatchTest, AFifoInTheBatchFailsItsJobWithoutWaitingOnIt)
+{
+    start();
+    ASSERT_TRUE (bounceIntoOut());
+
+    const auto fifo = files / "x.wav";
+    ASSERT_TRUE (audiobytes::makeFifo (fifo));
+    const audiobytes::FifoRescue rescue (fifo, 5000);
+
+    openBatch();
+    batch->addFiles ({ fifo });
+    ASSERT_EQ (batch->getNumJobs(), 1);
+
+    batch->getBounceButton().triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return batch->isIdle() && batch->getJob (0).status == "failed"; }, 30000))
+        << statuses().joinIntoString (",");
+    EXPECT_TRUE (pumpUntil ([&] { return actions.count ("file load fail - format") == 1; }));
+    EXPECT_FALSE (rescue.wasNeeded()) << "something waited in the FIFO's open";
+    EXPECT_TRUE (filesIn (out).isEmpty());
+    EXPECT_TRUE (sent (CFS_ADD_AUDIO_FROM_FILE).empty());
 }
 
 // The server cancels the upload of the running job: the job fails and the batch stops there;

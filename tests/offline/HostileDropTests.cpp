@@ -42,3 +42,27 @@ TEST_F (HostileDropTest, AHostileFileDroppedOnARowIsRefusedAndTheUserTold)
     EXPECT_TRUE (sent (CFS_ADD_AUDIO_FROM_FILE).empty());
     EXPECT_TRUE (sent (CFS_UPLOAD_AUDIO).empty());
 }
+
+// A FIFO named like a WAV file, dropped on a row beside a good file: refused without anything
+// waiting on it, the user told; the good file goes on.
+TEST_F (HostileDropTest, AFifoDroppedOnARowIsRefusedWithoutWaitingOnIt)
+{
+    start();
+    page = std::make_unique<SourceComp> (session(), plugin());
+    page->setSize (1280, 820);
+    pumpMessages (30);
+    studio.clearFrames();
+
+    const auto fifo = files / "x.wav";
+    ASSERT_TRUE (makeFifo (fifo));
+    const FifoRescue rescue (fifo, 5000);
+    writeAudioFile (files / "Good.wav", AudioFileType::wav, 24, 1, 2000, 48000.0);
+
+    page->getActiveFiles().getRow (0).filesDropped ({ fifo.getFullPathName(), (files / "Good.wav").getFullPathName() }, 10, 10);
+    EXPECT_TRUE (pumpUntil ([&] { return actions.count ("file load fail - format") == 1; }));
+    EXPECT_TRUE (pumpUntil ([&] { return dir().findItem ("name", "Good").isValid(); }));
+    EXPECT_TRUE (waitForIdleQueues());
+    EXPECT_FALSE (rescue.wasNeeded()) << "something waited in the FIFO's open";
+    EXPECT_EQ (dir().getSourceDir().getNumChildren(), 1);
+    EXPECT_EQ ((int) dir().findItem ("name", "Good")["left"], 0) << "the good file takes the row the FIFO did not";
+}

@@ -71,6 +71,12 @@ TEST_F (SourcePageTest, ADroppedWavUploadsWithItsRowsProgressThenBecomesTheServe
     EXPECT_EQ (page->getAudioSourceBox().getSelectedId(), SourceComp::serverFiles);
     EXPECT_EQ (cfsCommands(), std::vector<int> ({ ENABLE_DL_ONLY }));
 
+    // The server's directory lists the file before it is written (only the server gives a file
+    // its bit depth): it still shows as being written.
+    ASSERT_TRUE (pumpUntil ([&] { return dir().findItem ("name", "Song").hasProperty ("bps"); }));
+    EXPECT_EQ (dir().findItem ("name", "Song")["state"].toString(), "upload calculating");
+    EXPECT_DOUBLE_EQ ((double) dir().findItem ("name", "Song")["percentage"], 0.99);
+
     const auto key = row (0).getItem()["key"].toString();
     store->withhold (FileStore::Reply::savedToDisk, false);
     studio.send (*makeMessage<CFS_ADD_AUDIO_FROM_FILE> ([] (msg_cfs_add_audio_from_file& m)
@@ -302,6 +308,12 @@ TEST_F (SourcePageTest, RowsTakeFilesByTheirChannelsAndRenameAndOfferIdleRecents
 
     ASSERT_TRUE (updateUntil ([&] { return row (0).getFileLabel().getText() == "Wide.wav"; }));
     EXPECT_EQ (row (1).getFileLabel().getText(), "Wide.wav") << "a stereo file shows in two rows";
+
+    // The server's directory that lists the stored file has come (only the server gives a file
+    // its bit depth): a directory sent before the server heard of the rename would name it as
+    // before.
+    ASSERT_TRUE (pumpUntil ([&] { return dir().findItem ("name", "Wide").hasProperty ("bps"); }));
+    ASSERT_TRUE (updateUntil ([&] { return row (0).getItem() == dir().findItem ("name", "Wide"); }));
 
     // Renaming: the text before the first dot is the name, the rest the extension.
     studio.clearFrames();

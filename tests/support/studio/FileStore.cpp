@@ -1,5 +1,7 @@
 #include "tests/support/studio/FileStoreState.h"
 
+#include <utility>
+
 namespace tessivox::test
 {
 using namespace standin;
@@ -148,12 +150,19 @@ void FileStore::State::onAddFromFile (const msg_cfs_add_audio_from_file& m)
 
     if (event == E::START_UL)
     {
+        bool lateCancel = false;
+
         {
             std::lock_guard<std::mutex> guard (lock);
             upload = {};
             upload.active = true;
             upload.rate = m.upload_rate();
+            lateCancel = std::exchange (lateCancelDue, false);
         }
+
+        // Sent before this START_UL was read: it is of the upload before.
+        if (lateCancel)
+            send (makeMessage<CFS_ADD_AUDIO_FROM_FILE> ([] (auto& r) { r.set_event (E::CANCEL); }));
 
         if (! isWithheld (Reply::readyToReceive))
             send (makeMessage<CFS_ADD_AUDIO_FROM_FILE> ([] (auto& r) { r.set_event (E::READY_TO_RECV); }));
@@ -198,6 +207,13 @@ void FileStore::State::onAddFromFile (const msg_cfs_add_audio_from_file& m)
     else if (event == E::CANCEL)
     {
         std::lock_guard<std::mutex> guard (lock);
+
+        if (fault == Fault::lateCancel && upload.active && upload.packets > 0)
+        {
+            fault = Fault::none;
+            lateCancelDue = true;
+        }
+
         upload = {};
     }
 }

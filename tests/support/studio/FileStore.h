@@ -77,7 +77,11 @@ public:
         corruptProcessPacket,  // the `count`-th OFFLINE_AUDIO packet's bytes are damaged
         corruptDownloadPacket, // the `count`-th CFS_DOWNLOAD_AUDIO packet's bytes are damaged
         cancelMidUpload,       // the server's CANCEL after `count` upload packets of a file
-        cancelMidCapture       // the server's CANCEL after `count` upload packets of a capture
+        cancelMidCapture,      // the server's CANCEL after `count` upload packets of a capture
+        lateCancel             // the server's CANCEL of an upload the client cancelled mid-way,
+                               // crossing the client's: it arrives right before the answer to the
+                               // next START_UL
+
     };
 
     // Replies that can be withheld.

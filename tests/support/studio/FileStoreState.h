@@ -118,6 +118,7 @@ struct FileStore::State
     std::string directoryOverride;
     std::set<Reply> withheld;
     Fault fault = Fault::none;
+    bool lateCancelDue = false;   // the next START_UL is answered by a CANCEL first
     int faultCount = 0, faultCounter = 0;
     int processesStarted = 0;
     int keyCounter = 0;
