@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace tessivox::test
 {
@@ -55,7 +56,7 @@ TEST_F (FileStoreTest, EveryFaultLeavesNoPartialFileEmptyQueuesAndAWorkingReconn
     {
         const char* name;
         FileStore::Fault fault;
-        std::optional<FileStore::Reply> withheld;
+        std::vector<FileStore::Reply> withheld;
         Ends ends;
         std::function<void()> begin;
     };
@@ -84,9 +85,12 @@ TEST_F (FileStoreTest, EveryFaultLeavesNoPartialFileEmptyQueuesAndAWorkingReconn
         { "link closed mid-download", FileStore::Fault::closeMidDownload, {}, Ends::linkLost, download },
         { "corrupt process packet", FileStore::Fault::corruptProcessPacket, {}, Ends::userTold, bounce },
         { "corrupt download packet", FileStore::Fault::corruptDownloadPacket, {}, Ends::userTold, download },
-        { "withheld SAVED_TO_DISK", FileStore::Fault::none, FileStore::Reply::savedToDisk, Ends::linkLost, upload },
-        { "withheld process end", FileStore::Fault::none, FileStore::Reply::processComplete, Ends::linkLost, bounce },
-        { "withheld download end", FileStore::Fault::none, FileStore::Reply::downloadEnd, Ends::linkLost, download },
+        { "withheld SAVED_TO_DISK", FileStore::Fault::none, { FileStore::Reply::savedToDisk }, Ends::linkLost, upload },
+        // Both of the process's end reports: after the 100 % report alone the result is whole and
+        // kept, however late the link then goes.
+        { "withheld process end", FileStore::Fault::none, { FileStore::Reply::processPercent100, FileStore::Reply::processComplete },
+          Ends::linkLost, bounce },
+        { "withheld download end", FileStore::Fault::none, { FileStore::Reply::downloadEnd }, Ends::linkLost, download },
     };
 
     for (const auto& s : scenarios)
@@ -97,8 +101,8 @@ TEST_F (FileStoreTest, EveryFaultLeavesNoPartialFileEmptyQueuesAndAWorkingReconn
         const auto told = actions.count ("local file write failed");
         const auto opens = studio.getFrames (CFS_OPEN).size();
 
-        if (s.withheld)
-            store->withhold (*s.withheld);
+        for (const auto reply : s.withheld)
+            store->withhold (reply);
 
         s.begin();
         store->setFault (s.fault, 5);
@@ -111,7 +115,7 @@ TEST_F (FileStoreTest, EveryFaultLeavesNoPartialFileEmptyQueuesAndAWorkingReconn
         }
         else
         {
-            if (s.withheld)
+            if (! s.withheld.empty())
             {
                 // The job waits for the answer that never comes, until the link goes.
                 pumpMessages (300);
@@ -134,8 +138,8 @@ TEST_F (FileStoreTest, EveryFaultLeavesNoPartialFileEmptyQueuesAndAWorkingReconn
 
         store->setFault (FileStore::Fault::none);
 
-        if (s.withheld)
-            store->withhold (*s.withheld, false);
+        for (const auto reply : s.withheld)
+            store->withhold (reply, false);
 
         if (s.ends == Ends::linkLost)
         {
