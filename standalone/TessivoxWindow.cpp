@@ -3,61 +3,114 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-// Tells the window manager the window's size is fixed (minimum = maximum). The toolkit does so only
-// for windows with a native title bar, and replaces the window's size hints on every move, so the
-// hints follow each move a moment later (once the toolkit's own requests have gone out), on a
-// display connection of the window's own.
-class TessivoxWindow::FixedSizeHints : private juce::Timer
+// Tells the window manager the window's size is fixed (minimum = maximum), on a display connection
+// of the window's own. The toolkit sets fixed-size hints only for windows with a native title bar,
+// and replaces the window's size hints with ones of its own (no minimum or maximum) on every move
+// or resize of its native window, including some of its own that the window never hears of (the
+// one it makes when it first draws a new native window). The requests of its connection reach the
+// X server whenever it flushes them, before or after ours. So the hints are not set once but held:
+// the window's WM_NORMAL_HINTS is watched, and whenever anyone changes it and it no longer holds
+// the window at its size, it is set again. [message thread]
+class TessivoxWindow::FixedSizeHints
 {
 public:
-    explicit FixedSizeHints (juce::Component& windowIn) : window (windowIn), display (XOpenDisplay (nullptr)) {}
-
-    ~FixedSizeHints() override
+    explicit FixedSizeHints (juce::Component& windowIn) : window (windowIn), display (XOpenDisplay (nullptr))
     {
-        stopTimer();
+        if (display == nullptr)
+            return;
 
-        if (display != nullptr)
-            XCloseDisplay (display);
+        normalHints = XInternAtom (display, "WM_NORMAL_HINTS", False);
+        juce::LinuxEventLoop::registerFdCallback (ConnectionNumber (display), [this] (int) { handleEvents(); });
     }
 
-    // After a move: once the toolkit has settled the window's place.
-    void update() { startTimer (50); }
-
-    // At once, so that the window is never mapped without its fixed size.
-    void applyNow()
+    ~FixedSizeHints()
     {
-        stopTimer();
-        apply();
+        if (display == nullptr)
+            return;
+
+        juce::LinuxEventLoop::unregisterFdCallback (ConnectionNumber (display));
+        XCloseDisplay (display);
     }
 
-private:
-    void timerCallback() override { applyNow(); }
-
-    void apply()
+    // Sets the hints if they do not hold the window at its size now, and from now on keeps them so
+    // for the window's current native window.
+    void hold()
     {
         auto* peer = window.getPeer();
 
         if (display == nullptr || peer == nullptr)
             return;
 
-        if (auto* hints = XAllocSizeHints())
+        const auto handle = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+
+        if (handle != watched)
         {
-            // In pixels of the screen, as the toolkit sized the window: the peer's bounds hold the
-            // interface size already, and the display's conversion adds the desktop's own scale.
-            const auto bounds = juce::Desktop::getInstance().getDisplays().logicalToPhysical (peer->getBounds());
-            hints->x = bounds.getX();
-            hints->y = bounds.getY();
-            hints->width = hints->min_width = hints->max_width = bounds.getWidth();
-            hints->height = hints->min_height = hints->max_height = bounds.getHeight();
-            hints->flags = USPosition | USSize | PMinSize | PMaxSize;
-            XSetWMNormalHints (display, (::Window) (juce::pointer_sized_uint) peer->getNativeHandle(), hints);
-            XFree (hints);
-            XFlush (display);
+            // Watched before it is read: a change after the read is reported.
+            watched = handle;
+            XSelectInput (display, watched, PropertyChangeMask);
         }
+
+        // In pixels of the screen, as the toolkit sized the window: the peer's bounds hold the
+        // interface size already, and the display's conversion adds the desktop's own scale.
+        const auto bounds = juce::Desktop::getInstance().getDisplays().logicalToPhysical (peer->getBounds());
+
+        if (! holdsSize (bounds.getWidth(), bounds.getHeight()))
+        {
+            if (auto* hints = XAllocSizeHints())
+            {
+                hints->x = bounds.getX();
+                hints->y = bounds.getY();
+                hints->width = hints->min_width = hints->max_width = bounds.getWidth();
+                hints->height = hints->min_height = hints->max_height = bounds.getHeight();
+                hints->flags = USPosition | USSize | PMinSize | PMaxSize;
+                XSetWMNormalHints (display, watched, hints);
+                XFree (hints);
+            }
+        }
+
+        XFlush (display);
+    }
+
+private:
+    bool holdsSize (int width, int height) const
+    {
+        XSizeHints hints {};
+        long supplied = 0;
+
+        return XGetWMNormalHints (display, watched, &hints, &supplied) != 0
+            && (hints.flags & (PMinSize | PMaxSize)) == (PMinSize | PMaxSize)
+            && hints.min_width == width && hints.max_width == width
+            && hints.min_height == height && hints.max_height == height;
+    }
+
+    // The connection has something to read: the hints were changed (by the toolkit, or by us).
+    void handleEvents()
+    {
+        do
+        {
+            bool hintsChanged = false;
+
+            while (XPending (display) > 0)
+            {
+                XEvent event;
+                XNextEvent (display, &event);
+
+                if (event.type == PropertyNotify && event.xproperty.window == watched && event.xproperty.atom == normalHints)
+                    hintsChanged = true;
+            }
+
+            if (hintsChanged)
+                hold();
+        }
+        // Xlib may have read in events behind the reply that hold() waited for: the connection
+        // then has nothing more to read, and they would wait for the next change.
+        while (XEventsQueued (display, QueuedAlready) > 0);
     }
 
     juce::Component& window;
     Display* display;
+    Atom normalHints = None;
+    ::Window watched = 0;
 };
 
 namespace
@@ -246,10 +299,10 @@ TessivoxWindow::TessivoxWindow (const juce::String& title, juce::Colour backgrou
     if (auto* editor = pluginHolder->getProcessor()->getActiveEditor())
         setResizable (editor->isResizable(), false);
 
-    updateSizeHints (true);
+    updateSizeHints();
 }
 
-void TessivoxWindow::updateSizeHints (bool now)
+void TessivoxWindow::updateSizeHints()
 {
     if (isResizable())
         return;
@@ -257,10 +310,7 @@ void TessivoxWindow::updateSizeHints (bool now)
     if (sizeHints == nullptr)
         sizeHints = std::make_unique<FixedSizeHints> (*this);
 
-    if (now)
-        sizeHints->applyNow();
-    else
-        sizeHints->update();
+    sizeHints->hold();
 }
 
 juce::Point<int> TessivoxWindow::getFittedSize()
@@ -302,7 +352,7 @@ void TessivoxWindow::placeAt (juce::Point<int> peerTopLeft)
         heldPeerTopLeft = onPeer.getPosition();
     }
 
-    updateSizeHints (false);
+    updateSizeHints();
 }
 
 void TessivoxWindow::parentSizeChanged()
@@ -320,6 +370,9 @@ void TessivoxWindow::parentHierarchyChanged()
 {
     juce::DocumentWindow::parentHierarchyChanged();
     holdPlace();   // a new peer takes its place from the window's rounded one
+
+    if (sizeHints != nullptr)
+        sizeHints->hold();   // a new native window has no hints of ours
 }
 
 void TessivoxWindow::paint (juce::Graphics& g)
@@ -365,7 +418,7 @@ void TessivoxWindow::moved()
 {
     juce::DocumentWindow::moved();
     holdPlace();
-    updateSizeHints (false);
+    updateSizeHints();
 }
 
 TessivoxWindow::~TessivoxWindow()
@@ -416,7 +469,7 @@ void TessivoxWindow::resized()
     const auto titleBar = isUsingNativeTitleBar() ? 0 : juce::jmin (titleBarHeight, getHeight() - 4);
     optionsButton.setBounds (getWidth() - 200, 3, 110, titleBar - 4);
     holdPlace();
-    updateSizeHints (false);
+    updateSizeHints();
 }
 
 void TessivoxWindow::closeButtonPressed()

@@ -84,9 +84,9 @@ private:
     // it makes a new peer or resizes it. After a real move the new place is held.
     void holdPlace();
 
-    // The window manager's fixed-size hints: at once (before the window is first shown), or after
-    // a move or resize once the place has settled.
-    void updateSizeHints (bool now);
+    // The window manager's fixed-size hints at the window's size now (also before it is first
+    // shown), held so from then on whoever replaces them.
+    void updateSizeHints();
 
     juce::PropertySet* settings;
     juce::TextButton optionsButton { "Output Device..." };

@@ -98,6 +98,21 @@ public:
                                Geometry { 0, 0, hints.max_width, hints.max_height });
     }
 
+    // What the toolkit does on its own moves and resizes: size hints of the window's place and
+    // size, with no minimum or maximum.
+    void replaceSizeHintsWithoutLimits (::Window window) const
+    {
+        const auto shown = of (window);
+        XSizeHints hints {};
+        hints.flags = USPosition | USSize;
+        hints.x = shown.x;
+        hints.y = shown.y;
+        hints.width = shown.width;
+        hints.height = shown.height;
+        XSetWMNormalHints (display, window, &hints);
+        XFlush (display);
+    }
+
 private:
     Display* display;
 };
@@ -293,5 +308,31 @@ TEST_F (TESSIVOX_WINDOW_SCALE_SUITE, AnInterfaceSizeChosenWhileRunningResizesThe
         const auto wanted = expected (uiSize, kept);
         expectShownAs (wanted, "reopened");
         EXPECT_EQ (close(), juce::Point<int> (wanted.x, wanted.y));
+    }
+}
+
+TEST_F (TESSIVOX_WINDOW_SCALE_SUITE, FixedSizeHintsReplacedByAnyoneComeBackAtEachInterfaceSize)
+{
+    // The toolkit replaces the hints on some moves and resizes of its native window that the
+    // window never hears of, whenever its connection flushes them: replaced from outside at any
+    // moment, they come back at the window's size with nothing else happening to it.
+    for (const int uiSize : { 3, 1 })
+    {
+        SCOPED_TRACE ("uiSize " + std::to_string (uiSize));
+        storeUiSize (uiSize);
+        open (at (297, 76));
+        const auto wanted = expected (uiSize, at (297, 76));
+        expectShownAs (wanted, "at start");
+
+        const auto size = Geometry { 0, 0, wanted.width, wanted.height };
+        const auto limitsHold = [&] { return server->sizeLimits (handle()) == std::make_pair (size, size); };
+
+        for (int time = 0; time < 3; ++time)
+        {
+            server->replaceSizeHintsWithoutLimits (handle());
+            EXPECT_TRUE (pumpUntil (limitsHold, waitMs)) << "the size limits did not come back after replacement " << time + 1;
+        }
+
+        close();
     }
 }
