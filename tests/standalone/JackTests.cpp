@@ -46,13 +46,15 @@ TEST_F (StandaloneTest, PlaysThroughARealJackServer)
     EXPECT_EQ (holder.getProcessor()->getSampleRate(), 48000.0);
     EXPECT_EQ (holder.getProcessor()->getBlockSize(), 512);
 
+    // Ten seconds of a 512-sample period at 48 kHz are 937 callbacks. They are waited for, not
+    // timed: on a busy machine the dummy driver's own clock runs late as well.
+    constexpr int tenSecondsOfBlocks = 937;
     BlockCounter counter;
     holder.getDeviceManager().addAudioCallback (&counter);
-    pump (10000);
+    EXPECT_TRUE (pumpUntil ([&] { return counter.blocks.load() >= tenSecondsOfBlocks; }, 60000))
+        << counter.blocks.load() << " callbacks";
     holder.getDeviceManager().removeAudioCallback (&counter);
 
-    // Ten seconds of a 512-sample period at 48 kHz are about 937 callbacks.
-    EXPECT_GT (counter.blocks.load(), 800);
     EXPECT_EQ (counter.longest.load(), 512);
     EXPECT_EQ (counter.samples.load(), (juce::int64) counter.blocks.load() * 512);
 }
