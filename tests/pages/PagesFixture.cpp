@@ -7,17 +7,6 @@ namespace tessivox::test
 {
 namespace
 {
-void mouseEvent (juce::Component& component, juce::Point<int> at, juce::ModifierKeys mods)
-{
-    auto* peer = component.getPeer();
-    ASSERT_NE (peer, nullptr) << "the component is not on the screen";
-
-    const auto position = peer->getComponent().getLocalPoint (&component, at).toFloat();
-    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, mods,
-                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                            juce::Time::currentTimeMillis());
-}
-
 const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
 } // namespace
 
@@ -68,22 +57,22 @@ void PageTest::putOnScreen (juce::Component& component, juce::Rectangle<int> bou
 
 void PageTest::mouseMove (juce::Component& component, juce::Point<int> at)
 {
-    mouseEvent (component, at, {});
+    mouseEventThroughWindow (component, at, {});
 }
 
 void PageTest::mouseDown (juce::Component& component, juce::Point<int> at)
 {
-    mouseEvent (component, at, left);
+    mouseEventThroughWindow (component, at, left);
 }
 
 void PageTest::mouseDrag (juce::Component& component, juce::Point<int> to)
 {
-    mouseEvent (component, to, left);
+    mouseEventThroughWindow (component, to, left);
 }
 
 void PageTest::mouseUp (juce::Component& component, juce::Point<int> at)
 {
-    mouseEvent (component, at, {});
+    mouseEventThroughWindow (component, at, {});
 }
 
 void PageTest::click (juce::Component& component, juce::Point<int> at)

@@ -30,40 +30,28 @@ struct Slot
 
 constexpr Slot slots[] = { { 0, arDevice, "LG_AR1" }, { 1, kompDevice, "CH_KOMP" } };
 
-// A mouse event as the window delivers it, at a point of `component`.
-void mouseEvent (juce::Component& component, juce::Point<int> at, juce::ModifierKeys mods)
-{
-    auto* peer = component.getPeer();
-    ASSERT_NE (peer, nullptr) << "the component is not on the screen";
-
-    const auto position = peer->getComponent().getLocalPoint (&component, at).toFloat();
-    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, mods,
-                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                            juce::Time::currentTimeMillis());
-}
-
 const juce::ModifierKeys leftButton (juce::ModifierKeys::leftButtonModifier);
 
 // Moves to the centre, presses, drags up and to the right, releases there.
 void dragThroughWindow (juce::Component& component)
 {
     const auto centre = component.getLocalBounds().getCentre();
-    mouseEvent (component, centre, {});
-    mouseEvent (component, centre, leftButton);
+    mouseEventThroughWindow (component, centre, {});
+    mouseEventThroughWindow (component, centre, leftButton);
 
     for (int step = 1; step <= 6; ++step)
-        mouseEvent (component, centre.translated (step * 4, -step * 10), leftButton);
+        mouseEventThroughWindow (component, centre.translated (step * 4, -step * 10), leftButton);
 
-    mouseEvent (component, centre.translated (24, -60), {});
+    mouseEventThroughWindow (component, centre.translated (24, -60), {});
     pumpMessages (5);
 }
 
 void clickThroughWindow (juce::Component& component)
 {
     const auto centre = component.getLocalBounds().getCentre();
-    mouseEvent (component, centre, {});
-    mouseEvent (component, centre, leftButton);
-    mouseEvent (component, centre, {});
+    mouseEventThroughWindow (component, centre, {});
+    mouseEventThroughWindow (component, centre, leftButton);
+    mouseEventThroughWindow (component, centre, {});
     pumpMessages (5);
 }
 

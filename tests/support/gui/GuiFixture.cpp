@@ -22,6 +22,17 @@ int frameMarkerAt (const juce::Image& image, int x, int y)
     return art::decodeMarker (image.getPixelAt (x, y));
 }
 
+void mouseEventThroughWindow (juce::Component& component, juce::Point<int> at, juce::ModifierKeys mods)
+{
+    auto* peer = component.getPeer();
+    ASSERT_NE (peer, nullptr) << "the component is not on the screen";
+
+    const auto position = peer->getComponent().getLocalPoint (&component, at).toFloat();
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, mods,
+                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                            juce::Time::currentTimeMillis());
+}
+
 juce::Image snapshot (juce::Component& component)
 {
     return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);

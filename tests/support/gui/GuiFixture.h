@@ -37,6 +37,10 @@ int frameMarkerAt (const juce::Image& image, int x, int y);
 // A picture of the component as it draws itself, at scale 1 (no window needed).
 juce::Image snapshot (juce::Component& component);
 
+// A mouse event as the window delivers it, at a point of `component` (which must be on the
+// screen), with these buttons held.
+void mouseEventThroughWindow (juce::Component& component, juce::Point<int> at, juce::ModifierKeys mods);
+
 // The points a path starts its sub-paths at and draws its lines to, in order.
 std::vector<juce::Point<float>> pointsOf (const juce::Path& path);
 
