@@ -32,24 +32,10 @@ using Clock = std::chrono::steady_clock;
 class BenchFolders
 {
 public:
-    explicit BenchFolders (const tessivox::test::WebStandIn& web)
-    {
-        for (auto* name : { "user", "common", "desktop", "home" })
-            root.getFolder().getChildFile (name).createDirectory();
-
-        Folders::setBasesForTests ({ root / "user", root / "common", root / "desktop", root / "home" });
-
-        juce::XmlElement deployment ("deployment");
-        deployment.createNewChildElement ("webService")->setAttribute ("baseAddress", web.getBaseAddress());
-        const auto file = Folders::commonProductFile ("deployment.xml");
-        file.getParentDirectory().createDirectory();
-        deployment.writeTo (file);
-    }
-
-    ~BenchFolders() { Folders::clearBasesForTests(); }
+    explicit BenchFolders (const tessivox::test::WebStandIn& web) { folders.writeWebDeployment (web.getBaseAddress()); }
 
 private:
-    tessivox::test::TempFolder root;
+    tessivox::test::ScopedTestFolders folders;
 };
 
 const char* const signedIn = R"({ "auth": "yes", "subscriber": "yes", "recently_registered": "no",

@@ -43,25 +43,12 @@ class BenchFolders
 public:
     explicit BenchFolders (const juce::String& webBase = {})
     {
-        for (auto* name : { "user", "common", "desktop", "home" })
-            root.getFolder().getChildFile (name).createDirectory();
-
-        Folders::setBasesForTests ({ root / "user", root / "common", root / "desktop", root / "home" });
-
         if (webBase.isNotEmpty())
-        {
-            juce::XmlElement deployment ("deployment");
-            deployment.createNewChildElement ("webService")->setAttribute ("baseAddress", webBase);
-            const auto file = Folders::commonProductFile ("deployment.xml");
-            file.getParentDirectory().createDirectory();
-            deployment.writeTo (file);
-        }
+            folders.writeWebDeployment (webBase);
     }
 
-    ~BenchFolders() { Folders::clearBasesForTests(); }
-
 private:
-    tessivox::test::TempFolder root;
+    tessivox::test::ScopedTestFolders folders;
 };
 
 // Pads `text` at the marker "@PAD@" so that it is `bytes` long.

@@ -91,6 +91,15 @@ juce::File ScopedTestFolders::home() const { return root / "home"; }
 juce::File ScopedTestFolders::userProductFolder() const { return userData().getChildFile (productFolder); }
 juce::File ScopedTestFolders::commonProductFolder() const { return commonData().getChildFile (productFolder); }
 
+void ScopedTestFolders::writeWebDeployment (const juce::String& baseAddress) const
+{
+    juce::XmlElement deployment ("deployment");
+    deployment.createNewChildElement ("webService")->setAttribute ("baseAddress", baseAddress);
+    const auto file = Folders::commonProductFile ("deployment.xml");
+    file.getParentDirectory().createDirectory();
+    deployment.writeTo (file);
+}
+
 SessionLogFile::SessionLogFile (const ScopedTestFolders& folders)
     : file (folders.desktop().getChildFile ("session.log"))
 {

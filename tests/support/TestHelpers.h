@@ -46,6 +46,9 @@ public:
     juce::File userProductFolder() const;
     juce::File commonProductFolder() const;
 
+    // Writes the deployment file that names this web-service base address.
+    void writeWebDeployment (const juce::String& baseAddress) const;
+
 private:
     TempFolder root;
 };
