@@ -69,6 +69,13 @@ bool isAsQueued (const juce::AudioFormatReader& reader, const filestore::UploadE
     return (int) reader.numChannels == entry.channels && (int) reader.sampleRate == entry.sampleRate
         && reader.lengthInSamples == entry.samples;
 }
+
+// Whether the server has an upload or a capture of ours open in this state.
+bool isServerSideOpen (CFS::FileUploadState state)
+{
+    using S = CFS::FileUploadState;
+    return state == S::WAITING_TO_SEND || state == S::UPLOADING || state == S::CAPTURING || state == S::WRITING;
+}
 } // namespace
 
 CFS::UploadStart CFS::beginFileUpload (const filestore::UploadEntry& head)
@@ -145,8 +152,7 @@ void CFS::handleServerFileEvent (file_upload_event event)
         return;
     }
 
-    const bool underWay = state == FileUploadState::WAITING_TO_SEND || state == FileUploadState::UPLOADING
-                       || state == FileUploadState::CAPTURING || state == FileUploadState::WRITING;
+    const bool underWay = isServerSideOpen (state);
 
     // Marked before the machine moves: whoever looks at the queue after the cancel finds the mark.
     if (underWay)
@@ -204,10 +210,7 @@ void CFS::cancelFileUpload()
 {
     // Ended while the server's side was open: until the server answers the next START_UL, a
     // cancel of its may be of this one. The server's own cancel clears the mark again.
-    const auto state = fileUploadState.load();
-
-    if (state == FileUploadState::WAITING_TO_SEND || state == FileUploadState::UPLOADING
-        || state == FileUploadState::CAPTURING || state == FileUploadState::WRITING)
+    if (isServerSideOpen (fileUploadState.load()))
         serverMaySpeakOfLastUpload = true;
 
     fileUploadState = FileUploadState::IDLE;
