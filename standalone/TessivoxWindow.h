@@ -10,7 +10,8 @@
 // title-bar button "Output Device..." that opens the audio output dialog, and the window's place
 // on the screen kept in app.settings. [message thread]
 class TessivoxWindow : public juce::DocumentWindow,
-                       private juce::Button::Listener
+                       private juce::Button::Listener,
+                       private juce::Timer
 {
 public:
     static constexpr const char* windowXKey = "windowX";
@@ -29,8 +30,8 @@ public:
     void moved() override;
     void parentSizeChanged() override;
     void parentHierarchyChanged() override;
-    void paint (juce::Graphics&) override;
     void closeButtonPressed() override;
+    void mouseDown (const juce::MouseEvent&) override;
     TessivoxPluginHolder& getPluginHolder() noexcept { return *pluginHolder; }
     juce::TextButton& getOptionsButton() noexcept { return optionsButton; }
 
@@ -45,7 +46,7 @@ public:
 
 private:
     class MainContentComponent;
-    class FixedSizeHints;
+    class NativeWindowWatch;
 
     // The window's constrainer: the editor's own, with the window's frame and title bar around it.
     // The border is taken off the requested bounds, the editor's constrainer checks the rest, the
@@ -69,6 +70,7 @@ private:
     };
 
     void buttonClicked (juce::Button*) override;
+    void timerCallback() override;
 
     // The window's own size: the content (the editor as drawn) with the frame and title bar.
     juce::Point<int> getFittedSize();
@@ -81,8 +83,29 @@ private:
 
     // Keeps the peer at the exact point it was put at while the window stays at that point in
     // its own units: the toolkit re-derives the peer's place from the window's rounded one when
-    // it makes a new peer or resizes it. After a real move the new place is held.
+    // it makes a new peer or draws into a new image. After a real move the new place is held.
     void holdPlace();
+
+    // Where the toolkit puts the peer when it takes its place from the window's own units.
+    juce::Point<int> getRoundedPeerTopLeft() const;
+
+    // The peer's bounds at the held place: the window's size in the peer's units.
+    juce::Rectangle<int> getHeldPeerBounds();
+
+    // The native window was moved or resized, and the X server shows it as `shown` (pixels of the
+    // screen): where it was put, the move has arrived; at the window's rounded place while it is
+    // held elsewhere, it goes back.
+    void nativeWindowPlaced (juce::Rectangle<int> shown);
+
+    // After the window is placed, until the X server shows it there (or for a while, or a few
+    // returns, if the window manager keeps it where it was), the toolkit can read back the place
+    // the native window had before, while the move is still on its way through the window
+    // manager: that is not a move.
+    bool isSettling();
+
+    // Has the toolkit make the image it draws the window into now, while the window is not shown:
+    // it puts the native window at the window's rounded place when it does.
+    void makeDrawingImage();
 
     // The window manager's fixed-size hints at the window's size now (also before it is first
     // shown), held so from then on whoever replaces them.
@@ -92,9 +115,21 @@ private:
     juce::TextButton optionsButton { "Output Device..." };
     DecoratorConstrainer decoratorConstrainer { *this };
     std::unique_ptr<TessivoxPluginHolder> pluginHolder;
-    std::unique_ptr<FixedSizeHints> sizeHints;
-    juce::Point<int> heldPeerTopLeft;
-    bool holdingPlace = false;
+    std::unique_ptr<NativeWindowWatch> nativeWindow;
+    juce::Point<int> heldPeerTopLeft, heldWindowTopLeft;   // the exact place, and the window's own then
+    bool holdingPlace = false, placing = false;
+
+    static constexpr juce::uint32 settleMs = 2000;
+    static constexpr int maxSettlingReturns = 16;
+
+    struct Settling
+    {
+        juce::uint32 until = 0;
+        int returnsLeft = 0;
+        juce::Point<int> from;   // the peer's place before the move
+    };
+
+    Settling settling;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TessivoxWindow)
 };

@@ -14,12 +14,15 @@
 #include "editor/Settings.h"
 #include "standalone/TessivoxWindow.h"
 #include "tests/standalone/StandaloneFixture.h"
+#include "tests/standalone/ToolkitDisplay.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <cstdlib>
 #include <ostream>
+#include <thread>
+#include <vector>
 
 using namespace tessivox::test;
 
@@ -113,8 +116,43 @@ public:
         XFlush (display);
     }
 
+    // From now on, every place the window is put at on the screen: the window manager's own
+    // (synthetic) events say it, and the X server's do while the window is the root's child.
+    void watchPlaces (::Window window)
+    {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int numChildren = 0;
+
+        if (XQueryTree (display, window, &root, &parent, &children, &numChildren) != 0 && children != nullptr)
+            XFree (children);
+
+        watchedIsRootChild = parent == root;
+        XSelectInput (display, window, StructureNotifyMask);
+        XSync (display, False);
+    }
+
+    std::vector<juce::Point<int>> placesSinceWatched() const
+    {
+        std::vector<juce::Point<int>> places;
+        XSync (display, False);
+
+        while (XPending (display) > 0)
+        {
+            XEvent event;
+            XNextEvent (display, &event);
+
+            if (event.type == ConfigureNotify && (event.xconfigure.send_event || watchedIsRootChild))
+                places.push_back ({ event.xconfigure.x, event.xconfigure.y });
+        }
+
+        return places;
+    }
+
+    void sync() const { XSync (display, False); }
+
 private:
     Display* display;
+    bool watchedIsRootChild = false;
 };
 
 // "Small", "Medium", "Large" and their scales.
@@ -335,4 +373,51 @@ TEST_F (TESSIVOX_WINDOW_SCALE_SUITE, FixedSizeHintsReplacedByAnyoneComeBackAtEac
 
         close();
     }
+}
+
+TEST_F (TESSIVOX_WINDOW_SCALE_SUITE, AWindowThatHasNotDrawnForAWhileStaysOnItsPixelWhenItDrawsAgain)
+{
+    // The toolkit lets go of the image it draws into after three seconds without drawing, and
+    // made a new one by putting the native window at the window's rounded place: at Large, 297 is
+    // no place of the window's own units.
+    storeUiSize (3);
+    open (at (297, 76));
+    const auto wanted = expected (3, at (297, 76));
+    expectShownAs (wanted, "at start");
+
+    server->watchPlaces (handle());
+    pump (3500);
+    window->repaint();
+    pump (500);
+
+    for (const auto& place : server->placesSinceWatched())
+        EXPECT_EQ (place.toString(), juce::Point<int> (wanted.x, wanted.y).toString()) << "the window was moved on the screen";
+
+    EXPECT_EQ (server->of (handle()), wanted);
+}
+
+TEST_F (TESSIVOX_WINDOW_SCALE_SUITE, AMoveTheToolkitReadInOutsideItsOwnReadingStillReachesTheWindow)
+{
+    // Another client moves the window, and a call on the toolkit's connection from outside its own
+    // reading (as a draw or a move from a timer makes) reads the news into Xlib's queue: the
+    // connection then has nothing more to read, and the toolkit would never hear of the move.
+    storeUiSize (2);
+    open (at (297, 76));
+    expectShownAs (expected (2, at (297, 76)), "at start");
+
+    const auto movedTo = at (340, 90);
+    server->move (handle(), movedTo.x, movedTo.y);
+
+    // Without serving the message loop: until the X server shows the move (a window manager
+    // makes it first).
+    for (int tries = 0; tries < 1000 && ! (server->of (handle()) == expected (2, movedTo)); ++tries)
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+
+    ASSERT_EQ (server->of (handle()), expected (2, movedTo));
+    server->sync();
+    XSync (toolkitDisplay(), False);
+
+    EXPECT_TRUE (pumpUntil ([&] { return window->getTopLeftInScreenPixels() == movedTo; }, waitMs))
+        << "the window still believes it is at " << window->getTopLeftInScreenPixels().toString();
+    EXPECT_EQ (close(), movedTo) << "the kept corner is not where the window was";
 }
