@@ -268,9 +268,11 @@ void Session::runCreateAccount (const juce::String& email)
             { "version", versionField() },
         });
 
+        // No request could be made: the user is told it failed, rather than left waiting.
         if (! response.completed)
         {
-            log ("user settings, unable to connect to website for user data");
+            log ("user settings, unable to connect to website for user data (" + describeNoReply (response) + ")");
+            setAccountText ("Error - account creation failed.  Try again later.");
             return;
         }
 

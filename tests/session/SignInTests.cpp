@@ -64,7 +64,7 @@ TEST_F (RoadTest, EachFailedSignInShowsItsText)
     EXPECT_EQ (studio.getConnectionCount(), 0);
 }
 
-TEST_F (RoadTest, AnUnreachableWebServiceFailsSignInAndLeavesAccountCreationWaiting)
+TEST_F (RoadTest, AnUnreachableWebServiceFailsSignInAndAccountCreation)
 {
     deployDeadWebService (folders);
     makeProcessor();
@@ -73,13 +73,15 @@ TEST_F (RoadTest, AnUnreachableWebServiceFailsSignInAndLeavesAccountCreationWait
     EXPECT_EQ (session().getStatusText(), "Cannot connect to website, connection timeout");
 
     session().createAccount ("new@example.com");
-    ASSERT_TRUE (pumpUntil ([&] { return log->contains (" user settings, unable to connect to website for user data"); }));
-    EXPECT_EQ (session().getAccountText(), "Creating account...");
+    ASSERT_TRUE (pumpUntil ([&] { return log->contains (" user settings, unable to connect to website for user data (connection timeout)"); }));
+    EXPECT_TRUE (pumpUntil ([&] { return session().getAccountText() == "Error - account creation failed.  Try again later."; }))
+        << session().getAccountText();
+    EXPECT_EQ (actions.count ("account created"), 0);
 }
 
 // Where no request can be made the sign-in names the cause at once, rather than a time-out that
-// never ran: no deployment file gives no address, and an address that is not https (nor on this
-// machine) is refused before anything is sent.
+// never ran, and an account creation ends as failed: no deployment file gives no address, and an
+// address that is not https (nor on this machine) is refused before anything is sent.
 TEST_F (RoadTest, ASignInThatSendsNothingSaysWhy)
 {
     struct Case
@@ -114,6 +116,13 @@ TEST_F (RoadTest, ASignInThatSendsNothingSaysWhy)
         ASSERT_TRUE (signInToTheEnd (session(), actions));
         EXPECT_EQ (session().getStatusText(), c.text);
         EXPECT_TRUE (log->contains (" session, connect, " + juce::String (c.text)));
+
+        // Nor does an account creation wait for a reply that cannot come.
+        session().createAccount ("new@example.com");
+        EXPECT_TRUE (pumpUntil ([&] { return session().getAccountText() == "Error - account creation failed.  Try again later."; }))
+            << session().getAccountText();
+        EXPECT_TRUE (log->contains (" user settings, unable to connect to website for user data ("
+                                    + juce::String (c.text).fromFirstOccurrenceOf ("website, ", false, false) + ")"));
         EXPECT_EQ (web.getNumRequests(), 0);
 
         session().removeActionListener (&actions);
