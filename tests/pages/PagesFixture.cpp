@@ -77,9 +77,7 @@ void PageTest::mouseUp (juce::Component& component, juce::Point<int> at)
 
 void PageTest::click (juce::Component& component, juce::Point<int> at)
 {
-    mouseMove (component, at);
-    mouseDown (component, at);
-    mouseUp (component, at);
+    clickThroughWindow (component, at);
     pump (5);
 }
 
@@ -103,15 +101,7 @@ void PageTest::pressKey (juce::Component& anyOnScreen, const juce::KeyPress& key
 
 void PageTest::typeInto (juce::Label& field, const juce::String& text)
 {
-    // A window that has only just appeared may still be settling on a loaded machine: a click
-    // that opened nothing is tried again, as a user would.
-    for (int attempt = 0; attempt < 3 && field.getCurrentTextEditor() == nullptr; ++attempt)
-    {
-        if (attempt > 0)
-            pump (100);
-
-        click (field);
-    }
+    click (field);
 
     auto* editor = field.getCurrentTextEditor();
     ASSERT_NE (editor, nullptr) << "the field did not open for editing";

@@ -48,10 +48,7 @@ void dragThroughWindow (juce::Component& component)
 
 void clickThroughWindow (juce::Component& component)
 {
-    const auto centre = component.getLocalBounds().getCentre();
-    mouseEventThroughWindow (component, centre, {});
-    mouseEventThroughWindow (component, centre, leftButton);
-    mouseEventThroughWindow (component, centre, {});
+    tessivox::test::clickThroughWindow (component, component.getLocalBounds().getCentre());
     pumpMessages (5);
 }
 

@@ -22,15 +22,23 @@ int frameMarkerAt (const juce::Image& image, int x, int y)
     return art::decodeMarker (image.getPixelAt (x, y));
 }
 
-void mouseEventThroughWindow (juce::Component& component, juce::Point<int> at, juce::ModifierKeys mods)
+void mouseEventThroughWindow (juce::Component& component, juce::Point<int> at, juce::ModifierKeys mods,
+                              juce::int64 timeMs)
 {
     auto* peer = component.getPeer();
     ASSERT_NE (peer, nullptr) << "the component is not on the screen";
 
     const auto position = peer->getComponent().getLocalPoint (&component, at).toFloat();
     peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, mods,
-                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                            juce::Time::currentTimeMillis());
+                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, timeMs);
+}
+
+void clickThroughWindow (juce::Component& component, juce::Point<int> at)
+{
+    const auto time = juce::Time::currentTimeMillis();
+    mouseEventThroughWindow (component, at, {}, time);
+    mouseEventThroughWindow (component, at, juce::ModifierKeys::leftButtonModifier, time);
+    mouseEventThroughWindow (component, at, {}, time);
 }
 
 juce::Image snapshot (juce::Component& component)

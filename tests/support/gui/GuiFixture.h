@@ -38,8 +38,14 @@ int frameMarkerAt (const juce::Image& image, int x, int y);
 juce::Image snapshot (juce::Component& component);
 
 // A mouse event as the window delivers it, at a point of `component` (which must be on the
-// screen), with these buttons held.
-void mouseEventThroughWindow (juce::Component& component, juce::Point<int> at, juce::ModifierKeys mods);
+// screen), with these buttons held, at a time (now unless given).
+void mouseEventThroughWindow (juce::Component& component, juce::Point<int> at, juce::ModifierKeys mods,
+                              juce::int64 timeMs = juce::Time::currentTimeMillis());
+
+// A click as the window delivers it: a move there, a press and a release of the left button, all
+// at one time. A press held for 300 ms counts as a drag, which a busy machine must not make of a
+// click by running late between the events.
+void clickThroughWindow (juce::Component& component, juce::Point<int> at);
 
 // The points a path starts its sub-paths at and draws its lines to, in order.
 std::vector<juce::Point<float>> pointsOf (const juce::Path& path);
