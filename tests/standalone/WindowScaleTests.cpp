@@ -4,10 +4,10 @@
 // the window manager's fixed-size hints match it so that it stays so, and the corner it keeps in
 // app.settings brings it back to the same pixel at any interface size.
 //
-// The same tests run with no window manager (tessivox_standalone_tests), under openbox, each on an
-// X server of its own (tessivox_standalone_wm_tests, through run-on-window-manager.sh), and under
-// openbox on a desktop whose own scale is 2 (TESSIVOX_DESKTOP_SCALE), where the window's pixels
-// are the interface size times the desktop's scale.
+// The same tests run each on an X server of its own (through run-on-window-manager.sh): with no
+// window manager (tessivox_standalone_window_tests), under openbox (tessivox_standalone_wm_tests),
+// and under openbox on a desktop whose own scale is 2 (TESSIVOX_DESKTOP_SCALE), where the window's
+// pixels are the interface size times the desktop's scale.
 
 #include "core/UserSettings.h"
 #include "editor/MainEditor.h"
