@@ -99,9 +99,17 @@ void PageTest::pressKey (juce::Component& anyOnScreen, const juce::KeyPress& key
     pump (5);
 }
 
+// The field opens for editing on the click itself. It is looked at before the message loop runs
+// again: the test windows share one display, and another test's window that appears then takes the
+// keyboard focus, which closes the editor (as leaving the field does).
+static void clickToEdit (juce::Label& field)
+{
+    clickThroughWindow (field, field.getLocalBounds().getCentre());
+}
+
 void PageTest::typeInto (juce::Label& field, const juce::String& text)
 {
-    click (field);
+    clickToEdit (field);
 
     auto* editor = field.getCurrentTextEditor();
     ASSERT_NE (editor, nullptr) << "the field did not open for editing";
@@ -116,7 +124,7 @@ void PageTest::typeInto (juce::Label& field, const juce::String& text)
 
 void PageTest::visitField (juce::Label& field, juce::Component& elsewhere)
 {
-    click (field);
+    clickToEdit (field);
     ASSERT_NE (field.getCurrentTextEditor(), nullptr);
     click (elsewhere);
     pumpUntil ([&] { return field.getCurrentTextEditor() == nullptr; }, 2000);
