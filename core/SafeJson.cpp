@@ -3,6 +3,7 @@
 #include "core/Utf8Check.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -19,6 +20,10 @@ class Scanner
 public:
     Scanner (const Byte* textIn, std::size_t sizeIn, const JsonReadLimits& limitsIn)
         : text (textIn), size (sizeIn), limits (limitsIn) {}
+
+    // True after a successful run when some string holds a character outside the basic plane
+    // written as an escaped surrogate pair.
+    bool hasSurrogatePairs = false;
 
     JsonCheck run()
     {
@@ -153,6 +158,8 @@ private:
 
                 if (low < 0xdc00 || low > 0xdfff)
                     return fail (JsonCheck::malformed);
+
+                hasSurrogatePairs = true;
             }
         }
 
@@ -375,6 +382,118 @@ private:
     JsonCheck failure = JsonCheck::malformed;
 };
 
+struct ScanResult
+{
+    JsonCheck check;
+    bool hasSurrogatePairs;
+};
+
+ScanResult scan (const char* text, std::size_t size, const JsonReadLimits& limits) noexcept
+{
+    if (text == nullptr || size == 0)
+        return { JsonCheck::empty, false };
+
+    if (size > limits.maxBytes)
+        return { JsonCheck::tooLarge, false };
+
+    const auto* bytes = reinterpret_cast<const Byte*> (text);
+
+    // A NUL byte is no more valid JSON than any other control character outside a string, and
+    // inside one the grammar refuses it too.
+    if (checkStrictUtf8 (bytes, size) == Utf8Check::invalid)
+        return { JsonCheck::invalidUtf8, false };
+
+    try
+    {
+        Scanner scanner (bytes, size, limits);
+        const auto check = scanner.run();
+        return { check, check == JsonCheck::ok && scanner.hasSurrogatePairs };
+    }
+    catch (const std::bad_alloc&)
+    {
+        return { JsonCheck::tooLarge, false };
+    }
+}
+
+unsigned hexValue (const char* digits) noexcept
+{
+    unsigned value = 0;
+
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto c = (Byte) digits[i];
+        value = value * 16 + (unsigned) (c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+    }
+
+    return value;
+}
+
+// JUCE's parser keeps each "\uXXXX" as a code unit of its own, so the two halves of a pair would
+// become two lone surrogates (which no XML file can hold). In a checked text every high half is
+// followed by its low half, and each such pair is written here as the UTF-8 of its one character;
+// everything else is copied as it is.
+std::string joinSurrogatePairs (const char* text, std::size_t size)
+{
+    std::string joined;
+    joined.reserve (size);
+    bool inString = false;
+
+    for (std::size_t i = 0; i < size;)
+    {
+        const char c = text[i];
+
+        if (! inString)
+        {
+            inString = c == '"';
+            joined += c;
+            ++i;
+            continue;
+        }
+
+        if (c == '"')
+        {
+            inString = false;
+            joined += c;
+            ++i;
+            continue;
+        }
+
+        if (c != '\\')
+        {
+            joined += c;
+            ++i;
+            continue;
+        }
+
+        if (text[i + 1] != 'u')
+        {
+            joined.append (text + i, 2);
+            i += 2;
+            continue;
+        }
+
+        const auto unit = hexValue (text + i + 2);
+
+        if (unit < 0xd800 || unit > 0xdbff)
+        {
+            joined.append (text + i, 6);
+            i += 6;
+            continue;
+        }
+
+        const auto low = hexValue (text + i + 8);
+        const auto codePoint = 0x10000 + ((unit - 0xd800) << 10) + (low - 0xdc00);
+
+        joined += (char) (0xf0 | (codePoint >> 18));
+        joined += (char) (0x80 | ((codePoint >> 12) & 0x3f));
+        joined += (char) (0x80 | ((codePoint >> 6) & 0x3f));
+        joined += (char) (0x80 | (codePoint & 0x3f));
+        i += 12;
+    }
+
+    return joined;
+}
+
 std::optional<juce::var> refuse (juce::StringRef what, JsonCheck why)
 {
     juce::Logger::writeToLog (" json, refused " + juce::String (what) + ": " + describe (why));
@@ -402,27 +521,7 @@ const char* describe (JsonCheck check) noexcept
 
 JsonCheck checkJsonText (const char* text, std::size_t size, const JsonReadLimits& limits) noexcept
 {
-    if (text == nullptr || size == 0)
-        return JsonCheck::empty;
-
-    if (size > limits.maxBytes)
-        return JsonCheck::tooLarge;
-
-    const auto* bytes = reinterpret_cast<const Byte*> (text);
-
-    // A NUL byte is no more valid JSON than any other control character outside a string, and
-    // inside one the grammar refuses it too.
-    if (checkStrictUtf8 (bytes, size) == Utf8Check::invalid)
-        return JsonCheck::invalidUtf8;
-
-    try
-    {
-        return Scanner (bytes, size, limits).run();
-    }
-    catch (const std::bad_alloc&)
-    {
-        return JsonCheck::tooLarge;
-    }
+    return scan (text, size, limits).check;
 }
 
 std::optional<juce::var> readJsonSafely (const void* data, std::size_t size, juce::StringRef what,
@@ -430,13 +529,18 @@ std::optional<juce::var> readJsonSafely (const void* data, std::size_t size, juc
 {
     const auto* text = static_cast<const char*> (data);
 
-    if (const auto check = checkJsonText (text, size, limits); check != JsonCheck::ok)
-        return refuse (what, check);
+    const auto scanned = scan (text, size, limits);
+
+    if (scanned.check != JsonCheck::ok)
+        return refuse (what, scanned.check);
 
     // Checked above: strict UTF-8, one object or array, bounded in size, depth and members.
     juce::var parsed;
+    const auto joined = scanned.hasSurrogatePairs ? joinSurrogatePairs (text, size) : std::string();
+    const auto parsedText = scanned.hasSurrogatePairs ? juce::String::fromUTF8 (joined.data(), (int) joined.size())
+                                                      : juce::String::fromUTF8 (text, (int) size);
 
-    if (juce::JSON::parse (juce::String::fromUTF8 (text, (int) size), parsed).failed())
+    if (juce::JSON::parse (parsedText, parsed).failed())
         return refuse (what, JsonCheck::malformed);
 
     return parsed;

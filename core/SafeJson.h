@@ -22,6 +22,9 @@
 // megabytes of "[{},{},...]" would otherwise be 1.4 million objects). The replies the service
 // sends nest a few levels and hold a few hundred values at most.
 //
+// A character outside the basic plane written as an escaped surrogate pair ("\ud83d\ude00") is
+// read as that one character, as raw UTF-8 is; only a lone half is refused.
+//
 // A refused text is logged in one line with the reason, never with its content. The check is
 // linear in the size of the text and uses no recursion.
 struct JsonReadLimits

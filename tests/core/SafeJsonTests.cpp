@@ -3,6 +3,8 @@
 #include "core/SafeJson.h"
 #include "tests/support/TestHelpers.h"
 
+#include <cstring>
+
 using tessivox::test::LogCapture;
 
 namespace
@@ -156,4 +158,57 @@ TEST (SafeJson, ReadsWhatItAcceptsAndLogsARefusalWithoutItsContent)
 
     for (const auto& line : log.getLines())
         EXPECT_FALSE (line.contains ("secret"));
+}
+
+// An encoder that writes only ASCII escapes every character outside the basic plane as a
+// surrogate pair: the text read is the same as from raw UTF-8, one character per pair, whatever
+// else the string holds. A lone half stays refused.
+TEST (SafeJson, AnEscapedSurrogatePairIsReadAsItsOneCharacter)
+{
+    struct Case
+    {
+        const char* name;
+        const char* json;      // an array of one string
+        const char* expected;  // its text as UTF-8; null when refused
+        int length;            // in characters
+    };
+
+    const Case cases[] = {
+        { "a pair, lower-case hex", R"(["Rack \ud83d\ude00"])", "Rack \xf0\x9f\x98\x80", 6 },
+        { "the same in raw UTF-8", "[\"Rack \xf0\x9f\x98\x80\"]", "Rack \xf0\x9f\x98\x80", 6 },
+        { "the first pair", R"(["\uD800\uDC00"])", "\xf0\x90\x80\x80", 1 },
+        { "the last pair", R"(["\uDBFF\uDFFF"])", "\xf4\x8f\xbf\xbf", 1 },
+        { "pairs side by side", R"(["\uD83D\uDE00\uD83C\uDFA7"])", "\xf0\x9f\x98\x80\xf0\x9f\x8e\xa7", 2 },
+        { "basic-plane escapes beside a pair", R"(["\u00e9\u4e2d\uD83D\uDE00\uFFFD"])",
+          "\xc3\xa9\xe4\xb8\xad\xf0\x9f\x98\x80\xef\xbf\xbd", 4 },
+        { "other escapes beside a pair", R"(["\"\\ud83d\\\uD83D\uDE00\n"])", "\"\\ud83d\\\xf0\x9f\x98\x80\n", 10 },
+        { "an escaped backslash before what looks like a pair", R"(["\\uD83D\uDE00"])", nullptr, 0 },
+        { "a lone high half", R"(["Rack \ud83d"])", nullptr, 0 },
+        { "a lone low half", R"(["Rack \ude00"])", nullptr, 0 },
+        { "halves the wrong way round", R"(["\uDE00\uD83D"])", nullptr, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto read = readJsonSafely (c.json, std::strlen (c.json));
+
+        if (c.expected == nullptr)
+        {
+            EXPECT_FALSE (read.has_value());
+            continue;
+        }
+
+        ASSERT_TRUE (read.has_value());
+        const auto text = (*read)[0].toString();
+        EXPECT_EQ (text, juce::String::fromUTF8 (c.expected));
+        EXPECT_EQ (text.length(), c.length);
+        EXPECT_TRUE (text.toUTF8().sizeInBytes() - 1 == std::strlen (c.expected)) << "no code unit of its own per half";
+    }
+
+    // Member names and texts deep inside a reply are read the same way.
+    const auto reply = readJsonSafely (juce::String (R"({ "\ud83d\ude00": [ { "name": "\ud83c\udfa7 Studio" } ] })"));
+    ASSERT_TRUE (reply.has_value());
+    EXPECT_EQ ((*reply)[juce::Identifier (juce::String::fromUTF8 ("\xf0\x9f\x98\x80"))][0]["name"].toString(),
+               juce::String::fromUTF8 ("\xf0\x9f\x8e\xa7 Studio"));
 }

@@ -2,6 +2,8 @@
 // reader and then everything that consumes a reply: the sign-in's account readers and the
 // server list's replacement in a real settings object. Checks that
 //   - whatever the check accepts, JUCE's parser reads, and nothing else is read;
+//   - no text read, member names included, holds half of a surrogate pair: an escaped pair is
+//     one character;
 //   - under a small value cap, what is read holds no more values than the cap (the inputs are
 //     too short to reach the real one);
 //   - a server list is replaced only by an array no longer than the list's limit, and then holds
@@ -51,6 +53,38 @@ int countValues (const juce::var& value)
 
     return count;
 }
+
+bool holdsNoSurrogate (const juce::String& text)
+{
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+
+        if (c >= 0xd800 && c <= 0xdfff)
+            return false;
+    }
+
+    return true;
+}
+
+// Every text of a parsed reply, member names included, is whole.
+bool textsAreWhole (const juce::var& value)
+{
+    if (value.isString())
+        return holdsNoSurrogate (value.toString());
+
+    if (const auto* array = value.getArray())
+        for (const auto& element : *array)
+            if (! textsAreWhole (element))
+                return false;
+
+    if (auto* object = value.getDynamicObject())
+        for (const auto& member : object->getProperties())
+            if (! holdsNoSurrogate (member.name.toString()) || ! textsAreWhole (member.value))
+                return false;
+
+    return true;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t*, std::size_t);
@@ -71,6 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     if (! reply.has_value())
         return 0;
+
+    check (textsAreWhole (*reply));
 
     AccountData account;
     accountreply::readFlags (*reply, account);

@@ -165,6 +165,7 @@ TEST_F (RoadTest, SubscriptionsDecideEliteAndAnAccountWithoutAccessLosesTheRelay
         { R"([ { "prod_id": 62050, "options": [] } ])", true, 0, "" },
         { R"([ { "prod_id": 62053, "options": [ "Number Of Devices: 3", "Subscription Level" ] } ])", false, 3, "" },
         { R"([ { "prod_id": 62046, "options": [ "Subscription Level:Elite" ] } ])", false, 0, "" },
+        { R"([ { "prod_id": 1, "options": [ "Subscription Level: \uD83C\uDFA7 Studio" ] } ])", false, 0, "\xf0\x9f\x8e\xa7 Studio" },
         { "\"not a list\"", false, -1, "" },
     };
 
@@ -190,7 +191,7 @@ TEST_F (RoadTest, SubscriptionsDecideEliteAndAnAccountWithoutAccessLosesTheRelay
 
         ASSERT_EQ (account.subscriptions.size(), 1u);
         EXPECT_EQ (account.subscriptions[0].devices, c.devices);
-        EXPECT_EQ (account.subscriptions[0].level, c.level);
+        EXPECT_EQ (account.subscriptions[0].level, juce::String::fromUTF8 (c.level));
     }
 
     // An account with access keeps its route.
