@@ -10,10 +10,11 @@
 //                        time-out does while the editor is closed (after a pause), and with every
 //                        picture cache emptied (cold);
 //   BM_EditorClose       closing it again: its window taken off the screen and the editor destroyed;
-//   BM_EditorOpenSlowKeyring  BM_EditorOpen (warm, on CONNECTION) while the keyring answers only
-//                        after 2 s, with another thread's read of the password waiting on it (as a
-//                        sign-in does). Needs the private Secret Service of
-//                        tests/settings/with-secret-service.sh, whose daemon it stops for the 2 s:
+//   BM_EditorOpenSlowKeyring  BM_EditorOpen (warm, on CONNECTION) while the keyring does not answer,
+//                        with another thread's read of the password waiting on it (as a sign-in
+//                        does); the keyring answers once the editor has been painted. Needs the
+//                        private Secret Service of tests/settings/with-secret-service.sh, whose
+//                        daemon it stops meanwhile:
 //                            tests/settings/with-secret-service.sh build/bench/editor/EditorBench
 //                        (on a display); elsewhere it is skipped, and the run has no session bus;
 //   BM_StatusTick        one 250 ms update (status strip, favourites, pages);
@@ -22,6 +23,10 @@
 //                        n devices (a rig of its own);
 //   BM_DeviceMenuAllRows/<n>  the same, every row then laid out as if every sub-menu were opened;
 //   BM_ChainPresetMenu   building the chain preset menu with its rows.
+//
+// Every open benchmark opens and closes the editor once before it times anything: the process's
+// first open decodes every picture and builds what the toolkit keeps for later, at many times the
+// cost of a warm open, and a benchmark of a fixed count of iterations has no trial run to absorb it.
 
 #include "Common/Envelope.h"
 #include "bench/support/BenchRigs.h"
@@ -30,6 +35,7 @@
 #include "editor/MenuItems.h"
 #include "tests/settings/SlowKeyring.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <thread>
 
@@ -202,6 +208,16 @@ struct Rig : tessivox::bench::LinkedRig
         editor.reset();
     }
 
+    // An open and a close, untimed, so that the next open is not the process's first.
+    bool openAndCloseOnce()
+    {
+        openEditor();
+        const bool painted = showEditor();
+        closeEditor();
+        pumpMessages (2);
+        return painted;
+    }
+
     std::unique_ptr<MainEditor> editor;
     std::unique_ptr<HostWindow> window;
 };
@@ -213,6 +229,12 @@ void BM_EditorOpen (benchmark::State& state)
     const auto how = (Pictures) state.range (0);
     const auto tab = (int) state.range (1);
     int slots = 0;
+
+    if (! theRig->openAndCloseOnce())
+    {
+        state.SkipWithError ("the editor was never painted");
+        return;
+    }
 
     for (auto _ : state)
     {
@@ -277,7 +299,9 @@ BENCHMARK (BM_EditorClose)
     ->Unit (benchmark::kMillisecond);
 
 std::unique_ptr<tessivox::test::SlowKeyring> keyring;
-constexpr int keyringAnswerMs = 2000;
+
+// Longer than any open: the keyring is made to answer as soon as the editor has been painted.
+constexpr int keyringStallMs = 2000;
 
 void BM_EditorOpenSlowKeyring (benchmark::State& state)
 {
@@ -288,21 +312,33 @@ void BM_EditorOpenSlowKeyring (benchmark::State& state)
     }
 
     auto& settings = theRig->session().getSettings();
+    theRig->session().getUiState().setAttribute ("tab", MainEditor::connectionTabIndex);
+
+    if (! theRig->openAndCloseOnce())
+    {
+        state.SkipWithError ("the editor was never painted");
+        return;
+    }
 
     for (auto _ : state)
     {
         state.PauseTiming();
-        theRig->session().getUiState().setAttribute ("tab", MainEditor::connectionTabIndex);
-        keyring->stallFor (keyringAnswerMs);
-        std::thread reader ([&settings] { benchmark::DoNotOptimize (settings.getValue ("password").length()); });
+        keyring->stallFor (keyringStallMs);
+        std::atomic<bool> readAnswered { false };
+        std::thread reader ([&settings, &readAnswered]
+        {
+            benchmark::DoNotOptimize (settings.getValue ("password").length());
+            readAnswered = true;
+        });
         state.ResumeTiming();
 
         theRig->openEditor();
         const bool painted = theRig->showEditor();
 
         state.PauseTiming();
+        const bool waitedThroughout = keyring->isStalled() && ! readAnswered;
         theRig->closeEditor();
-        keyring->waitUntilAnswering();
+        keyring->answerNow();
         reader.join();
         pumpMessages (2);
         state.ResumeTiming();
@@ -312,10 +348,15 @@ void BM_EditorOpenSlowKeyring (benchmark::State& state)
             state.SkipWithError ("the editor was never painted");
             break;
         }
+
+        if (! waitedThroughout)
+        {
+            state.SkipWithError ("the keyring answered before the editor was painted");
+            break;
+        }
     }
 
-    state.counters["keyring_answer_ms"] = keyringAnswerMs;
-    state.SetLabel ("warm, on CONNECTION, keyring answering after 2 s");
+    state.SetLabel ("warm, on CONNECTION, keyring not answering");
 }
 BENCHMARK (BM_EditorOpenSlowKeyring)->Iterations (5)->Unit (benchmark::kMillisecond);
 

@@ -91,7 +91,8 @@ TEST_F (UserSettingsTest, ThePasswordsMaskCountsItsCharactersFromTheStoredBase64
         EXPECT_TRUE (mask.known) << c.stored;
         EXPECT_EQ (mask.length, c.length) << c.stored;
 
-        // The background lookup finds the same.
+        // Without a Secret Service the lookup answers from this run's memory, which holds what was
+        // just stored: the length stays.
         settings.lookUpPassword();
         EXPECT_EQ (UserSettings::getPasswordMask().length, c.length) << c.stored;
     }

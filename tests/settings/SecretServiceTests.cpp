@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 // This executable runs on a private session bus with a Secret Service of its own
 // (with-secret-service.sh); the entries it makes are checked with secret-tool, outside the code
 // under test.
@@ -27,6 +29,32 @@ juce::String runSecretTool (const juce::StringArray& arguments)
 juce::String entryInSecretService() { return runSecretTool ({ "lookup", "entry", "password" }); }
 
 void clearSecretService() { runSecretTool ({ "clear", "entry", "password" }); }
+
+// Replaces the entry behind this process's back, as another program of the user's would.
+void storeBehindTheProgramsBack (const juce::String& text)
+{
+    juce::ChildProcess tool;
+    const auto started = tool.start (juce::StringArray { "sh", "-c", "printf '%s' \"$0\" | secret-tool store --label=other"
+                                                         " xdg:schema com.quorvane.Tessivox.Account entry password", text });
+    ASSERT_TRUE (started) << "secret-tool did not start";
+    tool.readAllProcessOutput();
+    ASSERT_TRUE (tool.waitForProcessToFinish (10000));
+    ASSERT_EQ (entryInSecretService(), text);
+}
+
+juce::String base64Of (const char* utf8) { return juce::Base64::toBase64 (utf8, std::strlen (utf8)); }
+
+// Counts the settings' "password known" broadcasts.
+struct LookupAnswers : juce::ActionListener
+{
+    void actionListenerCallback (const juce::String& message) override
+    {
+        if (message == UserSettings::passwordKnownMessage)
+            ++count;
+    }
+
+    int count = 0;
+};
 
 class SecretServiceTest : public UserSettingsTest
 {
@@ -108,4 +136,46 @@ TEST_F (SecretServiceTest, SettingThePasswordWritesTheSecretServiceOnly)
     EXPECT_TRUE (tessivox::test::pumpUntil ([&] { return messages.size() == 3; }));
     EXPECT_EQ (messages, juce::StringArray ({ "settings updated", "settings updated", "settings updated" }));
     settings.removeActionListener (&listener);
+}
+
+TEST_F (SecretServiceTest, TheLookupsMaskCountsTheCharactersOfWhatTheSecretServiceHolds)
+{
+    struct Case
+    {
+        juce::String held;   // empty: no entry
+        int length;
+    };
+
+    const Case cases[] = {
+        { "", 0 },
+        { base64Of ("correct horse"), 13 },
+        { base64Of ("Gr\xc3\xbc\xc3\x9f" "e \xe6\x97\xa5\xe6\x9c\xac"), 8 },   // outside ASCII: one per character
+        { "not Base64!", 0 },
+    };
+
+    UserSettings settings (deployment());
+    LookupAnswers answers;
+    settings.addActionListener (&answers);
+
+    for (const auto& c : cases)
+    {
+        // What this process stored last is not what the lookup finds.
+        settings.setValue ("password", base64Of ("twenty characters!!!"));
+        ASSERT_EQ (UserSettings::getPasswordMask().length, 20);
+
+        if (c.held.isEmpty())
+            clearSecretService();
+        else
+            storeBehindTheProgramsBack (c.held);
+
+        const auto before = answers.count;
+        settings.lookUpPassword();
+
+        const auto mask = UserSettings::getPasswordMask();
+        EXPECT_TRUE (mask.known) << c.held;
+        EXPECT_EQ (mask.length, c.length) << c.held;
+        EXPECT_TRUE (tessivox::test::pumpUntil ([&] { return answers.count > before; })) << c.held;
+    }
+
+    settings.removeActionListener (&answers);
 }

@@ -94,6 +94,11 @@ void SlowKeyring::waitUntilAnswering()
     endStall (false);
 }
 
+void SlowKeyring::answerNow()
+{
+    endStall (true);
+}
+
 bool SlowKeyring::isStalled()
 {
     const std::lock_guard<std::mutex> hold (lock);

@@ -30,6 +30,9 @@ public:
     // Waits until a stall has ended and the daemon runs again.
     void waitUntilAnswering();
 
+    // Ends a stall now rather than at its time: the daemon runs again when this returns.
+    void answerNow();
+
     bool isStalled();
 
 private:
