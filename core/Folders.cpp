@@ -15,6 +15,8 @@
 
 namespace
 {
+const char* const logFileName = "Quorvane.txt";
+
 std::mutex basesLock;
 std::optional<Folders::Bases> testBases;
 
@@ -137,7 +139,26 @@ juce::File Folders::userSettingsFile() { return userProductFile ("user.xml"); }
 juce::File Folders::userPresetsFile() { return userProductFile ("presets.xml"); }
 juce::File Folders::factoryPresetsFile() { return commonProductFile ("presets.xml"); }
 juce::File Folders::deploymentFile() { return commonProductFile ("deployment.xml"); }
-juce::File Folders::defaultLogFile() { return childOf (desktopFolder(), "Quorvane.txt"); }
+
+juce::File Folders::defaultLogFile()
+{
+    const auto desktop = desktopFolder();
+    const auto home = homeFolder();
+
+    if (desktop.isDirectory() || ! isUsable (home))
+        return childOf (desktop, logFileName);
+
+    return childOf (home, logFileName);
+}
+
+juce::File Folders::logFileFor (const juce::String& path)
+{
+    if (! juce::File::isAbsolutePath (path))
+        return {};
+
+    const juce::File file (path);
+    return file == childOf (desktopFolder(), logFileName) ? defaultLogFile() : file;
+}
 
 juce::File Folders::installedImage (const char* folder, const juce::String& name)
 {

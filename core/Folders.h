@@ -13,7 +13,7 @@ public:
     // The base folders, as the system reports them (or as a test set them).
     static juce::File userDataFolder();   // the user's application data
     static juce::File commonDataFolder(); // application data shared by all users
-    static juce::File desktopFolder();    // the user's desktop
+    static juce::File desktopFolder();    // the user's desktop (named even when it does not exist)
     static juce::File homeFolder();       // the user's home folder
 
     // `relativePath` joined to `base`; empty when the base is unusable or the result would
@@ -27,7 +27,16 @@ public:
     static juce::File userPresetsFile();    // the user's presets.xml
     static juce::File factoryPresetsFile(); // the installed, read-only presets.xml
     static juce::File deploymentFile();     // the installed, read-only deployment settings
-    static juce::File defaultLogFile();     // "Quorvane.txt" on the desktop
+
+    // "Quorvane.txt" on the desktop, or in the home folder when the desktop folder does not
+    // exist (a minimal desktop has none, and the log makes no folder).
+    static juce::File defaultLogFile();
+
+    // The file the log goes to for the setting "logFileName": the file it names, except that
+    // "Quorvane.txt" on the desktop stands for defaultLogFile(): it is the default that earlier
+    // starts stored, the desktop folder there or not. Any other path is the user's choice and is
+    // kept, its folder there or not. Empty for a path that is not a full path.
+    static juce::File logFileFor (const juce::String& setting);
 
     // An installed image: `folder` is one of the image folders of Constants.h, `name` the
     // file's own name (it may hold a sub-folder, never a way out of `folder`).

@@ -1,5 +1,6 @@
 #include "core/Session.h"
 
+#include "core/Folders.h"
 #include "core/LogLine.h"
 #include "core/MainProcessor.h"
 
@@ -413,11 +414,11 @@ void Session::stopTimersForOfflineJob()
 
 void Session::updateLogFile()
 {
-    const auto path = settings.getValue ("logFileName");
-
     // Only a full path names a log file: a relative one would land wherever the host was started.
-    if (settings.getValue ("logToFile") == "yes" && juce::File::isAbsolutePath (path))
-        logger->openFile (juce::File (path));
+    const auto file = Folders::logFileFor (settings.getValue ("logFileName"));
+
+    if (settings.getValue ("logToFile") == "yes" && file != juce::File())
+        logger->openFile (file);
     else
         logger->closeFile();
 }

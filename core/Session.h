@@ -226,7 +226,8 @@ public:
     // for a type the client does not accept. [Session thread]
     void handleMessage (std::shared_ptr<const ClientAudio::msg_base> message);
 
-    // Opens, re-opens or closes the log file from the settings. [message thread or constructor]
+    // Opens, re-opens or closes the log file from the settings (the file Folders::logFileFor
+    // gives for "logFileName"). [message thread or constructor]
     void updateLogFile();
 
     //==============================================================================

@@ -6,6 +6,26 @@
 #include "editor/PageFields.h"
 #include "panels/framework/PictureCache.h"
 
+namespace
+{
+// Where "..." opens: the default log file, in the nearest folder above it that exists should its
+// own be missing, so the chooser never opens on a folder that is not there.
+juce::File chooserStart()
+{
+    const auto file = Folders::defaultLogFile();
+
+    if (file == juce::File())
+        return {};
+
+    auto folder = file.getParentDirectory();
+
+    while (! folder.isDirectory() && folder.getParentDirectory() != folder)
+        folder = folder.getParentDirectory();
+
+    return folder.getChildFile (file.getFileName());
+}
+} // namespace
+
 Settings::Settings (Session& s)
     : session (s)
 {
@@ -35,7 +55,8 @@ Settings::Settings (Session& s)
     pagefields::styleField (logFileField, false);
     pagefields::attachCaption (logFileLabel, "File: ", logFileField);
     logFileField.addListener (this);
-    logFileField.setText (settings.getValue ("logFileName"), juce::dontSendNotification);
+    logFileField.setText (Folders::logFileFor (settings.getValue ("logFileName")).getFullPathName(),
+                          juce::dontSendNotification);
     logFileField.setEnabled (isYes ("logToFile"));
     addAndMakeVisible (logFileField);
 
@@ -196,7 +217,7 @@ void Settings::buttonClicked (juce::Button* button)
     {
         setYesNo ("logToFile", on);
         logFileField.setEnabled (on);
-        session.updateLogFile();
+        applyLogFile();
     }
     else if (button == &idleToggle)
     {
@@ -226,8 +247,7 @@ void Settings::labelTextChanged (juce::Label* label)
 void Settings::chooseLogFile()
 {
     // The log appends to the file it is given: choosing one that exists asks first.
-    logFileChooser = std::make_unique<juce::FileChooser> ("Select File", Folders::defaultLogFile(), juce::String(),
-                                                          platformChooser);
+    logFileChooser = std::make_unique<juce::FileChooser> ("Select File", chooserStart(), juce::String(), platformChooser);
 
     const auto chooserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                        | juce::FileBrowserComponent::warnAboutOverwriting;
@@ -245,6 +265,18 @@ void Settings::chooseLogFile()
 
         safeThis->session.getSettings().setValue ("logFileName", file.getFullPathName());
         safeThis->logFileField.setText (file.getFullPathName(), juce::dontSendNotification);
-        safeThis->session.updateLogFile();
+        safeThis->applyLogFile();
     });
+}
+
+void Settings::applyLogFile()
+{
+    session.updateLogFile();
+
+    // The log makes no folder and takes no file it cannot write: the user is told, since nothing
+    // else would show that no line reaches the file.
+    if (loggingToggle.getToggleState() && ! session.getLogger().isWriting())
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Error",
+                                                "The log file could not be written:\n" + logFileField.getText(),
+                                                "OK", this);
 }

@@ -49,6 +49,7 @@ private:
     void setYesNo (const char* key, bool on);
     void setCustomServerEnabled (bool enabled);
     void chooseLogFile();
+    void applyLogFile(); // the settings' log file taken up by the session; a file it cannot open is told
 
     Session& session;
     juce::ToggleButton watchAlertToggle, bounceAlertToggle, tooltipsToggle, customServerToggle, loggingToggle,

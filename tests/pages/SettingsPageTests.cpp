@@ -165,7 +165,7 @@ TEST_F (SettingsPageTest, FieldsFollowTheirTogglesAndLoggingFollowsItsFile)
 
     const auto chosen = folders.desktop().getChildFile ("session-two.log");
     EXPECT_EQ (page->getLogFileField().getText(), chosen.getFullPathName());
-    EXPECT_EQ (session().getLogger().getFile(), chosen);
+    EXPECT_EQ (session().getLogger().getFile().getFullPathName(), chosen.getFullPathName());
 
     click (page->getLoggingToggle());
     EXPECT_FALSE (session().getLogger().isWriting());
@@ -204,6 +204,89 @@ TEST_F (SettingsPageTest, TheChooserChangesNothingWhenCancelledAndAsksBeforeAnEx
     pump (50);
     EXPECT_EQ (settings().getValue ("logFileName"), before);
     EXPECT_EQ (existing.loadFileAsString(), "earlier lines");
+}
+
+// A minimal desktop: the home folder has no desktop folder, so the default log file has none.
+class SettingsPageWithoutDesktopTest : public SettingsPageTest
+{
+protected:
+    void SetUp() override
+    {
+        PageTest::SetUp();
+        ASSERT_TRUE (folders.desktop().deleteRecursively());
+        makeProcessor();
+        openPage();
+    }
+
+    void reopenWithLogFile (const juce::File& file)
+    {
+        page.reset();
+        settings().setValue ("logFileName", file.getFullPathName());
+        openPage();
+    }
+};
+
+TEST_F (SettingsPageWithoutDesktopTest, TheDefaultLogGoesToTheHomeFolder)
+{
+    const auto fallback = folders.home().getChildFile ("Quorvane.txt");
+    const auto desktopDefault = folders.desktop().getChildFile ("Quorvane.txt");
+    EXPECT_EQ (stored ("logFileName"), fallback.getFullPathName()) << "the default this first start stored";
+
+    log.reset(); // the process's lines reach the session's own logger again
+
+    // The default of this start, then the desktop default that an earlier start stored.
+    for (const auto& storedDefault : { fallback, desktopDefault })
+    {
+        reopenWithLogFile (storedDefault);
+        EXPECT_EQ (page->getLogFileField().getText(), fallback.getFullPathName()) << storedDefault.getFullPathName();
+
+        click (page->getLoggingToggle());
+        const auto line = " logged for " + storedDefault.getFullPathName();
+        juce::Logger::writeToLog (line);
+        EXPECT_TRUE (pumpUntil ([&] { return fallback.loadFileAsString().contains ("]" + line + "\r\n"); })) << line;
+        click (page->getLoggingToggle());
+    }
+
+    EXPECT_FALSE (folders.desktop().exists());
+    EXPECT_TRUE (looks().alerts.empty());
+}
+
+TEST_F (SettingsPageWithoutDesktopTest, TheChooserOpensOnAFolderThatExists)
+{
+    click (page->getBrowseButton());
+    auto* browser = chooser();
+    ASSERT_NE (browser, nullptr);
+    EXPECT_EQ (browser->getRoot().getFullPathName(), folders.home().getFullPathName());
+    EXPECT_EQ (browser->getSelectedFile (0).getFullPathName(),
+               folders.home().getChildFile ("Quorvane.txt").getFullPathName());
+    dismissModals();
+
+    // With the home folder gone as well: the nearest folder above it.
+    page.reset();
+    ASSERT_TRUE (folders.home().deleteRecursively());
+    openPage();
+    click (page->getBrowseButton());
+    browser = chooser();
+    ASSERT_NE (browser, nullptr);
+    EXPECT_EQ (browser->getRoot().getFullPathName(), folders.home().getParentDirectory().getFullPathName());
+}
+
+TEST_F (SettingsPageWithoutDesktopTest, AChosenFileInAMissingFolderIsKeptAndTheUserIsTold)
+{
+    const auto chosen = folders.home().getChildFile ("gone/mine.log");
+    reopenWithLogFile (chosen);
+    EXPECT_EQ (page->getLogFileField().getText(), chosen.getFullPathName());
+
+    looks().alerts.clear();
+    click (page->getLoggingToggle());
+    EXPECT_FALSE (session().getLogger().isWriting());
+    EXPECT_EQ (session().getLogger().getFile().getFullPathName(), chosen.getFullPathName());
+    EXPECT_FALSE (chosen.getParentDirectory().exists()) << "a missing folder is not made";
+
+    ASSERT_TRUE (pumpUntil ([&] { return ! looks().alerts.empty(); }));
+    EXPECT_EQ (looks().alerts.back().title, "Error");
+    EXPECT_EQ (looks().alerts.back().message, "The log file could not be written:\n" + chosen.getFullPathName());
+    EXPECT_EQ (stored ("logFileName"), chosen.getFullPathName());
 }
 
 TEST_F (SettingsPageTest, ChoicesOutsideTheirListsLeaveTheBoxEmpty)
