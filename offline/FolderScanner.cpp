@@ -70,6 +70,24 @@ private:
     const juce::FileFilter* filter;
 };
 
+// While a thread still has an object of a library's thread_local storage to destroy, the library
+// is not unloaded: the C++ runtime must be able to run that destructor when the thread ends, and
+// glibc counts such objects per library and leaves one with any outstanding mapped on dlclose
+// (it unloads on a later dlclose, once the count is back to nought). A scan thread takes one of
+// these first thing, so that a listing that hangs while the host unloads the plug-in returns into
+// code that is still there; a thread that ended before the unload leaves nothing behind.
+struct LibraryHold
+{
+    ~LibraryHold() {}
+};
+
+// [Folder scan thread]
+void holdLibraryUntilThisThreadEnds()
+{
+    thread_local LibraryHold hold;
+    juce::ignoreUnused (hold);
+}
+
 std::function<void()> requestHook;   // [message thread]
 } // namespace
 
@@ -97,6 +115,7 @@ struct FolderScanner::Shared
     juce::CriticalSection lock;
     std::function<void()> whenDone;   // under lock; none once the scanner is gone
     bool exit = false;                // under lock
+    bool holdsLibrary = false;        // under lock: the thread has taken its hold on the library
     std::optional<Request> pending;   // under lock
     std::optional<Listing> finished;  // under lock
 
@@ -108,7 +127,13 @@ struct FolderScanner::Shared
 
 void FolderScanner::run (Shared& state)
 {
+    holdLibraryUntilThisThreadEnds();
     juce::Thread::setCurrentThreadName ("Folder scan");
+
+    {
+        const juce::ScopedLock sl (state.lock);
+        state.holdsLibrary = true;
+    }
 
     for (;;)
     {
@@ -154,18 +179,28 @@ FolderScanner::FolderScanner (const juce::FileFilter* filter, std::function<void
 
 FolderScanner::~FolderScanner()
 {
+    bool threadHoldsLibrary = false;
+
     {
         const juce::ScopedLock sl (shared->lock);
         shared->exit = true;
         shared->whenDone = nullptr;
         shared->latest = -1;
+        threadHoldsLibrary = shared->holdsLibrary;
     }
 
     shared->filter.detach();
     shared->wake.signal();
 
-    if (thread.joinable())
+    if (! thread.joinable())
+        return;
+
+    // A thread that has not taken its hold yet has not begun any listing either: it ends as soon
+    // as it runs, and is waited for, since nothing would keep its code loaded after it is let go.
+    if (threadHoldsLibrary)
         thread.detach();
+    else
+        thread.join();
 }
 
 void FolderScanner::request (const juce::File& folder, bool includeHidden, int generation)

@@ -34,6 +34,8 @@ using FolderLister = std::function<std::vector<FolderEntry> (const juce::File&, 
 // A listing can hang for as long as the file system does (a mount that no longer answers), so
 // the scanner never waits for a listing: when it goes, the thread is left to end by itself at
 // its next step, with the state it shares, reaching neither the owner nor its filter again.
+// Such a thread can outlive the plug-in's library when the host unloads it meanwhile; the thread
+// keeps the library loaded until it has ended (see FolderScanner.cpp).
 class FolderScanner
 {
 public:
