@@ -1,30 +1,11 @@
 #pragma once
 
+#include "offline/FolderScanner.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <functional>
 #include <memory>
 #include <vector>
-
-// One entry of a folder's listing.
-struct FolderEntry
-{
-    juce::String name;
-    juce::int64 size = 0;
-    juce::Time modified;
-    bool isDirectory = false;
-};
-
-// Lists a folder in one pass: its sub-folders and the files the filter passes (every file without
-// a filter), hidden ones left out unless asked for; then sorts the list once by name in natural
-// order ("take2" before "take10", case ignored), names that differ only in case by their exact
-// text. Stops early with what it has when `shouldStop` answers true. [any thread]
-std::vector<FolderEntry> listFolder (const juce::File& folder, const juce::FileFilter* filter, bool includeHidden,
-                                     const std::function<bool()>& shouldStop = nullptr);
-
-// What lists a folder for the browser: listFolder, or a stand-in that a test controls.
-using FolderLister = std::function<std::vector<FolderEntry> (const juce::File&, const juce::FileFilter*, bool,
-                                                              const std::function<bool()>&)>;
 
 // A file browser to choose files from: a box with the folder's path (the file system's roots and
 // the folders visited are in its list, a typed path goes to the nearest folder that exists) and a
@@ -84,8 +65,6 @@ public:
     void lookAndFeelChanged() override;
 
 private:
-    class Scanner;
-
     int getNumRows() override;
     void paintListBoxItem (int row, juce::Graphics&, int width, int height, bool selected) override;
     juce::String getNameForRow (int row) override;
@@ -117,7 +96,7 @@ private:
     juce::ListBox list;
     juce::TextEditor filenameBox;
     juce::Label fileLabel { "f", "file:" };
-    std::unique_ptr<Scanner> scanner;
+    std::unique_ptr<FolderScanner> scanner;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FolderBrowserComp)
 };

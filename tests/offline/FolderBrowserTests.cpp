@@ -2,6 +2,7 @@
 // directory list (order and filters), and the browser's navigation and choices.
 
 #include "offline/FolderBrowserComp.h"
+#include "offline/FolderScanner.h"
 #include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -232,6 +233,63 @@ TEST (FolderBrowserTest, GoUpIsOffAtTheTopOfTheFileSystem)
     EXPECT_TRUE (pumpUntil ([&] { return browser.getRoot() == top; }));
     EXPECT_FALSE (browser.getGoUpButton()->isEnabled());
     EXPECT_TRUE (waitForListing (browser));
+}
+
+// A refresh that the thread takes the moment it is stored, before the browser's request has
+// returned (the thread coming back from the listing before), is listed to its end and shown
+// whole. The test lets the thread run at that point from inside the request.
+TEST (FolderBrowserTest, ARequestTakenTheMomentItIsStoredIsListedWhole)
+{
+    TempFolder folder;
+
+    for (auto* name : { "a.wav", "b.aif", "notes.txt" })
+        ASSERT_TRUE (folder.getFolder().getChildFile (name).replaceWithText ("-"));
+
+    struct Listings
+    {
+        juce::WaitableEvent firstEntered, releaseFirst { true }, secondEntered;
+        std::atomic<int> calls { 0 };
+        std::atomic<bool> secondStoppedAtOnce { false };
+    };
+
+    auto listings = std::make_shared<Listings>();
+
+    FolderBrowserComp browser (folder.getFolder(), &audioFiles,
+                               [listings] (const juce::File& f, const juce::FileFilter* listFilter, bool hidden,
+                                           const std::function<bool()>& stop)
+    {
+        const int call = ++listings->calls;
+
+        if (call == 1)
+        {
+            listings->firstEntered.signal();
+            listings->releaseFirst.wait (-1);
+        }
+        else if (call == 2)
+        {
+            listings->secondStoppedAtOnce = stop();
+            listings->secondEntered.signal();
+        }
+
+        return listFolder (f, listFilter, hidden, stop);
+    });
+
+    ASSERT_TRUE (listings->firstEntered.wait (5000));
+
+    bool secondTaken = false;
+    FolderScanner::setRequestHookForTests ([&]
+    {
+        listings->releaseFirst.signal();
+        secondTaken = listings->secondEntered.wait (5000);
+    });
+    browser.refresh();
+    FolderScanner::setRequestHookForTests ({});
+
+    ASSERT_TRUE (secondTaken) << "the thread took the refresh while the browser was still inside its request";
+    EXPECT_FALSE (listings->secondStoppedAtOnce.load()) << "the refresh's own listing was told to stop";
+    ASSERT_TRUE (waitForListing (browser));
+    EXPECT_EQ (shownNames (browser), juce::StringArray ({ "a.wav", "b.aif" }));
+    EXPECT_EQ (listings->calls.load(), 2);
 }
 
 // A listing that hangs (a folder on a mount that no longer answers) never holds up closing the
