@@ -363,7 +363,7 @@ void Session::handleAction (const juce::String& text)
         { "load failed - missing", "file load fail - missing" },
         { "load failed - server", "file load fail - server" },
         { "load failed - format", "file load fail - format" },
-        { "load failed - changed", "file load fail - changed" },
+        { filestore::loadFailedChangedText, "file load fail - changed" },
         { "cancel arm capture - count", "invalid channel count" },
         { "capture dropped samples", "capture samples dropped" },
     };

@@ -181,7 +181,7 @@ public:
     // Opens the download's WAV file (a temporary sibling of `target`) and its decoders. False when
     // no writer could be made. The file's length in frames (the Item's, from the directory) bounds
     // what is written whatever the server's packets declare: audio past it, or past a shorter
-    // total a packet declares, ends the download as failed ("CFS download failed " and the key).
+    // total a packet declares, ends the download as failed (filestore::downloadFailedText and the key).
     bool startDownload (const juce::String& key, const juce::File& target, int sampleRate, int channels,
                         int bitsPerSample, juce::int64 lengthFrames);
 

@@ -119,7 +119,7 @@ void CFSDir::startDownload (bool onlyIfAlone)
         {
             log ("Offline, CFS download refused for itemKey " + head.key + ": " + juce::String (head.channels)
                  + " channels at " + juce::String (head.sampleRate) + " Hz, " + juce::String (head.samples) + " frames");
-            sendActionMessage ("CFS download failed " + head.key);
+            sendActionMessage (downloadFailedText + head.key);
             return;
         }
 

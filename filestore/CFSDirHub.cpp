@@ -83,9 +83,9 @@ void CFSDir::actionListenerCallback (const juce::String& text)
     {
         downloadFailed (keyAfter ("CFS download file write failed"), "local file write failed - download");
     }
-    else if (text.startsWith ("CFS download failed"))
+    else if (text.startsWith (downloadFailedText))
     {
-        downloadFailed (keyAfter ("CFS download failed"), "download failed - server");
+        downloadFailed (text.fromFirstOccurrenceOf (downloadFailedText, false, false), "download failed - server");
     }
     else if (text == "cfs disk write complete - playback")
     {

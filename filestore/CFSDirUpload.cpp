@@ -229,7 +229,7 @@ void CFSDir::checkUploadQueue (bool justAdded)
                 return;
             }
 
-            failure = started == CFS::UploadStart::changed ? "load failed - changed" : "load failed - format";
+            failure = started == CFS::UploadStart::changed ? loadFailedChangedText : "load failed - format";
         }
 
         // The head cannot go: it leaves the queue, the user hears of it, and the next one starts.
@@ -330,7 +330,7 @@ void CFSDir::uploadFailed()
         cfs.handleUploadFileEvent (msg_cfs_add_audio_from_file::CANCEL, 0);
     }
 
-    sendActionMessage (missing ? "load failed - missing" : changed ? "load failed - changed" : "load failed - format");
+    sendActionMessage (missing ? "load failed - missing" : changed ? loadFailedChangedText : "load failed - format");
     checkUploadQueue (false);
 }
 

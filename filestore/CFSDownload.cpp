@@ -12,9 +12,8 @@ namespace
 using tessivox::fromUtf8;
 using tessivox::log;
 
-// What the directory hears of a download that failed, followed by its key.
+// What the directory hears of a download whose file could not be written, followed by its key.
 constexpr char writeFailedText[] = "CFS download file write failed ";
-constexpr char serverFailedText[] = "CFS download failed ";
 } // namespace
 
 bool CFS::startDownload (const juce::String& key, const juce::File& target, int sampleRate, int channels,
@@ -133,7 +132,7 @@ void CFS::handleDownloadAudio (const msg_cfs_download_audio& message)
 
         if ((int) buffer.size() > maxPendingSamples)
         {
-            fail ("channel " + juce::String (c) + " runs ahead", serverFailedText);
+            fail ("channel " + juce::String (c) + " runs ahead", filestore::downloadFailedText);
             return;
         }
     }
@@ -148,7 +147,7 @@ void CFS::handleDownloadAudio (const msg_cfs_download_audio& message)
         // Only the packet that crosses the end may bring more than the file holds, and is cut.
         if (downloadSamplesWritten >= total)
         {
-            fail ("the server sent audio past the file's " + juce::String (total) + " frames", serverFailedText);
+            fail ("the server sent audio past the file's " + juce::String (total) + " frames", filestore::downloadFailedText);
             return;
         }
 

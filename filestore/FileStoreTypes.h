@@ -1,7 +1,8 @@
 #pragma once
 
-// The records of the file store's six work queues, and the plain commands that the audio thread
-// hands to the "Session" thread at a host transport change.
+// The records of the file store's six work queues, the plain commands that the audio thread
+// hands to the "Session" thread at a host transport change, and the action texts that one part
+// of the file store broadcasts and another matches on.
 //
 // Queue entries are plain copyable values; a copy shares the file reference it holds.
 
@@ -17,6 +18,15 @@ inline constexpr char rootKey[] = "1000";
 
 // The directory text before the server's first directory, and after the link is lost.
 inline constexpr char xmlHeaderText[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+// Action texts. To the directory's event hub, followed by the download's key, from the controller
+// or from the directory itself: the server's file did not match its directory entry, or could not
+// be checked against it.
+inline constexpr char downloadFailedText[] = "CFS download failed ";
+
+// The directory to the session: the head of the upload queue is no longer the file that was
+// queued (and would be announced), or was cut while it was sent.
+inline constexpr char loadFailedChangedText[] = "load failed - changed";
 
 // One queued upload of a local file into the "Source" directory.
 struct UploadEntry

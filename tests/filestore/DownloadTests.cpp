@@ -112,6 +112,29 @@ FileStore::StoredFile storedResult (const std::string& name, int length)
     return file;
 }
 
+// Counts the changes of an Item's "percentage" that reach it while it is not downloading: once
+// its download has ended, packets that come after it must leave its row as the end left it.
+class ProgressAfterTheEnd : private juce::ValueTree::Listener
+{
+public:
+    ProgressAfterTheEnd (CFSDir& d, juce::String k) : directory (d), key (std::move (k)) { directory.addTreeListener (this); }
+    ~ProgressAfterTheEnd() override { directory.removeTreeListener (this); }
+
+    int getCount() const { return count; }
+
+private:
+    void valueTreePropertyChanged (juce::ValueTree& node, const juce::Identifier& property) override
+    {
+        if (property == juce::Identifier ("percentage") && node["key"].toString() == key
+            && node["state"].toString() != "download")
+            ++count;
+    }
+
+    CFSDir& directory;
+    const juce::String key;
+    int count = 0;
+};
+
 int cancelsOf (StudioStandin& studio, const std::string& key)
 {
     int n = 0;
@@ -125,27 +148,33 @@ int cancelsOf (StudioStandin& studio, const std::string& key)
 } // namespace
 
 // However long the server goes on, no more than the Item's length is written: the packet that
-// crosses the end is cut, audio after it ends the download as failed, the user is told, the
-// older file stays, the temporary one goes, and the log holds a few lines for it, not one a packet.
+// crosses the end is cut, audio after it (also right after a packet that ends exactly on the
+// last frame) ends the download as failed, the user is told, the older file stays, the temporary
+// one goes, the row's progress stays as the end left it, and the log holds a few lines for it,
+// not one a packet.
 TEST_F (FileStoreTest, AnOverrunningDownloadFailsWithTheUserToldAndItsLogBounded)
 {
     start();
 
-    constexpr int length = 2000;   // not whole FLAC frames: the last packet is cut
+    constexpr int cut = 2000;                        // not whole FLAC frames: the last packet is cut
+    constexpr int whole = 4 * standin::frameSamples;  // the last packet ends on the last frame
 
     struct Case
     {
         const char* name;
+        int length;
         DownloadServer::Script script;
         bool completes;
     };
 
     const Case cases[] = {
-        { "the file and its end", { length, 0, true }, true },
-        { "a total past the length, the file and its end", { (std::int64_t) 1 << 40, 0, true }, true },
-        { "the file's packets again past its length", { length, 3000, false }, false },
-        { "a total of 2^40 and audio past the length", { (std::int64_t) 1 << 40, 3000, false }, false },
-        { "audio past the length, then the end", { length, 40, true }, false },
+        { "the file and its end", cut, { cut, 0, true }, true },
+        { "whole frames, the file and its end", whole, { whole, 0, true }, true },
+        { "a total past the length, the file and its end", cut, { (std::int64_t) 1 << 40, 0, true }, true },
+        { "the file's packets again past its length", cut, { cut, 3000, false }, false },
+        { "a total of 2^40 and audio past the length", cut, { (std::int64_t) 1 << 40, 3000, false }, false },
+        { "audio past the length, then the end", cut, { cut, 40, true }, false },
+        { "one packet past an exact end, then the end", whole, { whole, 1, true }, false },
     };
 
     int index = 0;
@@ -156,6 +185,7 @@ TEST_F (FileStoreTest, AnOverrunningDownloadFailsWithTheUserToldAndItsLogBounded
         const auto out = files / juce::String ("downloads " + std::to_string (index));
         ASSERT_TRUE (out.createDirectory());
 
+        const auto length = c.length;
         auto file = storedResult ("Take " + std::to_string (index++), length);
         file.key = store->addFile (file);
         const auto key = juce::String (file.key);
@@ -172,11 +202,17 @@ TEST_F (FileStoreTest, AnOverrunningDownloadFailsWithTheUserToldAndItsLogBounded
         rebuilds = countRebuilds();
 
         {
+            const ProgressAfterTheEnd lateProgress (dir(), key);
             DownloadServer server (studio, *store, file, c.script);
             dir().downloadToLocalDisk (std::make_shared<juce::File> (target), key);
             ASSERT_TRUE (pumpUntil ([&] { return server.isDone(); }, 30000));
             ASSERT_TRUE (waitForRebuilds (rebuilds + 1, 30000)) << "every packet has been handled";
             ASSERT_TRUE (waitForIdleQueues());
+
+            if (! c.completes)
+            {
+                EXPECT_EQ (lateProgress.getCount(), 0) << "packets after the failure moved the row's progress";
+            }
         }
 
         EXPECT_EQ (stateOf (key), "");
@@ -187,6 +223,7 @@ TEST_F (FileStoreTest, AnOverrunningDownloadFailsWithTheUserToldAndItsLogBounded
             const auto local = readWav (target);
             EXPECT_EQ (local.frames(), (size_t) length);
             EXPECT_TRUE (local.samples == store->getFile (file.key)->audio) << "the server's file, exactly";
+            EXPECT_EQ ((double) item (key)["percentage"], 0.0);
             EXPECT_EQ (actions.count ("download failed"), failed);
             EXPECT_EQ (cancelsOf (studio, file.key), 0);
             continue;

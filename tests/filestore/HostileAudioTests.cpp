@@ -76,7 +76,8 @@ TEST (LocalAudioFile, TheHeaderIsCheckedBeforeAnyReader)
     const auto bad = AudioFileCheck::unsendable;
 
     const Case cases[] = {
-        { "16-bit mono WAV", wav ({ fmt (1, 1, 44100, 16), chunk ("data", samples (20)) }), wave, ok, 10 },
+        { "16-bit mono WAV, data to the file's last byte", wav ({ fmt (1, 1, 44100, 16), chunk ("data", samples (20)) }),
+          wave, ok, 10 },
         { "24-bit stereo WAV, metadata first", wav ({ chunk ("bext", Bytes (602, ' ')), fmt (1, 2, 96000, 24),
                                                      chunk ("LIST", "adtl" + chunk ("labl", le (1, 4) + "Cue")),
                                                      chunk ("data", samples (60)) }), wave, ok, 10 },
@@ -93,6 +94,11 @@ TEST (LocalAudioFile, TheHeaderIsCheckedBeforeAnyReader)
         { "AIFF of 24000 bits per sample", aiffOf24000Bits(), aif, bad },
         { "WAV whose bext declares 4 GiB", wavWith4GiBBext(), wave, bad },
         { "data past the end of the file", wav ({ fmt (1, 1, 44100, 16), chunk ("data", samples (20), false, 4000) }), wave, bad },
+        { "data 1 byte past the end of the file", wav ({ fmt (1, 1, 44100, 16), chunk ("data", samples (20), false, 21) }),
+          wave, bad },
+        { "AIFF sound data 1 byte past the end of the file", aiff ({ comm (1, 10, 16, 44100),
+                                                                     chunk ("SSND", Bytes (8, '\0') + samples (20), true, 29) }),
+          aif, bad },
         { "three channels", wav ({ fmt (1, 3, 44100, 16), chunk ("data", samples (60)) }), wave, bad },
         { "rate 0", wav ({ fmt (1, 1, 0, 16), chunk ("data", samples (20)) }), wave, bad },
         { "rate 1 MHz", wav ({ fmt (1, 1, 1000000, 16), chunk ("data", samples (20)) }), wave, bad },

@@ -393,14 +393,28 @@ TEST_F (FileStoreTest, AFileCutWhileItUploadsFailsWithTheUserToldAndNothingAssig
 
 namespace tessivox::test
 {
-// A queued mono file replaced by a stereo one, before its turn or after its START_UL: it no
-// longer is what was queued (and would be announced), so it is refused with the user told, none
-// of it is sent, and the queue goes on.
+// A queued mono file replaced by another before its turn or after its START_UL: by a stereo one,
+// or by a mono one of another length or rate. It no longer is what was queued (and would be
+// announced), so it is refused with the user told, none of it is sent, and the queue goes on.
 TEST_F (FileStoreTest, AQueuedFileReplacedByAnotherIsRefusedWithTheUserTold)
 {
     start();
 
     enum class When { beforeItsTurn, afterItsStart };
+
+    struct Replacement
+    {
+        const char* name;
+        int channels, length;
+        double rate;
+    };
+
+    // The file queued: mono, 48000 frames at 48 kHz.
+    const Replacement replacements[] = {
+        { "Stereo", 2, 96000, 48000.0 },
+        { "Longer", 1, 96000, 48000.0 },
+        { "Slower", 1, 48000, 44100.0 },
+    };
 
     const auto startsOf = [&]
     {
@@ -412,63 +426,71 @@ TEST_F (FileStoreTest, AQueuedFileReplacedByAnotherIsRefusedWithTheUserTold)
         return starts;
     };
 
-    for (const auto when : { When::beforeItsTurn, When::afterItsStart })
+    for (const auto& replacement : replacements)
     {
-        const auto suffix = juce::String (when == When::beforeItsTurn ? "Before" : "After");
-        SCOPED_TRACE (suffix);
-        studio.clearFrames();
-        store->withhold (FileStore::Reply::readyToReceive);
-
-        const auto firstAudio = writeAudioFile (files / ("First" + suffix + ".wav"), AudioFileType::wav, 24, 2, 3000, 48000.0, 5);
-        const auto replaced = files / ("Mono" + suffix + ".wav");
-        writeAudioFile (replaced, AudioFileType::wav, 24, 1, 48000, 48000.0, 6);
-
-        const auto first = dir().addFiles ((files / ("First" + suffix + ".wav")).getFullPathName(), 0, false);
-        const auto mono = dir().addFiles (replaced.getFullPathName(), 2, true);
-        ASSERT_NE (studio.waitForMessage (CFS_ADD_AUDIO_FROM_FILE, 5000, 2).message, nullptr) << "the first START_UL";
-
-        const auto told = actions.count ("file load fail - changed");
-        const auto ready = [&]
+        for (const auto when : { When::beforeItsTurn, When::afterItsStart })
         {
-            studio.send (*makeMessage<CFS_ADD_AUDIO_FROM_FILE> ([] (msg_cfs_add_audio_from_file& m)
+            const auto suffix = juce::String (replacement.name) + (when == When::beforeItsTurn ? "Before" : "After");
+            SCOPED_TRACE (suffix);
+            studio.clearFrames();
+            store->withhold (FileStore::Reply::readyToReceive);
+
+            const auto firstAudio = writeAudioFile (files / ("First" + suffix + ".wav"), AudioFileType::wav, 24, 2, 3000, 48000.0, 5);
+            const auto replaced = files / ("Mono" + suffix + ".wav");
+            writeAudioFile (replaced, AudioFileType::wav, 24, 1, 48000, 48000.0, 6);
+
+            const auto first = dir().addFiles ((files / ("First" + suffix + ".wav")).getFullPathName(), 0, false);
+            const auto mono = dir().addFiles (replaced.getFullPathName(), 2, true);
+            ASSERT_NE (studio.waitForMessage (CFS_ADD_AUDIO_FROM_FILE, 5000, 2).message, nullptr) << "the first START_UL";
+
+            const auto told = actions.count ("file load fail - changed");
+            const auto ready = [&]
             {
-                m.set_event (msg_cfs_add_audio_from_file::READY_TO_RECV);
-            }));
-        };
+                studio.send (*makeMessage<CFS_ADD_AUDIO_FROM_FILE> ([] (msg_cfs_add_audio_from_file& m)
+                {
+                    m.set_event (msg_cfs_add_audio_from_file::READY_TO_RECV);
+                }));
+            };
+            const auto replace = [&]
+            {
+                writeAudioFile (replaced, AudioFileType::wav, 24, replacement.channels, replacement.length, replacement.rate, 7);
+            };
 
-        // The server is ready only when told to here.
-        if (when == When::beforeItsTurn)
-        {
-            writeAudioFile (replaced, AudioFileType::wav, 24, 2, 96000, 48000.0, 7);
-            ready();
-        }
-        else
-        {
-            ready();
+            // The server is ready only when told to here, until the file has been replaced.
+            if (when == When::beforeItsTurn)
+            {
+                replace();
+                store->withhold (FileStore::Reply::readyToReceive, false);
+                ready();
+            }
+            else
+            {
+                ready();
+                ASSERT_TRUE (waitForServerFile (first.toStdString()));
+                ASSERT_TRUE (pumpUntil ([&] { return startsOf() == 2; })) << "the second START_UL";
+                ASSERT_TRUE (pumpUntil ([&] { return cfs().getFileUploadState() == CFS::FileUploadState::WAITING_TO_SEND; }));
+                const auto packetsBefore = studio.getFrames (CFS_UPLOAD_AUDIO).size();
+
+                replace();
+                store->withhold (FileStore::Reply::readyToReceive, false);
+                ready();
+                ASSERT_TRUE (waitForIdleQueues());
+                EXPECT_EQ (studio.getFrames (CFS_UPLOAD_AUDIO).size(), packetsBefore) << "none of it is sent";
+            }
+
             ASSERT_TRUE (waitForServerFile (first.toStdString()));
-            ASSERT_TRUE (pumpUntil ([&] { return startsOf() == 2; })) << "the second START_UL";
-            ASSERT_TRUE (pumpUntil ([&] { return cfs().getFileUploadState() == CFS::FileUploadState::WAITING_TO_SEND; }));
-            const auto packetsBefore = studio.getFrames (CFS_UPLOAD_AUDIO).size();
-
-            writeAudioFile (replaced, AudioFileType::wav, 24, 2, 96000, 48000.0, 7);
-            ready();
             ASSERT_TRUE (waitForIdleQueues());
-            EXPECT_EQ (studio.getFrames (CFS_UPLOAD_AUDIO).size(), packetsBefore) << "none of it is sent";
+            EXPECT_TRUE (store->getFile (first.toStdString())->audio == firstAudio.samples);
+            EXPECT_FALSE (store->getFile (mono.toStdString()).has_value());
+            EXPECT_FALSE (item (mono).isValid());
+            EXPECT_EQ (store->getChannelLoad (2), "");
+            EXPECT_TRUE (pumpUntil ([&] { return actions.count ("file load fail - changed") == told + 1; }));
+
+            for (const auto& e : fileEvents (studio))
+                EXPECT_FALSE (e.event() == msg_cfs_add_audio_from_file::ADD_FILE && e.item_key() == mono.toStdString());
+
+            EXPECT_EQ (startsOf(), when == When::beforeItsTurn ? 1 : 2);
         }
-
-        ASSERT_TRUE (waitForServerFile (first.toStdString()));
-        ASSERT_TRUE (waitForIdleQueues());
-        EXPECT_TRUE (store->getFile (first.toStdString())->audio == firstAudio.samples);
-        EXPECT_FALSE (store->getFile (mono.toStdString()).has_value());
-        EXPECT_FALSE (item (mono).isValid());
-        EXPECT_EQ (store->getChannelLoad (2), "");
-        EXPECT_TRUE (pumpUntil ([&] { return actions.count ("file load fail - changed") == told + 1; }));
-
-        for (const auto& e : fileEvents (studio))
-            EXPECT_FALSE (e.event() == msg_cfs_add_audio_from_file::ADD_FILE && e.item_key() == mono.toStdString());
-
-        EXPECT_EQ (startsOf(), when == When::beforeItsTurn ? 1 : 2);
-        store->withhold (FileStore::Reply::readyToReceive, false);
     }
 }
 } // namespace tessivox::test
