@@ -127,7 +127,7 @@ void CFSDir::startDownload (bool onlyIfAlone)
 
         if (! cfs.startDownload (head.key, *head.targetFile, head.sampleRate, head.channels, bits, head.samples))
         {
-            sendActionMessage ("CFS download file location unwritable " + head.key);
+            sendActionMessage (juce::String (downloadUnwritableText) + " " + head.key);
             return;
         }
 

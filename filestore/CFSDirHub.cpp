@@ -75,13 +75,13 @@ void CFSDir::actionListenerCallback (const juce::String& text)
     {
         downloadComplete();
     }
-    else if (text.contains ("CFS download file location unwritable"))
+    else if (text.contains (downloadUnwritableText))
     {
-        downloadFailed (keyAfter ("CFS download file location unwritable"), "local file location unwritable - download");
+        downloadFailed (keyAfter (downloadUnwritableText), "local file location unwritable - download");
     }
-    else if (text.contains ("CFS download file write failed"))
+    else if (text.contains (downloadWriteFailedText))
     {
-        downloadFailed (keyAfter ("CFS download file write failed"), "local file write failed - download");
+        downloadFailed (keyAfter (downloadWriteFailedText), "local file write failed - download");
     }
     else if (text.startsWith (downloadFailedText))
     {

@@ -11,9 +11,6 @@ namespace
 {
 using tessivox::fromUtf8;
 using tessivox::log;
-
-// What the directory hears of a download whose file could not be written, followed by its key.
-constexpr char writeFailedText[] = "CFS download file write failed ";
 } // namespace
 
 bool CFS::startDownload (const juce::String& key, const juce::File& target, int sampleRate, int channels,
@@ -112,7 +109,7 @@ void CFS::handleDownloadAudio (const msg_cfs_download_audio& message)
     // Item's length.
     const auto total = std::min (downloadLength, juce::jmax<juce::int64> (0, message.total_samples()));
 
-    const auto fail = [&] (const juce::String& why, const char* text)
+    const auto fail = [&] (const juce::String& why, const juce::String& text)
     {
         log ("Offline, CFS download failed: " + why);
         downloadWriter.reset();
@@ -164,7 +161,7 @@ void CFS::handleDownloadAudio (const msg_cfs_download_audio& message)
         if (toWrite > 0 && ! downloadWriter->write (channels, (int) toWrite))
         {
             log ("Offline, CFS error writing wav file");
-            fail ("write error", writeFailedText);
+            fail ("write error", juce::String (filestore::downloadWriteFailedText) + " ");
             return;
         }
 
@@ -188,7 +185,7 @@ void CFS::handleDownloadAudio (const msg_cfs_download_audio& message)
 
         if (! downloadWriter->complete (total, error))
         {
-            fail (error, writeFailedText);
+            fail (error, juce::String (filestore::downloadWriteFailedText) + " ");
             return;
         }
 

@@ -24,6 +24,11 @@ inline constexpr char xmlHeaderText[] = "<?xml version=\"1.0\" encoding=\"UTF-8\
 // be checked against it.
 inline constexpr char downloadFailedText[] = "CFS download failed ";
 
+// Action texts to the directory's event hub, followed by one blank and the download's key: the
+// download's local file could not be made, or could not be written.
+inline constexpr char downloadUnwritableText[] = "CFS download file location unwritable";
+inline constexpr char downloadWriteFailedText[] = "CFS download file write failed";
+
 // The directory to the session: the head of the upload queue is no longer the file that was
 // queued (and would be announced), or was cut while it was sent.
 inline constexpr char loadFailedChangedText[] = "load failed - changed";
