@@ -259,42 +259,22 @@ bool CFSDir::cancelUpload (const juce::String& itemKey)
     if (! item.isValid())
         return false;
 
-    bool found = false, wasHead = false;
+    // The entries go, and the head's upload is cancelled, under the machine's lock.
+    const auto removed = cfs.removeQueuedUpload (itemKey);
 
+    for (int i = 0; i < removed.entries; ++i)
     {
-        const juce::ScopedLock sl (cfs.queues.lock);
-        auto& q = cfs.queues.upload;
+        log ("Offline, CFS Cancel upload from File " + item["name"].toString() + "itemKey: " + itemKey);
 
-        for (size_t i = 0; i < q.size();)
-        {
-            if (q[i].key != itemKey)
-            {
-                ++i;
-                continue;
-            }
-
-            log ("Offline, CFS Cancel upload from File " + item["name"].toString() + "itemKey: " + itemKey);
-
-            if (i == 0)
-            {
-                log ("Offline, CFS removing active process");
-                wasHead = true;
-            }
-
-            found = true;
-            q.erase (q.begin() + (std::ptrdiff_t) i);
-        }
+        if (i == 0 && removed.head)
+            log ("Offline, CFS removing active process");
     }
 
-    // The tree and the machine are changed outside the queue lock: the tree's listeners may call
-    // back, and the machine's handlers take that lock themselves.
-    if (found)
+    // The tree is changed after that: its listeners may call back.
+    if (removed.entries > 0)
         item.getParent().removeChild (item, nullptr);
 
-    if (wasHead)
-        cfs.handleUploadFileEvent (msg_cfs_add_audio_from_file::CANCEL, 0);
-
-    return found;
+    return removed.entries > 0;
 }
 
 void CFSDir::uploadFailed()
@@ -316,19 +296,9 @@ void CFSDir::uploadFailed()
 
     log ("Offline, CFS upload failed for itemKey " + key);
 
-    if (! cancelUpload (key))
-    {
-        // Without an Item the head still has to go.
-        {
-            const juce::ScopedLock sl (cfs.queues.lock);
-            auto& q = cfs.queues.upload;
-
-            if (! q.empty() && q.front().key == key)
-                q.pop_front();
-        }
-
+    // Without an Item the head still has to go, and the machine is cancelled in any case.
+    if (! cancelUpload (key) && ! cfs.removeQueuedUpload (key).head)
         cfs.handleUploadFileEvent (msg_cfs_add_audio_from_file::CANCEL, 0);
-    }
 
     sendActionMessage (missing ? "load failed - missing" : changed ? "load failed - changed" : "load failed - format");
     checkUploadQueue (false);
