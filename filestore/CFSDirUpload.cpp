@@ -85,7 +85,9 @@ juce::String CFSDir::addFiles (const juce::String& path, int channel, bool load)
 
 juce::String CFSDir::uploadFile (int channel, bool load, std::shared_ptr<juce::File> file, const juce::String& parentKey)
 {
-    if (file == nullptr || file->getFullPathName().isEmpty() || ! file->existsAsFile())
+    // Nothing there, or a folder: nothing is said. Whatever else is no plain file is refused
+    // below, with the user told.
+    if (file == nullptr || file->getFullPathName().isEmpty() || ! existsAsSource (*file))
         return {};
 
     // A file whose header does not describe audio that can be sent goes no further than here.
@@ -211,7 +213,7 @@ void CFSDir::checkUploadQueue (bool justAdded)
             log ("Offline, CFS upload cancelled by the server, file " + head.fileName + " itemKey " + head.key);
             failure = "load failed - server";
         }
-        else if (head.file == nullptr || ! head.file->existsAsFile() || ! item.isValid())
+        else if (head.file == nullptr || ! existsAsSource (*head.file) || ! item.isValid())
         {
             failure = "load failed - missing";
         }
@@ -289,7 +291,7 @@ void CFSDir::uploadFailed()
         {
             const auto& head = cfs.queues.upload.front();
             key = head.key;
-            missing = head.file == nullptr || ! head.file->existsAsFile();
+            missing = head.file == nullptr || ! existsAsSource (*head.file);
             changed = head.changed;
         }
     }

@@ -390,7 +390,7 @@ void CFS::startFileUploadThread()
     }
 
     filestore::OpenedAudioFile opened;
-    const bool exists = head.file != nullptr && head.file->existsAsFile();
+    const bool exists = head.file != nullptr && filestore::existsAsSource (*head.file);
 
     if (exists && head.key == fileUploadKey)
         opened = filestore::openAudioFile (*head.file);
