@@ -114,6 +114,18 @@ public:
     // server START_UL. Nothing changes unless it started.
     UploadStart beginFileUpload (const filestore::UploadEntry& head);
 
+    // Takes every entry of this Item off the upload queue. When the head is one of them, its
+    // upload is cancelled before the machine's lock is let go: the server's answer to the head's
+    // START_UL then finds the head still queued or its upload cancelled, never the next entry in
+    // its place (which goes later, under a START_UL of its own). How many entries went, and
+    // whether the head was one. [message thread]
+    struct RemovedUpload
+    {
+        int entries = 0;
+        bool head = false;
+    };
+    RemovedUpload removeQueuedUpload (const juce::String& itemKey);
+
     //==============================================================================
     // Capture of the host's playback.
 

@@ -85,7 +85,9 @@ juce::String CFSDir::addFiles (const juce::String& path, int channel, bool load)
 
 juce::String CFSDir::uploadFile (int channel, bool load, std::shared_ptr<juce::File> file, const juce::String& parentKey)
 {
-    if (file == nullptr || file->getFullPathName().isEmpty() || ! file->existsAsFile())
+    // Nothing there, or a folder: nothing is said. Whatever else is no plain file is refused
+    // below, with the user told.
+    if (file == nullptr || file->getFullPathName().isEmpty() || ! existsAsSource (*file))
         return {};
 
     // A file whose header does not describe audio that can be sent goes no further than here.
@@ -211,7 +213,7 @@ void CFSDir::checkUploadQueue (bool justAdded)
             log ("Offline, CFS upload cancelled by the server, file " + head.fileName + " itemKey " + head.key);
             failure = "load failed - server";
         }
-        else if (head.file == nullptr || ! head.file->existsAsFile() || ! item.isValid())
+        else if (head.file == nullptr || ! existsAsSource (*head.file) || ! item.isValid())
         {
             failure = "load failed - missing";
         }
@@ -259,42 +261,22 @@ bool CFSDir::cancelUpload (const juce::String& itemKey)
     if (! item.isValid())
         return false;
 
-    bool found = false, wasHead = false;
+    // The entries go, and the head's upload is cancelled, under the machine's lock.
+    const auto removed = cfs.removeQueuedUpload (itemKey);
 
+    for (int i = 0; i < removed.entries; ++i)
     {
-        const juce::ScopedLock sl (cfs.queues.lock);
-        auto& q = cfs.queues.upload;
+        log ("Offline, CFS Cancel upload from File " + item["name"].toString() + "itemKey: " + itemKey);
 
-        for (size_t i = 0; i < q.size();)
-        {
-            if (q[i].key != itemKey)
-            {
-                ++i;
-                continue;
-            }
-
-            log ("Offline, CFS Cancel upload from File " + item["name"].toString() + "itemKey: " + itemKey);
-
-            if (i == 0)
-            {
-                log ("Offline, CFS removing active process");
-                wasHead = true;
-            }
-
-            found = true;
-            q.erase (q.begin() + (std::ptrdiff_t) i);
-        }
+        if (i == 0 && removed.head)
+            log ("Offline, CFS removing active process");
     }
 
-    // The tree and the machine are changed outside the queue lock: the tree's listeners may call
-    // back, and the machine's handlers take that lock themselves.
-    if (found)
+    // The tree is changed after that: its listeners may call back.
+    if (removed.entries > 0)
         item.getParent().removeChild (item, nullptr);
 
-    if (wasHead)
-        cfs.handleUploadFileEvent (msg_cfs_add_audio_from_file::CANCEL, 0);
-
-    return found;
+    return removed.entries > 0;
 }
 
 void CFSDir::uploadFailed()
@@ -309,26 +291,16 @@ void CFSDir::uploadFailed()
         {
             const auto& head = cfs.queues.upload.front();
             key = head.key;
-            missing = head.file == nullptr || ! head.file->existsAsFile();
+            missing = head.file == nullptr || ! existsAsSource (*head.file);
             changed = head.changed;
         }
     }
 
     log ("Offline, CFS upload failed for itemKey " + key);
 
-    if (! cancelUpload (key))
-    {
-        // Without an Item the head still has to go.
-        {
-            const juce::ScopedLock sl (cfs.queues.lock);
-            auto& q = cfs.queues.upload;
-
-            if (! q.empty() && q.front().key == key)
-                q.pop_front();
-        }
-
+    // Without an Item the head still has to go, and the machine is cancelled in any case.
+    if (! cancelUpload (key) && ! cfs.removeQueuedUpload (key).head)
         cfs.handleUploadFileEvent (msg_cfs_add_audio_from_file::CANCEL, 0);
-    }
 
     sendActionMessage (missing ? "load failed - missing" : changed ? loadFailedChangedText : "load failed - format");
     checkUploadQueue (false);

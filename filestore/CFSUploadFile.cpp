@@ -128,6 +128,37 @@ CFS::UploadStart CFS::beginFileUpload (const filestore::UploadEntry& head)
     return UploadStart::started;
 }
 
+CFS::RemovedUpload CFS::removeQueuedUpload (const juce::String& itemKey)
+{
+    // The machine's lock, then the queues', in the order its handlers take them: no event of the
+    // server's comes between the head leaving the queue and its cancel.
+    const juce::ScopedLock machine (fileMachineLock);
+    RemovedUpload removed;
+
+    {
+        const juce::ScopedLock sl (queues.lock);
+        auto& q = queues.upload;
+
+        for (size_t i = 0; i < q.size();)
+        {
+            if (q[i].key != itemKey)
+            {
+                ++i;
+                continue;
+            }
+
+            removed.head = removed.head || i == 0;
+            ++removed.entries;
+            q.erase (q.begin() + (std::ptrdiff_t) i);
+        }
+    }
+
+    if (removed.head)
+        handleUploadFileEvent (msg_cfs_add_audio_from_file::CANCEL, 0);
+
+    return removed;
+}
+
 void CFS::handleServerFileEvent (file_upload_event event)
 {
     const juce::ScopedLock machine (fileMachineLock);
@@ -359,7 +390,7 @@ void CFS::startFileUploadThread()
     }
 
     filestore::OpenedAudioFile opened;
-    const bool exists = head.file != nullptr && head.file->existsAsFile();
+    const bool exists = head.file != nullptr && filestore::existsAsSource (*head.file);
 
     if (exists && head.key == fileUploadKey)
         opened = filestore::openAudioFile (*head.file);

@@ -462,10 +462,10 @@ private:
     const std::vector<juce::int64> hidden;
 };
 
-// A regular file read through its own descriptor, opened so that the open cannot wait. Its length
-// is the one it had at the open; the stream reads no further, and a read within it that comes
-// back short (the file was cut meanwhile) sets the shared flag. Reads go by position (pread), so
-// nothing else moves under them.
+// A regular file read through its own descriptor, opened so that the open cannot wait; its reads
+// then wait as any file's do. Its length is the one it had at the open; the stream reads no
+// further, and a read within it that comes back short (the file was cut meanwhile) sets the
+// shared flag. Reads go by position (pread), so nothing else moves under them.
 class PlainFileStream : public juce::InputStream
 {
 public:
@@ -492,6 +492,16 @@ public:
         {
             ::close (fd);
             return refuse (refused);
+        }
+
+        // The open may not wait, the reads must: a read that came back with EAGAIN would be
+        // taken for a file cut short.
+        const int flags = ::fcntl (fd, F_GETFL);
+
+        if (flags < 0 || ::fcntl (fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        {
+            ::close (fd);
+            return nullptr;
         }
 
         return std::unique_ptr<PlainFileStream> (new PlainFileStream (fd, (juce::int64) info.st_size));
@@ -557,6 +567,15 @@ private:
 bool encoderTakesRate (juce::uint32 rate) noexcept
 {
     return rate >= 1 && (rate < 65536 || (rate <= 655350 && rate % 10 == 0));
+}
+
+bool existsAsSource (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    struct stat target {}, entry {};
+
+    return path.isNotEmpty() && ::stat (path.toRawUTF8(), &target) == 0 && ::lstat (path.toRawUTF8(), &entry) == 0
+        && ! S_ISDIR (entry.st_mode);
 }
 
 AudioFileKind kindOf (const juce::File& file)

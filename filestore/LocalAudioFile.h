@@ -91,6 +91,14 @@ struct OpenedAudioFile
 // sees no chunk but the format and the audio).
 OpenedAudioFile openAudioStream (std::unique_ptr<juce::InputStream> stream, AudioFileKind kind);
 
+// Whether the path names something the user may have meant as a source file: it is there (its
+// links followed) and is no folder of its own; a link to a folder is no folder here. The toolkit
+// takes a socket or a block device for a folder (it looks at one bit of the mode), which would
+// drop such a source without a word: whatever this lets through that is no regular file,
+// openAudioFile refuses, and the user is told as of any file the store cannot take. Never waits
+// on what it looks at. [any thread]
+bool existsAsSource (const juce::File& file);
+
 // Opens a user's file by its name's kind, without waiting on it: anything but a regular file is
 // refused as unsendable ("not a plain file"). A file refused for anything but not opening at all
 // is logged once, with the reason. [any thread]

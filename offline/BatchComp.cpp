@@ -2,6 +2,7 @@
 
 #include "core/LogLine.h"
 #include "core/Session.h"
+#include "filestore/LocalAudioFile.h"
 #include "offline/MenuClick.h"
 #include "offline/OfflineChecks.h"
 #include "offline/OfflineImages.h"
@@ -132,7 +133,7 @@ BatchComp::~BatchComp()
 void BatchComp::addFiles (const juce::Array<juce::File>& files)
 {
     for (const auto& file : files)
-        if (file.getFullPathName().isNotEmpty() && file.existsAsFile())
+        if (file.getFullPathName().isNotEmpty() && filestore::existsAsSource (file))
             jobs.push_back (std::make_unique<BatchJob> (file));
 
     // Every job counts, also those done: the whole list must fit in the limit.

@@ -20,7 +20,7 @@ LocalFile inspect (const juce::String& path)
 {
     const juce::File file (path);
 
-    if (! juce::File::isAbsolutePath (path) || ! file.existsAsFile())
+    if (! juce::File::isAbsolutePath (path) || ! filestore::existsAsSource (file))
         return {};
 
     const auto opened = filestore::openAudioFile (file);
