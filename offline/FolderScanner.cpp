@@ -4,6 +4,27 @@
 #include <atomic>
 #include <utility>
 
+#if ! JUCE_WINDOWS
+ #include <sys/stat.h>
+#endif
+
+namespace
+{
+// The toolkit tests a listed entry's type bits against the folder bit alone, which a Unix socket
+// and a block device share with a folder: only a real folder (a link to one included) is listed
+// as one, so that such a source shows as a file and is refused with the user told when chosen,
+// rather than opening as an empty folder.
+bool isRealFolder (const juce::File& file)
+{
+   #if JUCE_WINDOWS
+    return file.isDirectory();
+   #else
+    struct stat info {};
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode);
+   #endif
+}
+} // namespace
+
 std::vector<FolderEntry> listFolder (const juce::File& folder, const juce::FileFilter* filter, bool includeHidden,
                                      const std::function<bool()>& shouldStop)
 {
@@ -20,7 +41,7 @@ std::vector<FolderEntry> listFolder (const juce::File& folder, const juce::FileF
             break;
 
         const auto file = entry.getFile();
-        const bool isDirectory = entry.isDirectory();
+        const bool isDirectory = entry.isDirectory() && isRealFolder (file);
 
         // Every sub-folder is listed, so that the user can go into it.
         if (! isDirectory && filter != nullptr && ! filter->isFileSuitable (file))

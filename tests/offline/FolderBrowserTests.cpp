@@ -3,10 +3,12 @@
 
 #include "offline/FolderBrowserComp.h"
 #include "offline/FolderScanner.h"
+#include "tests/filestore/SourceKinds.h"
 #include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -129,6 +131,27 @@ TEST (FolderBrowserTest, ListsInTheOrderAndWithTheFiltersOfTheToolkitsList)
     const auto listed = names (listFolder (folder.getFolder(), &audioFiles, false));
     EXPECT_EQ (listed.indexOf ("Kick.wav") + 1, listed.indexOf ("kick.wav"));
     EXPECT_TRUE (listFolder (folder / "missing", &audioFiles, false).empty());
+}
+
+// A source that is no plain file is listed as a file, so that choosing it is refused with the user
+// told; only a folder (or a link to one) opens as a folder.
+TEST (FolderBrowserTest, SourcesOfEveryKindAreListedAsFilesAndOnlyFoldersAsFolders)
+{
+    TempFolder folder;
+    const sourcekinds::Sources sources (folder.getFolder());
+
+    if (sources.unmadeReason().isNotEmpty())
+        GTEST_SKIP() << sources.unmadeReason();
+
+    const auto listed = listFolder (folder.getFolder(), &audioFiles, false);
+
+    for (const auto& source : sources.get())
+    {
+        SCOPED_TRACE (source.kind);
+        const auto entry = std::find_if (listed.begin(), listed.end(), [&] (const FolderEntry& e) { return e.name == source.file.getFileName(); });
+        ASSERT_NE (entry, listed.end());
+        EXPECT_EQ (entry->isDirectory, juce::String (source.kind) == "link to a folder");
+    }
 }
 
 TEST (FolderBrowserTest, OpensFoldersGoesUpAndHandsWhatWasChosen)
