@@ -315,13 +315,14 @@ void UserSettings::resetServerIfOutOfRange()
 }
 
 // The unreadable user.xml goes beside it under a name of its own, and an empty user.xml takes
-// its place for the defaults. When it can be neither moved nor copied, it is never written over.
+// its place for the defaults; a link named user.xml stays, and what it leads to is copied. When
+// it can be neither moved nor copied, it is never written over.
 void UserSettings::keepUnreadableFile()
 {
     const auto kept = file.getSiblingFile (file.getFileNameWithoutExtension() + ".unreadable" + file.getFileExtension())
                           .getNonexistentSibling();
 
-    if (file.moveFileTo (kept))
+    if (! file.isSymbolicLink() && file.moveFileTo (kept))
     {
         Folders::createPrivateFile (file);
     }

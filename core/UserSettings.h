@@ -16,8 +16,8 @@
 // favourite devices per server under "serverData", and the studio servers the user can
 // connect to under "serverListings". Read once when built. Every change marks the file to be
 // written: the "Settings" thread of UserSettingsWriter rewrites it whole a moment later, once
-// for a burst of changes (through a temporary file renamed over it); the destructor writes what
-// is still pending and waits for it.
+// for a burst of changes (through a temporary file renamed over it, and through to the file a
+// link named user.xml leads to); the destructor writes what is still pending and waits for it.
 // Every setValue that changes a value broadcasts "settings updated".
 //
 // The account password is never in the file: the key "password" reads and writes the
