@@ -316,6 +316,42 @@ TEST_F (UserSettingsTest, ServerListIsReplacedByTheWebServiceReply)
     settings.removeActionListener (&counter);
 }
 
+// Each text of an entry is held to the cap, the second address as much as the first: one
+// character more refuses the whole reply and leaves the list as it was.
+TEST_F (UserSettingsTest, EveryTextOfAServerEntryIsHeldToTheCap)
+{
+    UserSettings settings (deployment());
+
+    struct Case { const char* field; int length; bool taken; };
+
+    for (const auto& c : { Case { "name", 256, true }, Case { "name", 257, false }, Case { "address", 256, true },
+                           Case { "address", 257, false }, Case { "aws_address", 256, true }, Case { "aws_address", 257, false } })
+    {
+        auto* entry = new juce::DynamicObject();
+        entry->setProperty ("name", "Rack");
+        entry->setProperty ("address", "studio.invalid");
+        entry->setProperty ("aws_address", "relay.invalid");
+        entry->setProperty (c.field, juce::String::repeatedString ("n", c.length));
+
+        settings.replaceServerList (juce::JSON::parse (R"([{ "name": "Before" }])"));
+        EXPECT_EQ (settings.replaceServerList (juce::Array<juce::var> { juce::var (entry) }), c.taken) << c.field << " " << c.length;
+        const auto after = settings.getServerList();
+
+        if (c.taken)
+        {
+            ASSERT_EQ (after.size(), 1u);
+            EXPECT_EQ (juce::String (c.field) == "name" ? after[0].name
+                           : juce::String (c.field) == "address" ? after[0].ipAddr : after[0].awsAddr,
+                       juce::String::repeatedString ("n", c.length)) << c.field;
+        }
+        else
+        {
+            ASSERT_EQ (after.size(), 1u) << c.field;
+            EXPECT_EQ (after[0].name, "Before") << c.field;
+        }
+    }
+}
+
 TEST_F (UserSettingsTest, FavouritesPerServer)
 {
     UserSettings settings (deployment());
