@@ -3,6 +3,7 @@
 #include "core/Constants.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -68,6 +69,30 @@ void copyPermissions (const juce::File& model, const juce::File& file)
 
     if (::stat (model.getFullPathName().toRawUTF8(), &info) == 0)
         ::chmod (file.getFullPathName().toRawUTF8(), info.st_mode & 07777);
+   #endif
+}
+
+// The file that `file` names once every link on the way is followed: `file` itself when it is no
+// link (whether it exists or not), the final target of a link or a chain of links, and an empty
+// File when a link leads nowhere (to nothing, or round in a loop).
+juce::File linkTarget (const juce::File& file)
+{
+    if (! file.isSymbolicLink())
+        return file;
+
+   #if JUCE_WINDOWS
+    const auto target = file.getLinkedTarget();
+    return target.exists() ? target : juce::File();
+   #else
+    // The whole chain, relative links included, as the system follows it when it opens the file.
+    char* resolved = ::realpath (file.getFullPathName().toRawUTF8(), nullptr);
+
+    if (resolved == nullptr)
+        return {};
+
+    const juce::File target (juce::CharPointer_UTF8 { resolved });
+    std::free (resolved);
+    return target;
    #endif
 }
 } // namespace
@@ -166,9 +191,12 @@ juce::File Folders::installedImage (const char* folder, const juce::String& name
     return childOf (imageFolder, name);
 }
 
-bool Folders::replaceFileWithText (const juce::File& target, const juce::String& text)
+bool Folders::replaceFileWithText (const juce::File& file, const juce::String& text)
 {
-    if (! isUsable (target.getParentDirectory()) || target.isDirectory())
+    // A link is written through: its target is replaced where it lies, and the link stays.
+    const auto target = linkTarget (file);
+
+    if (target == juce::File() || ! isUsable (target.getParentDirectory()) || target.isDirectory())
         return false;
 
     const auto folder = target.getParentDirectory();
@@ -228,6 +256,10 @@ bool Folders::createPrivateFile (const juce::File& file)
 
     if (file.existsAsFile())
         return true;
+
+    // Whatever a link leads to, nothing is made through it.
+    if (file.isSymbolicLink())
+        return false;
 
     if (! file.getParentDirectory().createDirectory())
         return false;

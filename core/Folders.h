@@ -47,15 +47,16 @@ public:
 
     // Writes `text` (as UTF-8, no byte-order mark) to a temporary sibling of `target`, makes
     // sure it reached the disk, then renames it over `target`, so `target` is either the old
-    // or the new content, never a part. Creates the parent folder. The new content keeps the
-    // permissions of the file it replaces; a file written for the first time is readable by the
-    // user only. False when anything failed (the target is then unchanged and the temporary
-    // file removed).
+    // or the new content, never a part. Creates the parent folder. When `target` is a link, the
+    // file it finally leads to is replaced in its own folder and the link stays; through a link
+    // that leads nowhere nothing is written. The new content keeps the permissions of the file
+    // it replaces; a file written for the first time is readable by the user only. False when
+    // anything failed (the target is then unchanged and the temporary file removed).
     static bool replaceFileWithText (const juce::File& target, const juce::String& text);
 
     // Makes `file` an empty file readable and writable by the user only, unless it exists
-    // already (it is then left as it is); creates its parent folder. True when the file exists
-    // afterwards.
+    // already (it is then left as it is); creates its parent folder. Nothing is made through a
+    // link that leads nowhere. True when the file exists afterwards.
     static bool createPrivateFile (const juce::File& file);
 
     // Test-only: the base folders to use in place of the system's. The program itself never

@@ -164,6 +164,33 @@ std::unique_ptr<juce::XmlElement> readServerListReply (const juce::var& reply)
     return listings;
 }
 
+// The writer puts a line end and the element's indentation (two blanks for a child of the root),
+// the length of its name and one blank before an attribute once its line is longer than 60.
+juce::int64 mostWrapBytes (const juce::XmlElement& element, int attributes)
+{
+    return (juce::int64) juce::jmax (0, attributes - 1) * (2 + 2 + element.getTagName().length() + 1);
+}
+
+// What an element adds to the document, from the size of its text on its own (written with no
+// indentation, and a line end after it): every line may be indented further, by two blanks for
+// a child of the root; and no line end comes before it where it follows a text.
+juce::int64 mostAdded (const XmlTextSize& size, int indentation)
+{
+    return size.bytes + indentation * size.lineEnds;
+}
+
+juce::int64 leastAdded (const XmlTextSize& size)
+{
+    return size.bytes - 2;
+}
+
+// What giving an empty element its first child adds besides the child: "/>" becomes ">", and a
+// line end, the indentation and the close tag follow the child.
+juce::int64 mostOpeningBytes (const juce::XmlElement& parent, int indentation)
+{
+    return indentation + (juce::int64) parent.getTagName().getNumBytesAsUTF8() + 4;
+}
+
 const UserSettings::TransmitFormat formats[] = {
     { 44100.0, 0, 24, 512001 }, // 1
     { 48000.0, 0, 24, 512001 },
@@ -181,20 +208,35 @@ const UserSettings::TransmitFormat formats[] = {
 
 UserSettings::UserSettings (const DeploymentSettings& deploymentSettings)
     : deployment (deploymentSettings),
-      file (Folders::userSettingsFile())
+      file (Folders::userSettingsFile()),
+      writer (file != juce::File() ? UserSettingsWriter::forFile (file) : nullptr)
 {
-    const juce::ScopedLock sl (lock);
-    load();
-    save();
+    // What another instance of this process changed is in the file before it is read.
+    if (writer != nullptr)
+        writer->flush();
+
+    bool movedPassword = false;
+
+    {
+        const juce::ScopedLock sl (lock);
+        movedPassword = load();
+        measureDocument();
+        markChanged();
+    }
+
+    // A password found in the file has left it when the constructor returns.
+    if (movedPassword)
+        flush();
 }
 
 UserSettings::~UserSettings()
 {
-    const juce::ScopedLock sl (lock);
-    save();
+    if (writer != nullptr)
+        writer->release (*this);
 }
 
-void UserSettings::load()
+// Returns true when a password was moved out of the document.
+bool UserSettings::load()
 {
     if (file != juce::File() && ! file.exists())
         Folders::createPrivateFile (file);   // it will hold the e-mail address
@@ -226,8 +268,17 @@ void UserSettings::load()
     }
 
     addMissingDefaults();
-    moveLegacyPassword();
+    const bool movedPassword = moveLegacyPassword();
     resetServerIfOutOfRange();
+    return movedPassword;
+}
+
+// The document's text counted once, when it is read; the server list's on its own as well, for
+// what replacing it takes away. [under lock]
+void UserSettings::measureDocument()
+{
+    documentBytes = XmlTextSize::of (*document).bytes;
+    listingsBytes = leastAdded (XmlTextSize::of (*serverListings, juce::XmlElement::TextFormat().withoutHeader()));
 }
 
 void UserSettings::addMissingDefaults()
@@ -240,16 +291,18 @@ void UserSettings::addMissingDefaults()
         settings->setAttribute ("logFileName", Folders::defaultLogFile().getFullPathName());
 }
 
-void UserSettings::moveLegacyPassword()
+bool UserSettings::moveLegacyPassword()
 {
     if (! settings->hasAttribute (passwordKey))
-        return;
+        return false;
 
     const auto legacy = settings->getStringAttribute (passwordKey);
     settings->removeAttribute (passwordKey);
 
     if (legacy.isNotEmpty())
         credentials.store (legacy);
+
+    return true;
 }
 
 void UserSettings::resetServerIfOutOfRange()
@@ -262,13 +315,14 @@ void UserSettings::resetServerIfOutOfRange()
 }
 
 // The unreadable user.xml goes beside it under a name of its own, and an empty user.xml takes
-// its place for the defaults. When it can be neither moved nor copied, it is never written over.
+// its place for the defaults; a link named user.xml stays, and what it leads to is copied. When
+// it can be neither moved nor copied, it is never written over.
 void UserSettings::keepUnreadableFile()
 {
     const auto kept = file.getSiblingFile (file.getFileNameWithoutExtension() + ".unreadable" + file.getFileExtension())
                           .getNonexistentSibling();
 
-    if (file.moveFileTo (kept))
+    if (! file.isSymbolicLink() && file.moveFileTo (kept))
     {
         Folders::createPrivateFile (file);
     }
@@ -283,56 +337,81 @@ void UserSettings::keepUnreadableFile()
     log ("user settings, error, could not create or read file, kept it as " + kept.getFullPathName());
 }
 
-UserSettings::SaveResult UserSettings::write()
-{
-    std::unique_ptr<juce::XmlElement> copy;
-    juce::uint64 snapshot = 0;
-
-    // Only the copy is made under the lock (its texts are shared, not copied): writing out the
-    // text escapes every character, which for a long list takes milliseconds.
-    {
-        const juce::ScopedLock sl (lock);
-
-        if (! writable || file == juce::File() || ! file.existsAsFile())
-            return SaveResult::skipped;
-
-        copy = std::make_unique<juce::XmlElement> (*document);
-        snapshot = ++snapshots;
-    }
-
-    const auto text = copy->toString();
-    copy.reset();
-
-    // What the next start could not read is never written: the file keeps what it holds.
-    const auto bytes = text.getNumBytesAsUTF8();
-
-    if (const auto check = checkXmlText (text.toRawUTF8(), bytes); check != XmlCheck::ok)
-    {
-        log ("user settings, error, not written: the file would not read back (" + juce::String (describe (check))
-             + ", " + juce::String ((juce::int64) bytes) + " bytes)");
-        return SaveResult::refused;
-    }
-
-    const std::lock_guard<std::mutex> writing (writeLock);
-
-    // A text taken later is in the file already, and holds this one's change.
-    if (snapshot <= writtenSnapshot)
-        return SaveResult::written;
-
-    if (! Folders::replaceFileWithText (file, text))
-    {
-        log ("user settings, error, could not write to file");
-        return SaveResult::failed;
-    }
-
-    writtenSnapshot = snapshot;
-    return SaveResult::written;
-}
-
 bool UserSettings::save()
 {
-    const auto result = write();
-    return result == SaveResult::written || result == SaveResult::skipped;
+    {
+        const juce::ScopedLock sl (lock);
+        markChanged();
+    }
+
+    return flush();
+}
+
+bool UserSettings::flush()
+{
+    return writer == nullptr || writer->flush();
+}
+
+// [under lock]
+void UserSettings::markChanged()
+{
+    if (writer != nullptr)
+        writer->changed (*this);
+}
+
+UserSettingsWriter::Source::Snapshot UserSettings::takeSnapshot()
+{
+    // Only the copy is made under the lock (its texts are shared, not copied): writing out the
+    // text escapes every character, which for a long list takes milliseconds.
+    const juce::ScopedLock sl (lock);
+    return { std::make_unique<juce::XmlElement> (*document), documentBytes, writable };
+}
+
+void UserSettings::measured (juce::int64 boundBytes, juce::int64 bytes)
+{
+    // What changed since the copy was taken is still counted on top.
+    const juce::ScopedLock sl (lock);
+    documentBytes += bytes - boundBytes;
+}
+
+// One attribute as the writer writes it (a blank, the name, '="', the value with its characters
+// escaped, '"'): its bytes, and whether the reader takes it.
+UserSettings::Growth UserSettings::attributeText (const juce::String& name, const juce::String& value)
+{
+    juce::XmlElement probe ("a");
+    probe.setAttribute (name, value);
+    const auto text = probe.toString (juce::XmlElement::TextFormat().withoutHeader().singleLine());
+    const auto bytes = text.getNumBytesAsUTF8();
+    return { checkXmlText (text.toRawUTF8(), bytes), (juce::int64) bytes - 4 }; // less "<a" and "/>"
+}
+
+// What setting `key` to the value whose attribute text is `added` adds at most. [under lock]
+UserSettings::Growth UserSettings::settingGrowth (const juce::String& key, const Growth& added) const
+{
+    const bool had = settings->hasAttribute (key);
+    auto bytes = added.bytes + mostWrapBytes (*settings, settings->getNumAttributes() + (had ? 0 : 1));
+
+    if (had)
+        bytes -= attributeText (key, settings->getStringAttribute (key)).bytes;
+
+    return { added.check, bytes };
+}
+
+// True, and one log line, when the change would make a file the reader refuses. [under lock]
+bool UserSettings::refusedForFile (const Growth& growth) const
+{
+    const auto bytes = documentBytes + growth.bytes;
+    auto check = growth.check;
+
+    if (check == XmlCheck::ok && bytes > (juce::int64) XmlReadLimits().maxBytes)
+        check = XmlCheck::tooLarge;
+
+    if (check == XmlCheck::ok)
+        return false;
+
+    log ("user settings, error, not written: the file would not read back (" + juce::String (describe (check))
+         + ", " + juce::String (bytes) + " bytes)");
+    return true;
 }
 
 void UserSettings::setValue (const juce::String& key, const juce::var& value)
@@ -347,8 +426,8 @@ void UserSettings::setValue (const juce::String& key, const juce::var& value)
         return;
     }
 
-    bool hadValue = false;
-    juce::String previous;
+    // The value's own text, made and checked before the lock is taken.
+    const auto added = attributeText (key, text);
 
     {
         const juce::ScopedLock sl (lock);
@@ -357,25 +436,15 @@ void UserSettings::setValue (const juce::String& key, const juce::var& value)
         if (settings->hasAttribute (key) && settings->getStringAttribute (key) == text)
             return;
 
-        hadValue = settings->hasAttribute (key);
-        previous = settings->getStringAttribute (key);
+        // A value that would make user.xml unreadable is not taken.
+        const auto growth = settingGrowth (key, added);
+
+        if (refusedForFile (growth))
+            return;
+
         settings->setAttribute (key, text);
-    }
-
-    if (write() == SaveResult::refused)
-    {
-        const juce::ScopedLock sl (lock);
-
-        // Undone, unless another change has replaced the value meanwhile.
-        if (settings->getStringAttribute (key) == text)
-        {
-            if (hadValue)
-                settings->setAttribute (key, previous);
-            else
-                settings->removeAttribute (key);
-        }
-
-        return;
+        documentBytes += growth.bytes;
+        markChanged();
     }
 
     sendActionMessage ("settings updated");
@@ -465,25 +534,33 @@ bool UserSettings::replaceServerList (const juce::var& reply)
     if (listings == nullptr)
         return false;
 
-    juce::String chosen;
+    // The new list's own text, made and checked here before the lock is taken.
+    const auto text = listings->toString (juce::XmlElement::TextFormat().withoutHeader());
+    const auto size = XmlTextSize::of (text);
+    const auto entries = listings->getNumChildElements();
+    const auto reset = attributeText (serverKey, "0");
+    std::unique_ptr<juce::XmlElement> previous;
 
     {
         const juce::ScopedLock sl (lock);
-        listings = swapServerListings (std::move (listings));
-        chosen = settings->getStringAttribute (serverKey);
-        resetServerIfOutOfRange();
-    }
 
-    if (write() == SaveResult::refused)
-    {
+        Growth growth { checkXmlText (text.toRawUTF8(), (size_t) size.bytes), mostAdded (size, 2) - listingsBytes };
+        const auto index = parseInt (settings->getStringAttribute (serverKey));
+
+        if (index < 0 || index >= entries)
+            growth.bytes += settingGrowth (serverKey, reset).bytes;
+
+        if (refusedForFile (growth))
         {
-            const juce::ScopedLock sl (lock);
-            listings = swapServerListings (std::move (listings));
-            settings->setAttribute (serverKey, chosen);
+            log ("user settings, server list, list unchanged");
+            return false;
         }
 
-        log ("user settings, server list, list unchanged");
-        return false;
+        previous = swapServerListings (std::move (listings));
+        listingsBytes = leastAdded (size);
+        documentBytes += growth.bytes;
+        resetServerIfOutOfRange();
+        markChanged();
     }
 
     // The old list goes here, outside the lock.
@@ -593,66 +670,67 @@ std::vector<std::pair<juce::int32, juce::String>> UserSettings::getWatchList (co
 bool UserSettings::addWatch (const juce::String& serverName, juce::int32 equipId, const juce::String& name)
 {
     const auto id = juce::String (equipId);
-    bool added = false, newServer = false;
+    const juce::ScopedLock sl (lock);
 
+    auto* server = findServerData (serverName);
+    auto* watched = server != nullptr ? server->getChildByName ("watchEquipIds") : nullptr;
+
+    if (watched == nullptr || watched->getChildByAttribute ("equipId", id) == nullptr)
     {
-        const juce::ScopedLock sl (lock);
+        // What the favourite adds, built aside: checked and counted before it joins the document.
+        auto added = std::make_unique<juce::XmlElement> ("Equip");
+        added->setAttribute ("equipId", id);
+        added->setAttribute ("name", name);
+        auto* parent = watched;
+        int indentation = 6; // the parent's in the file
 
-        auto* server = findServerData (serverName);
-
-        if (server == nullptr)
+        if (parent == nullptr)
         {
-            server = serverData->createNewChildElement ("Server");
-            server->setAttribute ("name", serverName);
-            newServer = true;
+            auto list = std::make_unique<juce::XmlElement> ("watchEquipIds");
+            list->addChildElement (added.release());
+            added = std::move (list);
+            parent = server;
+            indentation = 4;
         }
 
-        auto* watched = firstChildOrNew (*server, "watchEquipIds");
-
-        if (watched->getChildByAttribute ("equipId", id) == nullptr)
+        if (parent == nullptr)
         {
-            auto* equip = watched->createNewChildElement ("Equip");
-            equip->setAttribute ("equipId", id);
-            equip->setAttribute ("name", name);
-            added = true;
+            auto entry = std::make_unique<juce::XmlElement> ("Server");
+            entry->setAttribute ("name", serverName);
+            entry->addChildElement (added.release());
+            added = std::move (entry);
+            parent = serverData;
+            indentation = 2;
         }
+
+        const auto text = added->toString (juce::XmlElement::TextFormat().withoutHeader());
+        const auto size = XmlTextSize::of (text);
+        const Growth growth { checkXmlText (text.toRawUTF8(), (size_t) size.bytes),
+                              mostAdded (size, indentation + 2) + mostOpeningBytes (*parent, indentation) };
+
+        // A favourite that would make the file unreadable is not kept, nor the server entry made for it.
+        if (refusedForFile (growth))
+            return false;
+
+        parent->addChildElement (added.release());
+        documentBytes += growth.bytes;
     }
 
-    const auto result = write();
-
-    // A favourite that would make the file unreadable is not kept, nor the server entry made for it.
-    if (result == SaveResult::refused && added)
-    {
-        const juce::ScopedLock sl (lock);
-
-        if (auto* server = findServerData (serverName))
-        {
-            if (auto* watched = server->getChildByName ("watchEquipIds"))
-            {
-                if (auto* equip = watched->getChildByAttribute ("equipId", id))
-                    watched->removeChildElement (equip, true);
-
-                if (newServer && watched->getNumChildElements() == 0)
-                    serverData->removeChildElement (server, true);
-            }
-        }
-    }
-
-    return result == SaveResult::written || result == SaveResult::skipped;
+    markChanged();
+    return writer == nullptr || ! writer->hasFailed();
 }
 
 bool UserSettings::removeWatch (const juce::String& serverName, juce::int32 equipId)
 {
-    {
-        const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl (lock);
 
-        if (auto* server = findServerData (serverName))
-            if (auto* watched = server->getChildByName ("watchEquipIds"))
-                if (auto* equip = watched->getChildByAttribute ("equipId", juce::String (equipId)))
-                    watched->removeChildElement (equip, true);
-    }
+    if (auto* server = findServerData (serverName))
+        if (auto* watched = server->getChildByName ("watchEquipIds"))
+            if (auto* equip = watched->getChildByAttribute ("equipId", juce::String (equipId)))
+                watched->removeChildElement (equip, true);
 
-    return save();
+    markChanged();
+    return writer == nullptr || ! writer->hasFailed();
 }
 
 bool UserSettings::isPartnerServerSelected() const

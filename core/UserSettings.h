@@ -2,36 +2,38 @@
 
 #include "core/CredentialStore.h"
 #include "core/DeploymentSettings.h"
+#include "core/SafeXml.h"
+#include "core/UserSettingsWriter.h"
 
 #include <juce_events/juce_events.h>
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
 
 // The per-user settings file user.xml: the preferences as attributes of "settings", the
 // favourite devices per server under "serverData", and the studio servers the user can
-// connect to under "serverListings". Read once when built, rewritten whole after every
-// change and when destroyed (through a temporary sibling renamed over the file). Every
-// setValue that changes a value broadcasts "settings updated".
+// connect to under "serverListings". Read once when built. Every change marks the file to be
+// written: the "Settings" thread of UserSettingsWriter rewrites it whole a moment later, once
+// for a burst of changes (through a temporary file renamed over it, and through to the file a
+// link named user.xml leads to); the destructor writes what is still pending and waits for it.
+// Every setValue that changes a value broadcasts "settings updated".
 //
 // The account password is never in the file: the key "password" reads and writes the
 // credential store, and a "password" attribute left by an earlier version is moved there
 // when the file is read.
 //
 // Nothing the program writes is lost to its own reader: a change that would make user.xml a
-// file the safe XML reader refuses (too large, above all) is undone and logged, and the file
-// stays as it was; a user.xml that cannot be read at start is kept beside it under another
-// name before the defaults are written.
+// file the safe XML reader refuses (too large, or a character it does not take) is refused at
+// once and logged, and the document stays as it was; a user.xml that cannot be read at start is
+// kept beside it under another name before the defaults are written.
 //
-// One recursive lock guards the document. A call holds it while it changes or reads the
-// document and while it copies the document for the file; the copy is turned into text and
-// written after the lock is released, under a lock of its own that keeps the writes in the
-// order of their copies, so that a reader on the message thread never waits on the disk.
+// One recursive lock guards the document. A change holds it while it checks and makes the change,
+// never while the file is written; the writer holds it only while it copies the document.
 // [message thread, Session thread, Pool threads]
-class UserSettings : public juce::ActionBroadcaster
+class UserSettings : public juce::ActionBroadcaster,
+                     private UserSettingsWriter::Source
 {
 public:
     // One entry of the server list.
@@ -58,20 +60,32 @@ public:
     static constexpr int maxServers = 256;
     static constexpr int maxServerTextLength = 256;
 
+    // Reads user.xml, once a change that another UserSettings of this process made to it is
+    // written, and marks it to be written with the defaults it lacked.
     explicit UserSettings (const DeploymentSettings&);
+
+    // Writes what is pending of this document and waits for it (a later change of another
+    // instance has taken the place of an earlier one of this). [any thread but "Settings"]
     ~UserSettings() override;
 
-    // Writes the document to user.xml, when user.xml exists as a file. False (and the log
-    // line "user settings, error, could not write to file") when the write failed; the
-    // document and the file are then unchanged. False too, with its own log line, when the
-    // text would be refused by the safe XML reader: the file is then not touched.
+    // Writes the document to user.xml now and waits for the write, when user.xml exists as a
+    // file (a missing file, a folder or a link that leads nowhere is no failure: nothing is
+    // written). False (and the log line "user settings, error, could not write to file") when
+    // the write failed; the document is then unchanged. Waits on the disk: not for the message
+    // thread, and never while holding getLock(). [any thread but "Settings"]
     bool save();
 
+    // Waits until every change made before the call is in user.xml. False when that write
+    // failed. As save(), not for the message thread, and never while holding getLock().
+    // [any thread but "Settings"]
+    bool flush();
+
     // Sets one setting (integers as decimal text, doubles as JUCE's text of a double, any
-    // other value as its text), saves and broadcasts "settings updated"; a value equal to the
-    // stored one changes nothing, writes nothing and broadcasts nothing. "password" goes to the
-    // credential store instead (an empty text removes it) and is always broadcast, without
-    // rewriting user.xml.
+    // other value as its text), marks the file to be written and broadcasts "settings
+    // updated"; a value equal to the stored one changes nothing, writes nothing and broadcasts
+    // nothing, and so does a value that would make user.xml unreadable (one log line).
+    // "password" goes to the credential store instead (an empty text removes it) and is always
+    // broadcast, without rewriting user.xml.
     void setValue (const juce::String& key, const juce::var& value);
 
     // The setting's text; empty when missing. "password" comes from the credential store, which
@@ -102,11 +116,11 @@ public:
     int getUserTimeoutSec() const;      // "userTimeout" to the idle time-out
 
     // Replaces the server list with the web service's reply, a JSON array of objects with
-    // "name", "address", "port", "aws_address" and "aws_port". The new list is built before
-    // the lock is taken and swapped in. A reply that is not an array, holds more than
-    // maxServers entries or a text longer than maxServerTextLength, or would make user.xml
-    // unreadable, leaves the list as it is (one log line). No action message. True when the
-    // list was replaced.
+    // "name", "address", "port", "aws_address" and "aws_port". The new list is built and
+    // checked before the lock is taken, and swapped in. A reply that is not an array, holds
+    // more than maxServers entries or a text longer than maxServerTextLength, or would make
+    // user.xml unreadable, leaves the list as it is (a log line). No action message. True when
+    // the list was replaced. [Pool thread]
     bool replaceServerList (const juce::var& reply);
 
     // The server list in order, and the entry chosen by "server" (none when the index names
@@ -115,7 +129,9 @@ public:
     std::optional<ServerInfo> getSelectedServer() const;
 
     // Favourite devices of a server: {device id, display name} in document order. Adding and
-    // removing save the file: false when that write failed (the document holds the change).
+    // removing mark the file to be written. False when the change is not saved: a favourite
+    // that would make user.xml unreadable is not added (a log line), and while the last write
+    // of the file failed the change is held in the document only, until a write succeeds.
     std::vector<std::pair<juce::int32, juce::String>> getWatchList (const juce::String& serverName) const;
     bool addWatch (const juce::String& serverName, juce::int32 equipId, const juce::String& name);
     bool removeWatch (const juce::String& serverName, juce::int32 equipId);
@@ -132,20 +148,28 @@ public:
     static int parseInt (const juce::String& text);
 
 private:
-    enum class SaveResult
+    // What a change adds to the size of the document's text at most, and whether its own text
+    // reads back.
+    struct Growth
     {
-        written,
-        skipped,  // no file to write (none, a folder, or one that could not be kept aside)
-        failed,   // the write failed
-        refused   // the text would not read back
+        XmlCheck check = XmlCheck::ok;
+        juce::int64 bytes = 0;
     };
 
-    SaveResult write();
+    static Growth attributeText (const juce::String& name, const juce::String& value);
+    Growth settingGrowth (const juce::String& key, const Growth& added) const;
+    bool refusedForFile (const Growth&) const;
+    void markChanged();
+
+    Snapshot takeSnapshot() override;
+    void measured (juce::int64 boundBytes, juce::int64 bytes) override;
+
     void keepUnreadableFile();
     std::unique_ptr<juce::XmlElement> swapServerListings (std::unique_ptr<juce::XmlElement>);
-    void load();
+    bool load();
+    void measureDocument();
     void addMissingDefaults();
-    void moveLegacyPassword();
+    bool moveLegacyPassword();
     void resetServerIfOutOfRange();
     int countServers() const;
     const juce::XmlElement* getServerInfo (int index) const;
@@ -153,6 +177,7 @@ private:
 
     const DeploymentSettings deployment;
     const juce::File file;
+    const std::shared_ptr<UserSettingsWriter> writer; // none when there is no file to write
     std::unique_ptr<juce::XmlElement> document;
     juce::XmlElement* settings = nullptr;
     juce::XmlElement* serverData = nullptr;
@@ -161,10 +186,15 @@ private:
     mutable CredentialStore credentials;
 
     // False once an unreadable user.xml could not be kept aside: it is then never written over.
-    bool writable = true;                  // under lock
-    juce::uint64 snapshots = 0;            // copies taken for the file, under lock
-    std::mutex writeLock;                  // never held while lock is being taken
-    juce::uint64 writtenSnapshot = 0;      // the copy last in the file, under writeLock
+    bool writable = true;              // under lock
+
+    // No fewer than the bytes of the text the document makes, and no more than the bytes that
+    // "serverListings" adds to them: counted when the file is read, set right by every write, and
+    // moved by each change by the most it may add, so that a change is refused before it would
+    // take the file over the reader's cap without the document's text being made on the caller's
+    // thread.
+    juce::int64 documentBytes = 0;     // under lock
+    juce::int64 listingsBytes = 0;     // under lock
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UserSettings)
 };

@@ -228,9 +228,11 @@ TEST (WebServerList, AnUnreadableUserXmlIsKeptBesideBeforeTheDefaultsAreWritten)
         EXPECT_EQ (kept.loadFileAsString(), c.text);
         EXPECT_EQ (settings.getValue ("delaySize"), "6");
 
-        // The list is in the settings before it is in the file: the job's end is waited for.
+        // The list is in the settings before it is in the file: the job's end and the write are
+        // waited for.
         ASSERT_TRUE (pumpUntil ([&] { return processor.getSession().getNumWebJobs() == 0; }));
         EXPECT_EQ (settings.getServerList().size(), 2u);
+        ASSERT_TRUE (settings.flush());
 
         const auto root = readXmlFileSafely (userXml (folders));
         ASSERT_NE (root, nullptr);

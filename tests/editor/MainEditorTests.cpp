@@ -378,6 +378,7 @@ TEST_F (MainEditorTest, OpeningAndClosingTheEditorWritesNoFile)
     ASSERT_TRUE (connect());
     ASSERT_TRUE (waitForPingSequence());
     const auto folder = settings().getFile().getParentDirectory();
+    ASSERT_TRUE (settings().flush());
     const auto before = fileStamps (folder);
     ASSERT_EQ (before.count (settings().getFile().getFullPathName()), 1u);
 

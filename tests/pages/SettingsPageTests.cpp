@@ -47,9 +47,12 @@ protected:
         pump (30);
     }
 
-    // The setting as user.xml holds it now.
+    // The setting as user.xml holds it once what was changed is written.
     juce::String stored (const char* key)
     {
+        if (! settings().flush())
+            return "<not written>";
+
         auto root = readXmlFileSafely (settings().getFile());
 
         if (root == nullptr || root->getChildByName ("settings") == nullptr)

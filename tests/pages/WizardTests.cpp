@@ -149,6 +149,7 @@ TEST_F (WizardTest, FourteenStepsWithTheirPagesButtonsAndLinks)
     EXPECT_FALSE (tour->isVisible());
     EXPECT_EQ (tour->getCurrentStep(), 13);
     EXPECT_EQ (settings().getValue ("showWizard"), "no");
+    ASSERT_TRUE (settings().flush());
     EXPECT_TRUE (settings().getFile().loadFileAsString().contains ("showWizard=\"no\""));
 }
 

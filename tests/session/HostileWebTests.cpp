@@ -295,6 +295,7 @@ TEST_F (RoadTest, AServerListPastItsLimitsIsRefusedWhole)
     {
         SCOPED_TRACE (c.name);
         log->clear();
+        ASSERT_TRUE (settings().flush());
         const auto fileBefore = settings().getFile().loadFileAsString();
 
         web.setReply (serversPath, { 200, c.reply });

@@ -148,6 +148,7 @@ TEST_F (UserSettingsTest, StartUpRepairsTheLogPathAndTheServerIndex)
     {
         writeSettings (c.attributes);
         UserSettings settings (deployment());
+        ASSERT_TRUE (settings.flush());
         EXPECT_EQ (settings.getValue (c.key), c.expected == "<missing>" ? juce::String() : c.expected) << c.attributes;
         EXPECT_EQ (storedSetting (c.key), c.expected) << c.attributes;
     }
@@ -215,6 +216,7 @@ TEST_F (UserSettingsTest, SetValueStoresTextSavesAndAnnounces)
     settings.setValue ("email", "user@example.invalid");
     settings.setValue ("rtdDelayMs", 1.5);
     settings.setValue ("newKey", true);
+    ASSERT_TRUE (settings.flush());
 
     EXPECT_EQ (storedSetting ("delaySize"), "4");
     EXPECT_EQ (storedSetting ("email"), "user@example.invalid");
@@ -236,12 +238,14 @@ TEST_F (UserSettingsTest, AValueEqualToTheStoredOneWritesAndAnnouncesNothing)
     settings.addActionListener (&counter);
 
     // Any write replaces this with the document.
+    ASSERT_TRUE (settings.flush());
     ASSERT_TRUE (settingsFile().replaceWithText ("untouched"));
 
     // The text a value is stored as decides, not the value's type.
     settings.setValue ("route", 1);
     settings.setValue ("showWizard", "yes");
     settings.setValue ("email", "");
+    ASSERT_TRUE (settings.flush());
     tessivox::test::pumpMessages (50);
     EXPECT_EQ (settingsFile().loadFileAsString(), "untouched");
     EXPECT_TRUE (counter.messages.isEmpty());
@@ -251,6 +255,7 @@ TEST_F (UserSettingsTest, AValueEqualToTheStoredOneWritesAndAnnouncesNothing)
     {
         ASSERT_TRUE (settingsFile().replaceWithText ("untouched"));
         settings.setValue (key, value);
+        ASSERT_TRUE (settings.flush());
         EXPECT_NE (settingsFile().loadFileAsString(), "untouched") << key;
         EXPECT_EQ (storedSetting (key), value.toString()) << key;
     }
@@ -289,6 +294,7 @@ TEST_F (UserSettingsTest, ServerListIsReplacedByTheWebServiceReply)
 
     // Two entries: index 2 names none any more.
     settings.replaceServerList (juce::JSON::parse (R"([{ "name": "One" }, { "name": "Two" }])"));
+    ASSERT_TRUE (settings.flush());
     EXPECT_EQ (settings.getServerList().size(), 2u);
     EXPECT_EQ (storedSetting ("server"), "0");
     EXPECT_EQ (readBack()->getChildByName ("serverListings")->getNumChildElements(), 2);
@@ -302,11 +308,48 @@ TEST_F (UserSettingsTest, ServerListIsReplacedByTheWebServiceReply)
         EXPECT_EQ (settings.getServerList().size(), 2u) << other;
     }
 
+    ASSERT_TRUE (settings.flush());
     EXPECT_EQ (settingsFile().loadFileAsString(), before);
 
     tessivox::test::pumpMessages (50);
     EXPECT_TRUE (counter.messages.isEmpty());
     settings.removeActionListener (&counter);
+}
+
+// Each text of an entry is held to the cap, the second address as much as the first: one
+// character more refuses the whole reply and leaves the list as it was.
+TEST_F (UserSettingsTest, EveryTextOfAServerEntryIsHeldToTheCap)
+{
+    UserSettings settings (deployment());
+
+    struct Case { const char* field; int length; bool taken; };
+
+    for (const auto& c : { Case { "name", 256, true }, Case { "name", 257, false }, Case { "address", 256, true },
+                           Case { "address", 257, false }, Case { "aws_address", 256, true }, Case { "aws_address", 257, false } })
+    {
+        auto* entry = new juce::DynamicObject();
+        entry->setProperty ("name", "Rack");
+        entry->setProperty ("address", "studio.invalid");
+        entry->setProperty ("aws_address", "relay.invalid");
+        entry->setProperty (c.field, juce::String::repeatedString ("n", c.length));
+
+        settings.replaceServerList (juce::JSON::parse (R"([{ "name": "Before" }])"));
+        EXPECT_EQ (settings.replaceServerList (juce::Array<juce::var> { juce::var (entry) }), c.taken) << c.field << " " << c.length;
+        const auto after = settings.getServerList();
+
+        if (c.taken)
+        {
+            ASSERT_EQ (after.size(), 1u);
+            EXPECT_EQ (juce::String (c.field) == "name" ? after[0].name
+                           : juce::String (c.field) == "address" ? after[0].ipAddr : after[0].awsAddr,
+                       juce::String::repeatedString ("n", c.length)) << c.field;
+        }
+        else
+        {
+            ASSERT_EQ (after.size(), 1u) << c.field;
+            EXPECT_EQ (after[0].name, "Before") << c.field;
+        }
+    }
 }
 
 TEST_F (UserSettingsTest, FavouritesPerServer)
@@ -324,6 +367,7 @@ TEST_F (UserSettingsTest, FavouritesPerServer)
     EXPECT_EQ (settings.getWatchList ("Studio B"), (List { { 12, "Other rack" } }));
 
     // Saved on every change, also when nothing changed: a spoiled file is written again.
+    ASSERT_TRUE (settings.flush());
     const auto saved = settingsFile().loadFileAsString();
     EXPECT_TRUE (saved.contains (R"(<Equip equipId="7" name="Bus Pair"/>)"));
 
@@ -333,6 +377,7 @@ TEST_F (UserSettingsTest, FavouritesPerServer)
     {
         write (settingsFile(), "spoiled");
         change();
+        ASSERT_TRUE (settings.flush());
         EXPECT_EQ (settingsFile().loadFileAsString(), saved);
     }
 
@@ -374,12 +419,14 @@ TEST_F (UserSettingsTest, PartnerServerIsTheChosenEntryNamingAPartnerRack)
 TEST_F (UserSettingsTest, AFailedWriteIsLoggedAndTheFileKeptAsItWas)
 {
     UserSettings settings (deployment());
+    ASSERT_TRUE (settings.flush());
     const auto before = settingsFile().loadFileAsString();
     const LogCapture log;
 
     {
         const tessivox::test::FileSizeLimit limit (64);
         settings.setValue ("email", "new@example.invalid");
+        EXPECT_FALSE (settings.flush());
     }
 
     EXPECT_TRUE (log.contains (writeError));
@@ -393,14 +440,20 @@ TEST_F (UserSettingsTest, AFailedWriteIsLoggedAndTheFileKeptAsItWas)
 
 TEST_F (UserSettingsTest, NoUsableFileMeansDefaultsInMemoryAndNothingWritten)
 {
-    // A folder where user.xml should be: nothing is read and every save is skipped quietly.
+    // A folder where user.xml should be: nothing is read, nothing is written, and the log says
+    // so once.
     ASSERT_TRUE (settingsFile().createDirectory());
     {
         const LogCapture log;
         UserSettings settings (deployment());
         settings.setValue ("email", "a@b.c");
-        EXPECT_EQ (settings.getValue ("email"), "a@b.c");
-        EXPECT_EQ (log.getLines(), juce::StringArray (readError));
+        EXPECT_TRUE (settings.flush());
+        settings.setValue ("email", "d@e.f");
+        EXPECT_TRUE (settings.save());
+        EXPECT_EQ (settings.getValue ("email"), "d@e.f");
+        const juce::String unsavable (" user settings, error, could not write to file " + settingsFile().getFullPathName()
+                                      + ": it is a folder, the settings cannot be saved");
+        EXPECT_EQ (log.getLines(), juce::StringArray (readError, unsavable));
     }
     EXPECT_TRUE (settingsFile().isDirectory());
     EXPECT_EQ (settingsFile().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
@@ -409,6 +462,7 @@ TEST_F (UserSettingsTest, NoUsableFileMeansDefaultsInMemoryAndNothingWritten)
     ASSERT_TRUE (settingsFile().deleteRecursively());
     {
         UserSettings settings (deployment());
+        ASSERT_TRUE (settings.flush());
         ASSERT_TRUE (settingsFile().deleteFile());
         settings.setValue ("email", "a@b.c");
     }
