@@ -7,7 +7,8 @@
 //                           of both graphs;
 //   BM_ScheduleRefresh      rebuilding the blocks of 10 columns from 50 reservations each;
 //   BM_SchedulePaint        painting the schedule page with those columns and blocks;
-//   BM_SettingsWrite        a preferences toggle clicked: the setting stored and user.xml rewritten.
+//   BM_SettingsWrite        a preferences toggle clicked: the setting stored and user.xml marked to be
+//                           written (the "Settings" thread writes it a moment later).
 
 #include "Common/Envelope.h"
 #include "bench/support/BenchRigs.h"
