@@ -110,6 +110,14 @@ void NativeWindowWatch::wakeToolkitIfEventsWait()
     serveWhatWasReadIn();
 }
 
+std::optional<juce::Rectangle<int>> NativeWindowWatch::getShownBounds()
+{
+    watch();
+    const auto shown = askShownBounds();
+    serveWhatWasReadIn();
+    return shown;
+}
+
 void NativeWindowWatch::moveTo (juce::Point<int> topLeft)
 {
     watch();
@@ -131,6 +139,21 @@ NativeWindowWatch::XId NativeWindowWatch::currentHandle() const
 {
     auto* peer = window.getPeer();
     return peer != nullptr ? (::Window) (juce::pointer_sized_uint) peer->getNativeHandle() : 0;
+}
+
+std::optional<juce::Rectangle<int>> NativeWindowWatch::askShownBounds()
+{
+    // Whatever its parents: a window manager puts it in a frame of its own.
+    ::Window root = 0, child = 0;
+    int x = 0, y = 0, screenX = 0, screenY = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+
+    if (display == nullptr || watched == 0 || watched != currentHandle()
+        || XGetGeometry (display, watched, &root, &x, &y, &width, &height, &border, &depth) == 0
+        || XTranslateCoordinates (display, watched, root, 0, 0, &screenX, &screenY, &child) == 0)
+        return std::nullopt;
+
+    return juce::Rectangle<int> (screenX, screenY, (int) width, (int) height);
 }
 
 bool NativeWindowWatch::holdsSize (int width, int height)
@@ -206,17 +229,9 @@ void NativeWindowWatch::handleEvents()
             if (watched == currentHandle())
                 placed (shown, false);
 
-        // Where the X server shows it now, whatever its parents.
-        if (configured && watched == currentHandle())
-        {
-            ::Window root = 0, child = 0;
-            int x = 0, y = 0, screenX = 0, screenY = 0;
-            unsigned int width = 0, height = 0, border = 0, depth = 0;
-
-            if (XGetGeometry (display, watched, &root, &x, &y, &width, &height, &border, &depth) != 0
-                && XTranslateCoordinates (display, watched, root, 0, 0, &screenX, &screenY, &child) != 0)
-                placed ({ screenX, screenY, (int) width, (int) height }, true);
-        }
+        if (configured)
+            if (const auto shown = askShownBounds())
+                placed (*shown, true);
     }
     // The replies waited for above may have read in events behind them: the connection then has
     // nothing more to read, and they would wait for the next change.

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
 
 struct _XDisplay;
 
@@ -53,6 +54,9 @@ public:
     // of.
     void wakeToolkitIfEventsWait();
 
+    // Where the X server shows the native window now, in pixels of the screen, asked of it now.
+    std::optional<juce::Rectangle<int>> getShownBounds();
+
     // Puts the native window's top-left at a pixel of the screen, past the toolkit, which believes
     // it is at its own place for it. Asked on the toolkit's connection, after what the toolkit has
     // asked of the native window so far, so that a move of the toolkit's still on its way does not
@@ -63,6 +67,7 @@ private:
     using XId = unsigned long;
 
     XId currentHandle() const;
+    std::optional<juce::Rectangle<int>> askShownBounds();
     bool holdsSize (int width, int height);
     void handleAsyncUpdate() override;
 

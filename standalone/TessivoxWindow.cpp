@@ -394,13 +394,16 @@ void TessivoxWindow::nativeWindowPlaced (juce::Rectangle<int> shown, bool isNow)
 
     if (shown.getPosition() != toolkitsPlace && shown.getPosition() != roundedPlace)
     {
-        // Elsewhere: a move of ours still on its way, or a move for real by less than the window's
-        // own units, which the window does not hear of. That is the place now.
-        if (! isSettling() && shown.withZeroOrigin() == held.withZeroOrigin())
+        // Elsewhere: a move of ours still on its way, a place on a window manager's way (it can
+        // show the window at its frame's place before the frame is there), or a real move, which
+        // the window hears of itself unless it was by less than the window's own units: such a
+        // one is the place now.
+        const auto inWindowUnits = fromPeerUnits (fromPixels (shown).getPosition(), getDesktopScaleFactor());
+
+        if (! isSettling() && shown.withZeroOrigin() == held.withZeroOrigin() && inWindowUnits == heldWindowTopLeft)
         {
             heldPixelTopLeft = shown.getPosition();
             heldPeerTopLeft = fromPixels (shown).getPosition();
-            returns = {};
         }
 
         return;
@@ -427,20 +430,27 @@ void TessivoxWindow::nativeWindowPlaced (juce::Rectangle<int> shown, bool isNow)
 
 bool TessivoxWindow::mayReturnToHeldPlace()
 {
+    if (returns.leftToWindowManager)
+        return false;
+
     const auto now = juce::Time::getMillisecondCounter();
 
     if (returns.count == 0 || now - returns.since >= returnsPeriodMs)
-        returns = { now, 0 };
+        returns = { now, 0, false };
 
     return ++returns.count <= maxReturnsToHeldPlace;
 }
 
 void TessivoxWindow::leaveWhereTheWindowManagerPutsIt (juce::Rectangle<int> shown)
 {
-    tessivox::log (leftToWindowManagerLog);
+    // Once, until the window is placed anew or moved for real: a return of ours still on its way
+    // lands after this, and the window manager's answer to it is not news.
+    if (! returns.leftToWindowManager)
+        tessivox::log (leftToWindowManagerLog);
+
+    returns.leftToWindowManager = true;
     heldPixelTopLeft = shown.getPosition();
     heldPeerTopLeft = fromPixels (shown).getPosition();
-    returns = {};
 }
 
 void TessivoxWindow::holdPlace()
@@ -456,9 +466,16 @@ void TessivoxWindow::holdPlace()
 
     if (getPosition() != heldWindowTopLeft && ! (settlingNow && peerTopLeft == settling.from))
     {
-        // Moved for real: this is the place now, to the pixel once the X server shows it.
+        // Moved for real: this is the place now, to the pixel where the X server shows it, if the
+        // toolkit takes that for the peer's place (a window manager's frame can still be on its
+        // way: the toolkit can read a place back before the frame is there).
         heldPeerTopLeft = peerTopLeft;
         heldPixelTopLeft = toPixels (peer->getBounds()).getPosition();
+
+        if (const auto shown = nativeWindow != nullptr ? nativeWindow->getShownBounds() : std::nullopt;
+            shown.has_value() && fromPixels (*shown).getPosition() == peerTopLeft)
+            heldPixelTopLeft = shown->getPosition();
+
         heldWindowTopLeft = getPosition();
         settling = {};
         returns = {};

@@ -23,7 +23,7 @@ public:
 
     // A window manager that keeps putting the window back where the toolkit would have it, off the
     // pixel it was put at, is left to do so after this many returns to the pixel within
-    // `returnsPeriodMs`; the log says so once each time.
+    // `returnsPeriodMs`, until the window is placed anew or moved; the log says so once.
     static constexpr int maxReturnsToHeldPlace = 10;
     static constexpr juce::uint32 returnsPeriodMs = 5000;
     static constexpr const char* leftToWindowManagerLog
@@ -116,7 +116,8 @@ private:
     void nativeWindowPlaced (juce::Rectangle<int> shown, bool isNow);
 
     // Whether another return to the held place is allowed: not once a window manager has undone
-    // `maxReturnsToHeldPlace` of them within `returnsPeriodMs`.
+    // `maxReturnsToHeldPlace` of them within `returnsPeriodMs`, until the window is placed anew or
+    // moved for real.
     bool mayReturnToHeldPlace();
 
     // The window manager keeps the window at `shown`: that is where it stays, and what is held.
@@ -163,6 +164,7 @@ private:
     {
         juce::uint32 since = 0;   // when the first of them was made
         int count = 0;
+        bool leftToWindowManager = false;   // no more of them, until the window is placed anew or moved
     };
 
     Returns returns;

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <thread>
 #include <vector>
@@ -224,9 +225,11 @@ public:
     int moves() const { return count; }
 
 private:
+    // Where the last of the window's moves since put it, as a window manager's (synthetic) events
+    // say, or the X server's own while the window is the root's child.
     void serve()
     {
-        bool elsewhere = false;
+        std::optional<juce::Point<int>> shown;
 
         while (XPending (display) > 0)
         {
@@ -235,10 +238,10 @@ private:
 
             if (event.type == ConfigureNotify && event.xconfigure.window == window
                 && (event.xconfigure.send_event || isRootChild))
-                elsewhere = juce::Point<int> (event.xconfigure.x, event.xconfigure.y) != place;
+                shown = juce::Point<int> (event.xconfigure.x, event.xconfigure.y);
         }
 
-        if (elsewhere)
+        if (shown.has_value() && *shown != place)
             snap();
     }
 
@@ -466,6 +469,7 @@ TEST_F (TESSIVOX_WINDOW_SCALE_SUITE, AnInterfaceSizeChosenWhileRunningResizesThe
     // as far as the screen's height needs.
     choose (1);
     ASSERT_TRUE (pumpUntil ([] { return juce::Desktop::getInstance().getGlobalScaleFactor() == 0.8f; }));
+    expectShownAs (expected (1, at (297, 0)), "at Small");   // not moved while its own resize is on its way
     server->move (handle(), at (303, 40).x, at (303, 40).y);
     expectShownAs (expected (1, at (303, 40)), "moved at Small");
     const auto kept = close();
