@@ -97,8 +97,16 @@ void NativeWindowWatch::wakeToolkitIfEventsWait()
 {
     auto* toolkit = toolkitDisplay();
 
-    if (display == nullptr || watched == 0 || toolkit == nullptr || XEventsQueued (toolkit, QueuedAlready) == 0)
+    if (display == nullptr || watched == 0 || toolkit == nullptr)
         return;
+
+    // Also what the connection's transport has read past Xlib's queue, without waiting.
+    {
+        const juce::XWindowSystemUtilities::ScopedXLock lock;
+
+        if (XEventsQueued (toolkit, QueuedAfterReading) == 0)
+            return;
+    }
 
     XEvent wake {};
     wake.xclient.type = ClientMessage;
@@ -129,10 +137,24 @@ void NativeWindowWatch::moveTo (juce::Point<int> topLeft)
     {
         const juce::XWindowSystemUtilities::ScopedXLock lock;
         XMoveWindow (toolkit, watched, topLeft.x, topLeft.y);
+    }
+
+    sendToolkitsRequests();
+}
+
+void NativeWindowWatch::sendToolkitsRequests()
+{
+    auto* toolkit = toolkitDisplay();
+
+    if (toolkit == nullptr)
+        return;
+
+    {
+        const juce::XWindowSystemUtilities::ScopedXLock lock;
         XFlush (toolkit);
     }
 
-    wakeToolkitIfEventsWait();
+    wakeToolkitIfEventsWait();   // a flush that had to wait for the socket read in what came meanwhile
 }
 
 NativeWindowWatch::XId NativeWindowWatch::currentHandle() const
@@ -169,9 +191,9 @@ bool NativeWindowWatch::holdsSize (int width, int height)
 
 void NativeWindowWatch::serveWhatWasReadIn()
 {
-    // (A flush that had to wait for the socket read in what came meanwhile, too.) Within
-    // handleEvents, its own loop serves them.
-    if (! handling && display != nullptr && XEventsQueued (display, QueuedAlready) > 0)
+    // Also what the connection's transport read past Xlib's queue while it sent (it reads whatever
+    // has come whenever it writes), without waiting. Within handleEvents, its own loop serves them.
+    if (! handling && display != nullptr && XEventsQueued (display, QueuedAfterReading) > 0)
         triggerAsyncUpdate();
 }
 
@@ -233,9 +255,9 @@ void NativeWindowWatch::handleEvents()
             if (const auto shown = askShownBounds())
                 placed (*shown, true);
     }
-    // The replies waited for above may have read in events behind them: the connection then has
-    // nothing more to read, and they would wait for the next change.
-    while (XEventsQueued (display, QueuedAlready) > 0);
+    // The replies waited for above, and the requests sent, may have read in events behind them:
+    // the connection then has nothing more to read, and they would wait for the next change.
+    while (XEventsQueued (display, QueuedAfterReading) > 0);
 
     // The same changes reach the toolkit, which may not have heard of them.
     wakeToolkitIfEventsWait();

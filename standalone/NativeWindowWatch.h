@@ -25,10 +25,11 @@ struct _XDisplay;
 //   window: every change of the native window's place is reported with the place the X server
 //   shows, and the native window can be put back at its pixel past the toolkit.
 // - It reads its connection only when the connection's socket has something to read, while Xlib
-//   reads a connection's events into its queue whenever a call on it waits for a reply: events that
-//   a call outside the toolkit's own reading read in (a draw, a move from a timer) would wait there
-//   for the X server's next word. A message of ours to the window is such a word. The same holds
-//   for this connection: what a call of ours read in is served by the message loop at once.
+//   reads a connection's events in whenever a call on it waits for a reply, and its transport
+//   whenever it sends: events that a call outside the toolkit's own reading read in (a draw, a
+//   move from a timer, a flush) would wait there for the X server's next word. A message of ours
+//   to the window is such a word. The same holds for this connection: what a call of ours read in
+//   is served by the message loop at once.
 class NativeWindowWatch : private juce::AsyncUpdater
 {
 public:
@@ -53,6 +54,11 @@ public:
     // Wakes the toolkit when events wait in its connection's queue that its socket no longer tells
     // of.
     void wakeToolkitIfEventsWait();
+
+    // Sends what the toolkit has asked of the X server so far. Its connection sends its requests
+    // when the toolkit next reads it, which is when the X server next has something to say: a
+    // move that the window has the toolkit make outside that reading would wait for it.
+    void sendToolkitsRequests();
 
     // Where the X server shows the native window now, in pixels of the screen, asked of it now.
     std::optional<juce::Rectangle<int>> getShownBounds();

@@ -298,6 +298,9 @@ void TessivoxWindow::placeAt (juce::Point<int> pixelTopLeft)
     holdPlace();
     putAtHeldPixel();
     updateSizeHints();
+
+    if (nativeWindow != nullptr)
+        nativeWindow->sendToolkitsRequests();
 }
 
 void TessivoxWindow::parentSizeChanged()
@@ -374,11 +377,10 @@ void TessivoxWindow::nativeWindowPlaced (juce::Rectangle<int> shown, bool isNow)
 
     const auto held = getHeldPixelBounds();
 
+    // There already. While the move settles, the window manager may still show places on its way
+    // (a frame it reparents the window into is at its own place before it is moved).
     if (shown == held)
-    {
-        settling = {};   // the window manager has done what was asked
         return;
-    }
 
     // Only where the X server shows the window now is acted on: places on the way may be gone
     // already. A window at another place in its own units was moved for real, and hears of that
@@ -494,7 +496,7 @@ void TessivoxWindow::holdPlace()
         putAtHeldPixel();
 
         if (nativeWindow != nullptr)
-            nativeWindow->wakeToolkitIfEventsWait();
+            nativeWindow->sendToolkitsRequests();
     }
 }
 

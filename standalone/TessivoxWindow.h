@@ -123,10 +123,11 @@ private:
     // The window manager keeps the window at `shown`: that is where it stays, and what is held.
     void leaveWhereTheWindowManagerPutsIt (juce::Rectangle<int> shown);
 
-    // After the window is placed, until the X server shows it there (or for a while, or a few
-    // returns, if the window manager keeps it where it was), the toolkit can read back the place
-    // the native window had before, while the move is still on its way through the window
-    // manager: that is not a move.
+    // For a while after the window is placed (or until a few returns, if the window manager keeps
+    // it where it was), the toolkit can read back the place the native window had before, while
+    // the move is still on its way through the window manager, also once the X server has shown
+    // it at its place (a frame the window is reparented into is elsewhere at first): that is not
+    // a move.
     bool isSettling();
 
     // Has the toolkit make the image it draws the window into now, while the window is not shown:

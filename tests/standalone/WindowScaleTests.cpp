@@ -226,23 +226,29 @@ public:
 
 private:
     // Where the last of the window's moves since put it, as a window manager's (synthetic) events
-    // say, or the X server's own while the window is the root's child.
+    // say, or the X server's own while the window is the root's child; until the connection's
+    // transport has read nothing more (it reads whatever has come whenever it sends, and the
+    // socket then has nothing to say).
     void serve()
     {
-        std::optional<juce::Point<int>> shown;
-
-        while (XPending (display) > 0)
+        do
         {
-            XEvent event;
-            XNextEvent (display, &event);
+            std::optional<juce::Point<int>> shown;
 
-            if (event.type == ConfigureNotify && event.xconfigure.window == window
-                && (event.xconfigure.send_event || isRootChild))
-                shown = juce::Point<int> (event.xconfigure.x, event.xconfigure.y);
+            while (XPending (display) > 0)
+            {
+                XEvent event;
+                XNextEvent (display, &event);
+
+                if (event.type == ConfigureNotify && event.xconfigure.window == window
+                    && (event.xconfigure.send_event || isRootChild))
+                    shown = juce::Point<int> (event.xconfigure.x, event.xconfigure.y);
+            }
+
+            if (shown.has_value() && *shown != place)
+                snap();
         }
-
-        if (shown.has_value() && *shown != place)
-            snap();
+        while (XEventsQueued (display, QueuedAfterReading) > 0);
     }
 
     void snap()
@@ -619,14 +625,15 @@ TEST_F (TESSIVOX_WINDOW_SCALE_SUITE, AWindowManagerThatKeepsMovingTheWindowToIts
     ASSERT_TRUE (snapper.isOpen());
 
     EXPECT_TRUE (pumpUntil ([&] { return said.contains (line); }, waitMs)) << "the window went on returning to its pixel";
+    const auto movesWhenSaid = snapper.moves();
+
+    // A loop would go on from here; a return of the window's that was on its way when it gave in
+    // lands, and is undone once more.
+    pump (1000);
     EXPECT_TRUE (pumpUntil ([&] { return server->of (handle()) == Geometry { rounded.x, rounded.y, wanted.width, wanted.height }; }, waitMs))
         << "the window is at " << server->of (handle());
-
-    // A loop would go on from here.
-    const auto moves = snapper.moves();
-    pump (1000);
-    EXPECT_EQ (snapper.moves(), moves) << "the window manager's stand-in is still moving the window back";
-    EXPECT_LE (moves, TessivoxWindow::maxReturnsToHeldPlace + 2);
+    EXPECT_LE (snapper.moves(), movesWhenSaid + 1) << "the window manager's stand-in is still moving the window back";
+    EXPECT_LE (snapper.moves(), TessivoxWindow::maxReturnsToHeldPlace + 2);
     const auto lines = said.getLines();
     EXPECT_EQ (std::count (lines.begin(), lines.end(), line), 1) << "not said once";
     EXPECT_EQ (close().toString(), rounded.toString()) << "the kept corner is not where the window was";
