@@ -81,9 +81,9 @@ private:
     // the native window was moved or resized (by anyone, a window manager's frame included).
     void handleEvents();
 
-    // After a call of ours that waited for a reply: events it read into the queue behind the reply
-    // are served at the message loop's next turn, not when the socket next has something to read
-    // (nor inside that call, which a window in the middle of placing itself makes).
+    // After a call of ours that waited for a reply or sent requests: events it read in are served
+    // at the message loop's next turn, not when the socket next has something to read (nor inside
+    // that call, which a window in the middle of placing itself makes).
     void serveWhatWasReadIn();
 
     juce::Component& window;

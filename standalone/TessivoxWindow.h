@@ -11,6 +11,9 @@ class NativeWindowWatch;
 // The standalone program's one top-level window: the processor's editor as its content, the
 // title-bar button "Output Device..." that opens the audio output dialog, and the window's place
 // on the screen kept in app.settings. [message thread]
+//
+// How it holds its place and its size works around the toolkit's X11 windowing of the version
+// that NativeWindowWatch.h names.
 class TessivoxWindow : public juce::DocumentWindow,
                        private juce::Button::Listener,
                        private juce::Timer
