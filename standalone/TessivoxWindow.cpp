@@ -1,227 +1,7 @@
-// The toolkit's own X11 classes (its display connection) are declared with the X headers.
-#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
-
 #include "standalone/TessivoxWindow.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
-#include <functional>
-#include <vector>
-
-// A display connection of the window's own, on which it watches its native window: its size
-// hints and where the X server has really put it. [message thread]
-//
-// The toolkit sets fixed-size hints only for windows with a native title bar, and replaces the
-// window's size hints with ones of its own (no minimum or maximum) on every move or resize of its
-// native window, including some of its own that the window never hears of (the one it makes when
-// it first draws a new native window). The requests of its connection reach the X server whenever
-// it flushes them, before or after ours. So the fixed size is not set once but held: whenever
-// anyone changes WM_NORMAL_HINTS and it no longer holds the window at its size, it is set again.
-//
-// The same moves of the toolkit's own can put the native window back at the window's rounded
-// place, one unit off the exact one it was put at, with nothing that tells the window: every
-// change of the native window's place is reported with the place the X server now shows.
-class TessivoxWindow::NativeWindowWatch
-{
-public:
-    // `placed` gets the native window's bounds in pixels of the screen after they changed.
-    NativeWindowWatch (juce::Component& windowIn, std::function<void (juce::Rectangle<int>)> placedIn)
-        : window (windowIn), placed (std::move (placedIn)), display (XOpenDisplay (nullptr))
-    {
-        if (display == nullptr)
-            return;
-
-        normalHints = XInternAtom (display, "WM_NORMAL_HINTS", False);
-        wakeAtom = XInternAtom (display, "_TESSIVOX_WAKE", False);
-        juce::LinuxEventLoop::registerFdCallback (ConnectionNumber (display), [this] (int) { handleEvents(); });
-    }
-
-    ~NativeWindowWatch()
-    {
-        if (display == nullptr)
-            return;
-
-        juce::LinuxEventLoop::unregisterFdCallback (ConnectionNumber (display));
-        XCloseDisplay (display);
-    }
-
-    // Watches the window's current native window, from before anything of it is read: a change
-    // after the read is reported.
-    void watch()
-    {
-        if (const auto handle = currentHandle(); display != nullptr && handle != 0 && handle != watched)
-        {
-            watched = handle;
-            XSelectInput (display, watched, PropertyChangeMask | StructureNotifyMask);
-
-            ::Window root = 0,* children = nullptr;
-            unsigned int numChildren = 0;
-            parent = 0;
-
-            if (XQueryTree (display, watched, &root, &parent, &children, &numChildren) != 0 && children != nullptr)
-                XFree (children);
-            XFlush (display);
-        }
-    }
-
-    // Sets the hints if they do not hold the window at its size now, and from now on keeps them so
-    // for the window's current native window.
-    void holdFixedSize()
-    {
-        auto* peer = window.getPeer();
-
-        if (display == nullptr || peer == nullptr)
-            return;
-
-        watch();
-        holdingSize = true;
-
-        // In pixels of the screen, as the toolkit sized the window: the peer's bounds hold the
-        // interface size already, and the display's conversion adds the desktop's own scale.
-        const auto bounds = juce::Desktop::getInstance().getDisplays().logicalToPhysical (peer->getBounds());
-
-        if (! holdsSize (bounds.getWidth(), bounds.getHeight()))
-        {
-            if (auto* hints = XAllocSizeHints())
-            {
-                hints->x = bounds.getX();
-                hints->y = bounds.getY();
-                hints->width = hints->min_width = hints->max_width = bounds.getWidth();
-                hints->height = hints->min_height = hints->max_height = bounds.getHeight();
-                hints->flags = USPosition | USSize | PMinSize | PMaxSize;
-                XSetWMNormalHints (display, watched, hints);
-                XFree (hints);
-            }
-        }
-
-        XFlush (display);
-    }
-
-    // Xlib reads a connection's events into its queue whenever a call on it waits for a reply,
-    // and the toolkit reads its connection only when the connection itself has something to read:
-    // events read in by a call of anyone outside its own reading (a move of the window from a
-    // timer, a draw) wait there for the X server's next word, and the toolkit goes on believing
-    // the window is where it was. A message of ours to the window is such a word.
-    void wakeToolkitIfEventsWait()
-    {
-        auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
-        auto* toolkit = system != nullptr ? system->getDisplay() : nullptr;
-
-        if (display == nullptr || watched == 0 || toolkit == nullptr || XEventsQueued (toolkit, QueuedAlready) == 0)
-            return;
-
-        XEvent wake {};
-        wake.xclient.type = ClientMessage;
-        wake.xclient.window = watched;
-        wake.xclient.message_type = wakeAtom;
-        wake.xclient.format = 32;
-        XSendEvent (display, watched, False, NoEventMask, &wake);   // to the window's own client
-        XFlush (display);
-    }
-
-    // Asks for the native window at a top-left in pixels of the screen, past the toolkit, which
-    // believes it is there already.
-    void moveTo (juce::Point<int> topLeft)
-    {
-        if (display == nullptr || watched == 0 || watched != currentHandle())
-            return;
-
-        XMoveWindow (display, watched, topLeft.x, topLeft.y);
-        XFlush (display);
-    }
-
-private:
-    ::Window currentHandle() const
-    {
-        auto* peer = window.getPeer();
-        return peer != nullptr ? (::Window) (juce::pointer_sized_uint) peer->getNativeHandle() : 0;
-    }
-
-    bool holdsSize (int width, int height) const
-    {
-        XSizeHints hints {};
-        long supplied = 0;
-
-        return XGetWMNormalHints (display, watched, &hints, &supplied) != 0
-            && (hints.flags & (PMinSize | PMaxSize)) == (PMinSize | PMaxSize)
-            && hints.min_width == width && hints.max_width == width
-            && hints.min_height == height && hints.max_height == height;
-    }
-
-    // The connection has something to read: the hints were changed (by the toolkit, or by us), or
-    // the native window was moved or resized (by anyone, a window manager's frame included).
-    void handleEvents()
-    {
-        do
-        {
-            bool hintsChanged = false, configured = false;
-            std::vector<juce::Rectangle<int>> shownOnTheWay;
-
-            while (XPending (display) > 0)
-            {
-                XEvent event;
-                XNextEvent (display, &event);
-
-                if (watched == 0 || watched != currentHandle())
-                    continue;
-
-                if (event.type == PropertyNotify && event.xproperty.window == watched && event.xproperty.atom == normalHints)
-                {
-                    hintsChanged = true;
-                }
-                else if (event.type == ReparentNotify && event.xreparent.window == watched)
-                {
-                    parent = event.xreparent.parent;
-                }
-                else if (event.type == ConfigureNotify && event.xconfigure.window == watched)
-                {
-                    configured = true;
-
-                    // Each place on the way, where the event says it on the screen: a window
-                    // manager's own (synthetic) events do, and the X server's do while the window
-                    // is the root's own child. In a frame, the X server's are in the frame's.
-                    const auto& configure = event.xconfigure;
-
-                    if (configure.send_event || parent == DefaultRootWindow (display))
-                        shownOnTheWay.push_back ({ configure.x, configure.y, configure.width, configure.height });
-                }
-            }
-
-            if (hintsChanged && holdingSize)
-                holdFixedSize();
-
-            for (const auto& shown : shownOnTheWay)
-                if (watched == currentHandle())
-                    placed (shown);
-
-            // Where the X server shows it now, whatever its parents.
-            if (configured && watched == currentHandle())
-            {
-                ::Window root = 0, child = 0;
-                int x = 0, y = 0, screenX = 0, screenY = 0;
-                unsigned int width = 0, height = 0, border = 0, depth = 0;
-
-                if (XGetGeometry (display, watched, &root, &x, &y, &width, &height, &border, &depth) != 0
-                    && XTranslateCoordinates (display, watched, root, 0, 0, &screenX, &screenY, &child) != 0)
-                    placed ({ screenX, screenY, (int) width, (int) height });
-            }
-        }
-        // Xlib may have read in events behind the replies waited for above: the connection then
-        // has nothing more to read, and they would wait for the next change.
-        while (XEventsQueued (display, QueuedAlready) > 0);
-
-        // The same changes reach the toolkit, which may not have heard of them.
-        wakeToolkitIfEventsWait();
-    }
-
-    juce::Component& window;
-    std::function<void (juce::Rectangle<int>)> placed;
-    Display* display;
-    Atom normalHints = None, wakeAtom = None;
-    ::Window watched = 0, parent = 0;
-    bool holdingSize = false;
-};
+#include "core/LogLine.h"
+#include "standalone/NativeWindowWatch.h"
 
 namespace
 {
@@ -236,6 +16,19 @@ juce::Rectangle<int> toPeerUnits (juce::Rectangle<int> r, float scale)
 juce::Point<int> fromPeerUnits (juce::Point<int> p, float scale)
 {
     return { juce::roundToInt ((float) p.x / scale), juce::roundToInt ((float) p.y / scale) };
+}
+
+// The toolkit's own rounding between the peer's units (the desktop's) and pixels of the screen:
+// where it puts the native window for a peer's bounds, and what it takes the peer's bounds to be
+// when the X server shows the native window at some pixels.
+juce::Rectangle<int> toPixels (juce::Rectangle<int> peerBounds)
+{
+    return juce::Desktop::getInstance().getDisplays().logicalToPhysical (peerBounds);
+}
+
+juce::Rectangle<int> fromPixels (juce::Rectangle<int> pixels)
+{
+    return juce::Desktop::getInstance().getDisplays().physicalToLogical (pixels);
 }
 
 // The top-left pulled into the user area of the display that holds most of the rectangle, as far
@@ -391,7 +184,8 @@ TessivoxWindow::TessivoxWindow (const juce::String& title, juce::Colour backgrou
     pluginHolder = std::make_unique<TessivoxPluginHolder> (settings, preferredDefaultDeviceName,
                                                            channelConfiguration, std::move (deviceManager));
 
-    nativeWindow = std::make_unique<NativeWindowWatch> (*this, [this] (juce::Rectangle<int> shown) { nativeWindowPlaced (shown); });
+    nativeWindow = std::make_unique<NativeWindowWatch> (*this, [this] (juce::Rectangle<int> shown, bool isNow)
+                                                        { nativeWindowPlaced (shown, isNow); });
 
     auto* content = new MainContentComponent (*this);
     decoratorConstrainer.setMainContentComponent (content);
@@ -400,13 +194,13 @@ TessivoxWindow::TessivoxWindow (const juce::String& title, juce::Colour backgrou
     // The stored corner is in pixels of the screen; the window's units depend on the interface size.
     const auto storedX = settings != nullptr ? settings->getIntValue (windowXKey, notSet) : notSet;
     const auto storedY = settings != nullptr ? settings->getIntValue (windowYKey, notSet) : notSet;
-    const auto& displays = juce::Desktop::getInstance().getDisplays();
 
     if (storedX != notSet && storedY != notSet)
-        placeAt (displays.physicalToLogical (juce::Point<int> (storedX, storedY)));
+        placeAt ({ storedX, storedY });
     else
-        placeAt (toPeerUnits (getBounds().withPosition (computePosition (notSet, notSet, getWidth(), getHeight(), displays)),
-                              getDesktopScaleFactor()).getPosition());
+        placeAt (toPixels (toPeerUnits (getBounds().withPosition (computePosition (notSet, notSet, getWidth(), getHeight(),
+                                                                                   juce::Desktop::getInstance().getDisplays())),
+                                        getDesktopScaleFactor())).getPosition());
 
     if (auto* editor = pluginHolder->getProcessor()->getActiveEditor())
         setResizable (editor->isResizable(), false);
@@ -414,9 +208,8 @@ TessivoxWindow::TessivoxWindow (const juce::String& title, juce::Colour backgrou
     updateSizeHints();
     makeDrawingImage();
 
-    // The toolkit lets go of that image after three seconds without drawing, and the next one
-    // would move the native window again: while the window is held off its rounded place, the
-    // image is kept in use.
+    // Calls outside the toolkit's own reading of its connection (a draw, a move from a timer) can
+    // leave events in its queue that its socket no longer tells of: it is woken for them.
     startTimer (1000);
 }
 
@@ -442,10 +235,12 @@ juce::Point<int> TessivoxWindow::getFittedSize()
     return { content->getWidth() + border.getLeftAndRight(), content->getHeight() + border.getTopAndBottom() };
 }
 
-void TessivoxWindow::placeAt (juce::Point<int> peerTopLeft)
+void TessivoxWindow::placeAt (juce::Point<int> pixelTopLeft)
 {
     const auto scale = getDesktopScaleFactor();
     const auto size = getFittedSize();
+    const auto pixelBounds = toPixels (toPeerUnits ({ 0, 0, size.x, size.y }, scale)).withPosition (pixelTopLeft);
+    const auto peerTopLeft = fromPixels (pixelBounds).getPosition();
     const auto topLeft = fromPeerUnits (peerTopLeft, scale);
     const auto pulled = pullIntoUserArea ({ topLeft.x, topLeft.y, size.x, size.y },
                                           juce::Desktop::getInstance().getDisplays());
@@ -459,18 +254,26 @@ void TessivoxWindow::placeAt (juce::Point<int> peerTopLeft)
         {
             // Exact on each axis the window was not pulled along.
             auto onPeer = toPeerUnits (bounds, scale);
+            auto pixel = toPixels (onPeer).getPosition();
 
             if (pulled.x == topLeft.x)
+            {
                 onPeer.setX (peerTopLeft.x);
+                pixel.x = pixelTopLeft.x;
+            }
 
             if (pulled.y == topLeft.y)
+            {
                 onPeer.setY (peerTopLeft.y);
+                pixel.y = pixelTopLeft.y;
+            }
 
             // The peer first, and the window takes its own units from it: set the other way
             // round, the toolkit would put the native window at the window's rounded place on
             // the way.
             settling.from = peer->getBounds().getPosition();
             heldPeerTopLeft = onPeer.getPosition();
+            heldPixelTopLeft = pixel;
             peer->setBounds (onPeer, false);
         }
 
@@ -483,13 +286,21 @@ void TessivoxWindow::placeAt (juce::Point<int> peerTopLeft)
     // Where the constrainer moved the window in its own units (or the peer's rounding did, at an
     // interface size below 1), the peer's place there is held instead.
     if (getPosition() != fromPeerUnits (heldPeerTopLeft, scale))
+    {
         heldPeerTopLeft = peer->getBounds().getPosition();
+        heldPixelTopLeft = toPixels (peer->getBounds()).getPosition();
+    }
 
     heldWindowTopLeft = getPosition();
     settling.until = juce::Time::getMillisecondCounter() + settleMs;
     settling.returnsLeft = maxSettlingReturns;
+    returns = {};
     holdPlace();
+    putAtHeldPixel();
     updateSizeHints();
+
+    if (nativeWindow != nullptr)
+        nativeWindow->sendToolkitsRequests();
 }
 
 void TessivoxWindow::parentSizeChanged()
@@ -500,7 +311,7 @@ void TessivoxWindow::parentSizeChanged()
     // window keeps its corner on the screen and takes its content's size at the new scale. Left
     // to the toolkit, the window would keep its size on the screen and squeeze the editor into it.
     if (auto* peer = getPeer(); peer != nullptr && ! isFullScreen() && ! isMinimised())
-        placeAt (getPosition() == heldWindowTopLeft ? heldPeerTopLeft : peer->getBounds().getPosition());
+        placeAt (getPosition() == heldWindowTopLeft ? heldPixelTopLeft : toPixels (peer->getBounds()).getPosition());
 }
 
 void TessivoxWindow::parentHierarchyChanged()
@@ -521,14 +332,12 @@ void TessivoxWindow::makeDrawingImage()
         peer->repaint ({ 0, 0, 1, 1 });
         peer->performAnyPendingRepaintsNow();
         holdPlace();
+        putAtHeldPixel();
     }
 }
 
 void TessivoxWindow::timerCallback()
 {
-    if (auto* peer = getPeer(); peer != nullptr && heldPeerTopLeft != getRoundedPeerTopLeft())
-        peer->performAnyPendingRepaintsNow();
-
     if (nativeWindow != nullptr)
         nativeWindow->wakeToolkitIfEventsWait();
 }
@@ -554,36 +363,96 @@ juce::Rectangle<int> TessivoxWindow::getHeldPeerBounds()
     return toPeerUnits ({ 0, 0, size.x, size.y }, scale).withPosition (heldPeerTopLeft);
 }
 
-void TessivoxWindow::nativeWindowPlaced (juce::Rectangle<int> shown)
+juce::Rectangle<int> TessivoxWindow::getHeldPixelBounds()
+{
+    return toPixels (getHeldPeerBounds()).withPosition (heldPixelTopLeft);
+}
+
+void TessivoxWindow::nativeWindowPlaced (juce::Rectangle<int> shown, bool isNow)
 {
     auto* peer = getPeer();
 
     if (peer == nullptr || placing || holdingPlace || isFullScreen() || isMinimised())
         return;
 
-    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto held = getHeldPixelBounds();
 
-    if (shown == displays.logicalToPhysical (getHeldPeerBounds()))
+    // There already. While the move settles, the window manager may still show places on its way
+    // (a frame it reparents the window into is at its own place before it is moved).
+    if (shown == held)
+        return;
+
+    // Only where the X server shows the window now is acted on: places on the way may be gone
+    // already. A window at another place in its own units was moved for real, and hears of that
+    // itself; one resized at its place is sized back by `resized`.
+    if (! isNow || getPosition() != heldWindowTopLeft || shown.getPosition() == held.getPosition())
+        return;
+
+    // The toolkit's own places for the window: its place for the held peer's, and the window's
+    // rounded one.
+    const auto rounded = getRoundedPeerTopLeft();
+    const auto toolkitsPlace = toPixels (getHeldPeerBounds()).getPosition();
+    const auto roundedPlace = toPixels (getHeldPeerBounds().withPosition (rounded)).getPosition();
+
+    if (shown.getPosition() != toolkitsPlace && shown.getPosition() != roundedPlace)
     {
-        settling = {};   // the window manager has done what was asked
+        // Elsewhere: a move of ours still on its way, a place on a window manager's way (it can
+        // show the window at its frame's place before the frame is there), or a real move, which
+        // the window hears of itself unless it was by less than the window's own units: such a
+        // one is the place now.
+        const auto inWindowUnits = fromPeerUnits (fromPixels (shown).getPosition(), getDesktopScaleFactor());
+
+        if (! isSettling() && shown.withZeroOrigin() == held.withZeroOrigin() && inWindowUnits == heldWindowTopLeft)
+        {
+            heldPixelTopLeft = shown.getPosition();
+            heldPeerTopLeft = fromPixels (shown).getPosition();
+        }
+
         return;
     }
 
-    // At the window's rounded place while it is held elsewhere: the toolkit put it there on its
-    // own. Anywhere else, it was moved for real (the window hears of that itself), or a move of
-    // ours is still on its way. Someone else's move to exactly the rounded place looks the same,
-    // and is undone.
-    const auto rounded = getRoundedPeerTopLeft();
-
-    if (getPosition() != heldWindowTopLeft || rounded == heldPeerTopLeft
-        || shown.getPosition() != displays.logicalToPhysical (rounded)
-        || (isSettling() && rounded == settling.from))
+    // At a place of the toolkit's while the window is held elsewhere: the toolkit put it there on
+    // its own, unless that is where the native window still was before a move of ours arrived.
+    // Someone else's move to exactly that place looks the same, and is undone, as far as
+    // `mayReturnToHeldPlace` allows.
+    if (isSettling() && rounded == settling.from)
         return;
+
+    if (! mayReturnToHeldPlace())
+    {
+        leaveWhereTheWindowManagerPutsIt (shown);
+        return;
+    }
 
     if (peer->getBounds().getPosition() != heldPeerTopLeft)
         holdPlace();
     else
-        nativeWindow->moveTo (displays.logicalToPhysical (heldPeerTopLeft));
+        nativeWindow->moveTo (heldPixelTopLeft);
+}
+
+bool TessivoxWindow::mayReturnToHeldPlace()
+{
+    if (returns.leftToWindowManager)
+        return false;
+
+    const auto now = juce::Time::getMillisecondCounter();
+
+    if (returns.count == 0 || now - returns.since >= returnsPeriodMs)
+        returns = { now, 0, false };
+
+    return ++returns.count <= maxReturnsToHeldPlace;
+}
+
+void TessivoxWindow::leaveWhereTheWindowManagerPutsIt (juce::Rectangle<int> shown)
+{
+    // Once, until the window is placed anew or moved for real: a return of ours still on its way
+    // lands after this, and the window manager's answer to it is not news.
+    if (! returns.leftToWindowManager)
+        tessivox::log (leftToWindowManagerLog);
+
+    returns.leftToWindowManager = true;
+    heldPixelTopLeft = shown.getPosition();
+    heldPeerTopLeft = fromPixels (shown).getPosition();
 }
 
 void TessivoxWindow::holdPlace()
@@ -599,15 +468,24 @@ void TessivoxWindow::holdPlace()
 
     if (getPosition() != heldWindowTopLeft && ! (settlingNow && peerTopLeft == settling.from))
     {
-        // Moved for real: this is the place now.
+        // Moved for real: this is the place now, to the pixel where the X server shows it, if the
+        // toolkit takes that for the peer's place (a window manager's frame can still be on its
+        // way: the toolkit can read a place back before the frame is there).
         heldPeerTopLeft = peerTopLeft;
+        heldPixelTopLeft = toPixels (peer->getBounds()).getPosition();
+
+        if (const auto shown = nativeWindow != nullptr ? nativeWindow->getShownBounds() : std::nullopt;
+            shown.has_value() && fromPixels (*shown).getPosition() == peerTopLeft)
+            heldPixelTopLeft = shown->getPosition();
+
         heldWindowTopLeft = getPosition();
         settling = {};
+        returns = {};
     }
 
     // The toolkit put the peer elsewhere: at the window's rounded place, or, while a move of ours
     // is on its way through the window manager, where the native window still was when it read
-    // its place back; or it took another size. It goes back to the exact place and the window's
+    // its place back; or it took another size. It goes back to the held place and the window's
     // size, and the window takes its own units from it.
     if (const auto held = getHeldPeerBounds(); peer->getBounds() != held)
     {
@@ -615,20 +493,32 @@ void TessivoxWindow::holdPlace()
             --settling.returnsLeft;
 
         peer->setBounds (held, false);
+        putAtHeldPixel();
 
         if (nativeWindow != nullptr)
-            nativeWindow->wakeToolkitIfEventsWait();
+            nativeWindow->sendToolkitsRequests();
     }
+}
+
+void TessivoxWindow::putAtHeldPixel()
+{
+    if (auto* peer = getPeer(); peer != nullptr && nativeWindow != nullptr
+                                && peer->getBounds().getPosition() == heldPeerTopLeft
+                                && toPixels (peer->getBounds()).getPosition() != heldPixelTopLeft)
+        nativeWindow->moveTo (heldPixelTopLeft);
 }
 
 juce::Point<int> TessivoxWindow::getTopLeftInScreenPixels() const
 {
-    const auto& displays = juce::Desktop::getInstance().getDisplays();
-
     if (auto* peer = getPeer())
-        return displays.logicalToPhysical (peer->getBounds().getPosition());
+    {
+        if (peer->getBounds().getPosition() == heldPeerTopLeft && getPosition() == heldWindowTopLeft)
+            return heldPixelTopLeft;
 
-    return displays.logicalToPhysical (toPeerUnits (getBounds(), getDesktopScaleFactor()).getPosition());
+        return toPixels (peer->getBounds()).getPosition();
+    }
+
+    return toPixels (toPeerUnits (getBounds(), getDesktopScaleFactor())).getPosition();
 }
 
 void TessivoxWindow::moved()

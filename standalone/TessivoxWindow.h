@@ -6,9 +6,14 @@
 
 #include <memory>
 
+class NativeWindowWatch;
+
 // The standalone program's one top-level window: the processor's editor as its content, the
 // title-bar button "Output Device..." that opens the audio output dialog, and the window's place
 // on the screen kept in app.settings. [message thread]
+//
+// How it holds its place and its size works around the toolkit's X11 windowing of the version
+// that NativeWindowWatch.h names.
 class TessivoxWindow : public juce::DocumentWindow,
                        private juce::Button::Listener,
                        private juce::Timer
@@ -18,6 +23,14 @@ public:
     static constexpr const char* windowYKey = "windowY";
     static constexpr int notSet = -100;
     static constexpr int titleBarHeight = 26;
+
+    // A window manager that keeps putting the window back where the toolkit would have it, off the
+    // pixel it was put at, is left to do so after this many returns to the pixel within
+    // `returnsPeriodMs`, until the window is placed anew or moved; the log says so once.
+    static constexpr int maxReturnsToHeldPlace = 10;
+    static constexpr juce::uint32 returnsPeriodMs = 5000;
+    static constexpr const char* leftToWindowManagerLog
+        = "main window, the window manager keeps moving it off its place; left where it is put";
 
     // `settings` is not owned and may be null; a device manager may be handed in (tests).
     TessivoxWindow (const juce::String& title, juce::Colour backgroundColour, juce::PropertySet* settings,
@@ -40,13 +53,12 @@ public:
     // window larger than the user area goes to its left or top edge. In the window's own units.
     static juce::Point<int> computePosition (int storedX, int storedY, int w, int h, const juce::Displays&);
 
-    // The window's top-left in pixels of the screen, whatever the interface size: what
-    // "windowX" and "windowY" keep.
+    // The window's top-left in pixels of the screen, whatever the interface size and the desktop's
+    // scale: what "windowX" and "windowY" keep.
     juce::Point<int> getTopLeftInScreenPixels() const;
 
 private:
     class MainContentComponent;
-    class NativeWindowWatch;
 
     // The window's constrainer: the editor's own, with the window's frame and title bar around it.
     // The border is taken off the requested bounds, the editor's constrainer checks the rest, the
@@ -75,16 +87,21 @@ private:
     // The window's own size: the content (the editor as drawn) with the frame and title bar.
     juce::Point<int> getFittedSize();
 
-    // Sizes the window to its content and puts its top-left at a point given in the peer's units
-    // (the desktop's at interface size 1), pulled into the user area as at start. The window's
-    // own units are those divided by the interface size, which at 1.2 cannot name every pixel:
-    // the peer is placed at the exact point.
-    void placeAt (juce::Point<int> peerTopLeft);
+    // Sizes the window to its content and puts its top-left at a pixel of the screen, pulled into
+    // the user area as at start. The window's own units are the peer's divided by the interface
+    // size, and the peer's are the desktop's, whose scale may make them more than a pixel: neither
+    // can name every pixel. The peer is placed at the toolkit's place for that pixel, and the
+    // native window at the pixel itself.
+    void placeAt (juce::Point<int> pixelTopLeft);
 
-    // Keeps the peer at the exact point it was put at while the window stays at that point in
-    // its own units: the toolkit re-derives the peer's place from the window's rounded one when
-    // it makes a new peer or draws into a new image. After a real move the new place is held.
+    // Keeps the peer at the place it was put at while the window stays at that place in its own
+    // units: the toolkit re-derives the peer's place from the window's rounded one when it makes a
+    // new peer or draws into a new image. After a real move the new place is held.
     void holdPlace();
+
+    // The toolkit puts the native window at its own place for the peer's, which at a desktop
+    // scale above 1 is not the held pixel: the native window goes on to that pixel.
+    void putAtHeldPixel();
 
     // Where the toolkit puts the peer when it takes its place from the window's own units.
     juce::Point<int> getRoundedPeerTopLeft() const;
@@ -92,19 +109,34 @@ private:
     // The peer's bounds at the held place: the window's size in the peer's units.
     juce::Rectangle<int> getHeldPeerBounds();
 
-    // The native window was moved or resized, and the X server shows it as `shown` (pixels of the
-    // screen): where it was put, the move has arrived; at the window's rounded place while it is
-    // held elsewhere, it goes back.
-    void nativeWindowPlaced (juce::Rectangle<int> shown);
+    // The native window's bounds at the held pixel, in pixels of the screen.
+    juce::Rectangle<int> getHeldPixelBounds();
 
-    // After the window is placed, until the X server shows it there (or for a while, or a few
-    // returns, if the window manager keeps it where it was), the toolkit can read back the place
-    // the native window had before, while the move is still on its way through the window
-    // manager: that is not a move.
+    // The native window was moved or resized, and the X server showed it as `shown` (pixels of
+    // the screen), on the way or now: where it was put, the move has arrived; now at a place of the
+    // toolkit's own while it is held elsewhere, it goes back; now at another place the toolkit
+    // cannot tell from the held one, that is the place.
+    void nativeWindowPlaced (juce::Rectangle<int> shown, bool isNow);
+
+    // Whether another return to the held place is allowed: not once a window manager has undone
+    // `maxReturnsToHeldPlace` of them within `returnsPeriodMs`, until the window is placed anew or
+    // moved for real.
+    bool mayReturnToHeldPlace();
+
+    // The window manager keeps the window at `shown`: that is where it stays, and what is held.
+    void leaveWhereTheWindowManagerPutsIt (juce::Rectangle<int> shown);
+
+    // For a while after the window is placed (or until a few returns, if the window manager keeps
+    // it where it was), the toolkit can read back the place the native window had before, while
+    // the move is still on its way through the window manager, also once the X server has shown
+    // it at its place (a frame the window is reparented into is elsewhere at first): that is not
+    // a move.
     bool isSettling();
 
     // Has the toolkit make the image it draws the window into now, while the window is not shown:
-    // it puts the native window at the window's rounded place when it does.
+    // it puts the native window at the window's rounded place when it does. It lets go of the
+    // image after a while without drawing, as it always does, and does the same at the next draw,
+    // which the held place undoes.
     void makeDrawingImage();
 
     // The window manager's fixed-size hints at the window's size now (also before it is first
@@ -116,7 +148,8 @@ private:
     DecoratorConstrainer decoratorConstrainer { *this };
     std::unique_ptr<TessivoxPluginHolder> pluginHolder;
     std::unique_ptr<NativeWindowWatch> nativeWindow;
-    juce::Point<int> heldPeerTopLeft, heldWindowTopLeft;   // the exact place, and the window's own then
+    juce::Point<int> heldPixelTopLeft;                      // the exact place, in pixels of the screen
+    juce::Point<int> heldPeerTopLeft, heldWindowTopLeft;   // the peer's and the window's own then
     bool holdingPlace = false, placing = false;
 
     static constexpr juce::uint32 settleMs = 2000;
@@ -130,6 +163,15 @@ private:
     };
 
     Settling settling;
+
+    struct Returns
+    {
+        juce::uint32 since = 0;   // when the first of them was made
+        int count = 0;
+        bool leftToWindowManager = false;   // no more of them, until the window is placed anew or moved
+    };
+
+    Returns returns;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TessivoxWindow)
 };

@@ -2,12 +2,15 @@
 // server shows it: its size is the editor's at that scale with its own title bar and frame, its
 // corner stays where it was (pulled only as far as the title bar needs to stay on the screen),
 // the window manager's fixed-size hints match it so that it stays so, and the corner it keeps in
-// app.settings brings it back to the same pixel at any interface size.
+// app.settings brings it back to the same pixel at any interface size. Around that: the window lets
+// the toolkit's drawing image go when idle, hears at once of a move that a call of its own read in,
+// and leaves a window manager that keeps moving it off its pixel to do so.
 //
 // The same tests run each on an X server of its own (through run-on-window-manager.sh): with no
 // window manager (tessivox_standalone_window_tests), under openbox (tessivox_standalone_wm_tests),
 // and under openbox on a desktop whose own scale is 2 (TESSIVOX_DESKTOP_SCALE), where the window's
-// pixels are the interface size times the desktop's scale.
+// pixels are the interface size times the desktop's scale. Some also run with DISPLAY unset
+// (on-display-zero.sh), where the toolkit opens ":0.0" on its own.
 
 #include "core/UserSettings.h"
 #include "editor/MainEditor.h"
@@ -19,7 +22,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <thread>
 #include <vector>
@@ -48,11 +53,19 @@ std::ostream& operator<< (std::ostream& out, const Geometry& g)
     return out << g.width << "x" << g.height << " at (" << g.x << ", " << g.y << ")";
 }
 
+// A connection of the test's to the X server the toolkit's own connection opened (which DISPLAY
+// need not name: the toolkit takes ":0.0" when it is unset).
+Display* openToolkitsServer()
+{
+    auto* toolkit = toolkitDisplay();
+    return toolkit != nullptr ? XOpenDisplay (XDisplayString (toolkit)) : nullptr;
+}
+
 // The X server's own view of a window, on a connection of the test's.
 class XServer
 {
 public:
-    XServer() : display (XOpenDisplay (nullptr)) {}
+    XServer() : display (openToolkitsServer()) {}
     ~XServer()
     {
         if (display != nullptr)
@@ -148,12 +161,129 @@ public:
         return places;
     }
 
+    // Without serving the message loop: waits until the window has been put at `place` since it
+    // was watched (a window manager makes the move first, and then says so).
+    bool waitForPlaceWithoutMessageLoop (juce::Point<int> place)
+    {
+        for (int tries = 0; tries < 1000; ++tries)
+        {
+            for (const auto& seen : placesSinceWatched())
+                seenBefore.push_back (seen);
+
+            if (std::find (seenBefore.begin(), seenBefore.end(), place) != seenBefore.end())
+                return true;
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        }
+
+        return false;
+    }
+
     void sync() const { XSync (display, False); }
 
 private:
     Display* display;
     bool watchedIsRootChild = false;
+    std::vector<juce::Point<int>> seenBefore;
 };
+
+// A window manager's stand-in that will have the window at one place only: whenever the X server
+// shows it anywhere else, it moves it back there. Its connection is served by the message loop,
+// beside the program's own, and it counts the moves it makes.
+class PlaceSnapper
+{
+public:
+    PlaceSnapper (::Window windowIn, juce::Point<int> placeIn)
+        : display (openToolkitsServer()), window (windowIn), place (placeIn)
+    {
+        if (display == nullptr)
+            return;
+
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int numChildren = 0;
+
+        if (XQueryTree (display, window, &root, &parent, &children, &numChildren) != 0 && children != nullptr)
+            XFree (children);
+
+        isRootChild = parent == root;
+        XSelectInput (display, window, StructureNotifyMask);
+        XSync (display, False);
+        juce::LinuxEventLoop::registerFdCallback (ConnectionNumber (display), [this] (int) { serve(); });
+        snap();
+    }
+
+    ~PlaceSnapper()
+    {
+        if (display == nullptr)
+            return;
+
+        juce::LinuxEventLoop::unregisterFdCallback (ConnectionNumber (display));
+        XCloseDisplay (display);
+    }
+
+    bool isOpen() const { return display != nullptr; }
+    int moves() const { return count; }
+
+private:
+    // Where the last of the window's moves since put it, as a window manager's (synthetic) events
+    // say, or the X server's own while the window is the root's child; until the connection's
+    // transport has read nothing more (it reads whatever has come whenever it sends, and the
+    // socket then has nothing to say).
+    void serve()
+    {
+        do
+        {
+            std::optional<juce::Point<int>> shown;
+
+            while (XPending (display) > 0)
+            {
+                XEvent event;
+                XNextEvent (display, &event);
+
+                if (event.type == ConfigureNotify && event.xconfigure.window == window
+                    && (event.xconfigure.send_event || isRootChild))
+                    shown = juce::Point<int> (event.xconfigure.x, event.xconfigure.y);
+            }
+
+            if (shown.has_value() && *shown != place)
+                snap();
+        }
+        while (XEventsQueued (display, QueuedAfterReading) > 0);
+    }
+
+    void snap()
+    {
+        XMoveWindow (display, window, place.x, place.y);
+        XFlush (display);
+        ++count;
+    }
+
+    Display* display;
+    ::Window window;
+    juce::Point<int> place;
+    bool isRootChild = false;
+    int count = 0;
+};
+
+// The bytes of shared memory the process has mapped: the toolkit's drawing images, where the X
+// server takes them so (MIT-SHM), and nothing else of a window test's.
+std::size_t sharedImageBytes()
+{
+    std::size_t bytes = 0;
+
+    for (const auto& line : juce::StringArray::fromLines (juce::File ("/proc/self/maps").loadFileAsString()))
+    {
+        if (! line.contains ("/SYSV"))
+            continue;
+
+        const auto range = line.upToFirstOccurrenceOf (" ", false, false);
+        const auto start = (std::size_t) range.upToFirstOccurrenceOf ("-", false, false).getHexValue64();
+        const auto end = (std::size_t) range.fromFirstOccurrenceOf ("-", false, false).getHexValue64();
+        bytes += end - start;
+    }
+
+    return bytes;
+}
 
 // "Small", "Medium", "Large" and their scales.
 float scaleOf (int uiSize) { return uiSize == 1 ? 0.8f : uiSize == 3 ? 1.2f : 1.0f; }
@@ -281,6 +411,16 @@ protected:
     // A corner in pixels of the screen: the same place at any desktop scale.
     juce::Point<int> at (int x, int y) const { return { x * desktop, y * desktop }; }
 
+    // Where the toolkit puts the native window when it takes its place from the window's own
+    // units (each the interface size in the desktop's units, each of those `desktop` pixels).
+    juce::Point<int> roundedPlace() const
+    {
+        const auto scale = window->getDesktopScaleFactor();
+        const auto onPeer = juce::Point<int> (juce::roundToInt ((float) window->getX() * scale),
+                                              juce::roundToInt ((float) window->getY() * scale));
+        return juce::Desktop::getInstance().getDisplays().logicalToPhysical (onPeer);
+    }
+
     static constexpr int waitMs = 15000;   // a window manager on a busy machine takes its time
     const int desktop = desktopScale();
     std::unique_ptr<XServer> server;
@@ -290,19 +430,21 @@ protected:
 TEST_F (TESSIVOX_WINDOW_SCALE_SUITE, EachInterfaceSizeChosenBeforeTheStartSizesTheWindowAndItsCornerComesBack)
 {
     // 297 is a point that the window's own units at 1.2 cannot name (they step by 1.2 of the
-    // desktop's).
-    const auto corner = at (297, 76);
-
-    for (const int uiSize : { 1, 2, 3 })
+    // desktop's); an odd pixel is none of the desktop's own units at scale 2 (two pixels each).
+    for (const auto corner : { at (297, 76), juce::Point<int> (601, 151) })
     {
-        SCOPED_TRACE ("uiSize " + std::to_string (uiSize));
-        storeUiSize (uiSize);
-        open (corner);
-        EXPECT_EQ (juce::Desktop::getInstance().getGlobalScaleFactor(), scaleOf (uiSize));
+        for (const int uiSize : { 1, 2, 3 })
+        {
+            SCOPED_TRACE ("corner " + corner.toString().toStdString() + ", uiSize " + std::to_string (uiSize));
+            storeUiSize (uiSize);
+            open (corner);
+            EXPECT_EQ (juce::Desktop::getInstance().getGlobalScaleFactor(), scaleOf (uiSize));
 
-        const auto wanted = expected (uiSize, corner);
-        expectShownAs (wanted, "at start");
-        EXPECT_EQ (close(), juce::Point<int> (wanted.x, wanted.y)) << "the kept corner is not where the window was";
+            const auto wanted = expected (uiSize, corner);
+            expectShownAs (wanted, "at start");
+            EXPECT_EQ (close().toString(), juce::Point<int> (wanted.x, wanted.y).toString())
+                << "the kept corner is not where the window was";
+        }
     }
 }
 
@@ -333,6 +475,7 @@ TEST_F (TESSIVOX_WINDOW_SCALE_SUITE, AnInterfaceSizeChosenWhileRunningResizesThe
     // as far as the screen's height needs.
     choose (1);
     ASSERT_TRUE (pumpUntil ([] { return juce::Desktop::getInstance().getGlobalScaleFactor() == 0.8f; }));
+    expectShownAs (expected (1, at (297, 0)), "at Small");   // not moved while its own resize is on its way
     server->move (handle(), at (303, 40).x, at (303, 40).y);
     expectShownAs (expected (1, at (303, 40)), "moved at Small");
     const auto kept = close();
@@ -375,25 +518,43 @@ TEST_F (TESSIVOX_WINDOW_SCALE_SUITE, FixedSizeHintsReplacedByAnyoneComeBackAtEac
     }
 }
 
-TEST_F (TESSIVOX_WINDOW_SCALE_SUITE, AWindowThatHasNotDrawnForAWhileStaysOnItsPixelWhenItDrawsAgain)
+TEST_F (TESSIVOX_WINDOW_SCALE_SUITE, AWindowThatHasNotDrawnForAWhileLetsItsImageGoAndDrawsAgainOnItsPixel)
 {
     // The toolkit lets go of the image it draws into after three seconds without drawing, and
-    // made a new one by putting the native window at the window's rounded place: at Large, 297 is
-    // no place of the window's own units.
+    // makes a new one by putting the native window at the window's rounded place: at Large, 297 is
+    // no place of the window's own units. The image goes while the window is held off that place,
+    // and the window comes back to its pixel when it draws again.
     storeUiSize (3);
     open (at (297, 76));
     const auto wanted = expected (3, at (297, 76));
     expectShownAs (wanted, "at start");
 
+    const auto imageBytes = (std::size_t) wanted.width * (std::size_t) wanted.height * 4;
+
+    if (sharedImageBytes() < imageBytes)
+        GTEST_SKIP() << "the toolkit's drawing image is not in shared memory on this X server: its going cannot be seen";
+
+    const auto rounded = roundedPlace();
+    ASSERT_NE (rounded, juce::Point<int> (wanted.x, wanted.y)) << "the window is at its rounded place: nothing is held";
+
     server->watchPlaces (handle());
-    pump (3500);
+    EXPECT_TRUE (pumpUntil ([&] { return sharedImageBytes() < imageBytes; }, waitMs)) << "the drawing image was kept";
+
     window->repaint();
-    pump (500);
+    EXPECT_TRUE (pumpUntil ([&] { return sharedImageBytes() >= imageBytes; }, waitMs)) << "the window did not draw again";
+    expectShownAs (wanted, "drawn again");
 
-    for (const auto& place : server->placesSinceWatched())
-        EXPECT_EQ (place.toString(), juce::Point<int> (wanted.x, wanted.y).toString()) << "the window was moved on the screen";
+    // The toolkit's move and the one back, and nothing else.
+    const auto places = server->placesSinceWatched();
+    EXPECT_LE (places.size(), 4u);
 
-    EXPECT_EQ (server->of (handle()), wanted);
+    for (const auto& place : places)
+        EXPECT_TRUE (place == juce::Point<int> (wanted.x, wanted.y) || place == rounded) << "the window was put at " << place.toString();
+
+    if (! places.empty())
+    {
+        EXPECT_EQ (places.back().toString(), juce::Point<int> (wanted.x, wanted.y).toString());
+    }
 }
 
 TEST_F (TESSIVOX_WINDOW_SCALE_SUITE, AMoveTheToolkitReadInOutsideItsOwnReadingStillReachesTheWindow)
@@ -420,4 +581,60 @@ TEST_F (TESSIVOX_WINDOW_SCALE_SUITE, AMoveTheToolkitReadInOutsideItsOwnReadingSt
     EXPECT_TRUE (pumpUntil ([&] { return window->getTopLeftInScreenPixels() == movedTo; }, waitMs))
         << "the window still believes it is at " << window->getTopLeftInScreenPixels().toString();
     EXPECT_EQ (close(), movedTo) << "the kept corner is not where the window was";
+}
+
+TEST_F (TESSIVOX_WINDOW_SCALE_SUITE, AMoveThatACallOfTheWindowsOwnReadInIsServedWithNothingElseHappening)
+{
+    // Another client puts the window at its rounded place, as the toolkit does on its own. A call
+    // of the window's own that waits for a reply on its watching connection (reading the size
+    // hints, as the window does when it hears of a move) reads the news into Xlib's queue before
+    // the message loop serves that connection: its socket then has nothing more to read, and
+    // nothing else happens to the window.
+    storeUiSize (3);
+    open (at (297, 76));
+    const auto wanted = expected (3, at (297, 76));
+    expectShownAs (wanted, "at start");
+
+    const auto rounded = roundedPlace();
+    ASSERT_NE (rounded, juce::Point<int> (wanted.x, wanted.y)) << "the window is at its rounded place: nothing is held";
+
+    server->watchPlaces (handle());
+    server->move (handle(), rounded.x, rounded.y);
+    ASSERT_TRUE (server->waitForPlaceWithoutMessageLoop (rounded)) << "the X server never showed the move";
+
+    window->moved();   // as the toolkit calls it
+    EXPECT_TRUE (pumpUntil ([&] { return server->of (handle()) == wanted; }, waitMs))
+        << "the window was left at " << server->of (handle());
+}
+
+TEST_F (TESSIVOX_WINDOW_SCALE_SUITE, AWindowManagerThatKeepsMovingTheWindowToItsRoundedPlaceIsLeftToDoSo)
+{
+    // Each return of the window to its pixel is undone at once: after a few, the window stays
+    // where the window manager puts it, says so once, and keeps that corner.
+    storeUiSize (3);
+    open (at (297, 76));
+    const auto wanted = expected (3, at (297, 76));
+    expectShownAs (wanted, "at start");
+
+    const auto rounded = roundedPlace();
+    ASSERT_NE (rounded, juce::Point<int> (wanted.x, wanted.y)) << "the window is at its rounded place: nothing is held";
+
+    const auto line = " " + juce::String (TessivoxWindow::leftToWindowManagerLog);
+    LogCapture said;
+    PlaceSnapper snapper (handle(), rounded);
+    ASSERT_TRUE (snapper.isOpen());
+
+    EXPECT_TRUE (pumpUntil ([&] { return said.contains (line); }, waitMs)) << "the window went on returning to its pixel";
+    const auto movesWhenSaid = snapper.moves();
+
+    // A loop would go on from here; a return of the window's that was on its way when it gave in
+    // lands, and is undone once more.
+    pump (1000);
+    EXPECT_TRUE (pumpUntil ([&] { return server->of (handle()) == Geometry { rounded.x, rounded.y, wanted.width, wanted.height }; }, waitMs))
+        << "the window is at " << server->of (handle());
+    EXPECT_LE (snapper.moves(), movesWhenSaid + 1) << "the window manager's stand-in is still moving the window back";
+    EXPECT_LE (snapper.moves(), TessivoxWindow::maxReturnsToHeldPlace + 2);
+    const auto lines = said.getLines();
+    EXPECT_EQ (std::count (lines.begin(), lines.end(), line), 1) << "not said once";
+    EXPECT_EQ (close().toString(), rounded.toString()) << "the kept corner is not where the window was";
 }
