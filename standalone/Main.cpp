@@ -9,9 +9,13 @@
 
 namespace
 {
+// The display the toolkit will open: the one DISPLAY names, or ":0.0" where DISPLAY is unset or
+// empty, as the toolkit takes then.
 bool displayAvailable()
 {
-    if (auto* display = XOpenDisplay (nullptr))
+    const char* name = *XDisplayName (nullptr) != '\0' ? nullptr : ":0.0";
+
+    if (auto* display = XOpenDisplay (name))
     {
         XCloseDisplay (display);
         return true;
