@@ -2,8 +2,22 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <cstring>
+
 namespace tessivox::test
 {
+// Equal values of the same type. Blocks of binary data are compared by their bytes here: the
+// toolkit's own comparison hands memcmp the null pointer of two empty blocks.
+inline bool sameValue (const juce::var& value, const juce::var& toolkit)
+{
+    if (! value.isBinaryData() || ! toolkit.isBinaryData())
+        return value.equalsWithSameType (toolkit);
+
+    const auto& a = *value.getBinaryData();
+    const auto& b = *toolkit.getBinaryData();
+    return a.getSize() == b.getSize() && (a.isEmpty() || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
+}
+
 // True when `tree` is what juce::ValueTree::fromXml built as `toolkit` from the same document, as
 // far as a reader of the tree can tell: the same types and children, and the same properties in
 // the same order, where the toolkit's tree may repeat a name whose first value is the one read.
@@ -27,7 +41,7 @@ inline bool sameAsToolkitTree (const juce::ValueTree& tree, const juce::ValueTre
             continue;
 
         if (property >= tree.getNumProperties() || tree.getPropertyName (property) != name
-            || ! tree[name].equalsWithSameType (toolkit[name]))
+            || ! sameValue (tree[name], toolkit[name]))
             return false;
 
         ++property;
