@@ -20,7 +20,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 
 using namespace ClientAudio;
 
@@ -183,15 +182,3 @@ void BM_EndToolkitPoolThreads (benchmark::State& state)
 }
 BENCHMARK (BM_EndToolkitPoolThreads)->Arg (1)->Arg (16)->Arg (32)->Arg (64)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (10);
 } // namespace
-
-int main (int argc, char** argv)
-{
-    // No session bus: the password never reaches the user's own Secret Service.
-    setenv ("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tessivox-no-session-bus", 1);
-    juce::ScopedJuceInitialiser_GUI juce;
-
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -11,7 +11,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 
 namespace
 {
@@ -79,15 +78,3 @@ void BM_SetValueWithTheLargestList (benchmark::State& state)
 }
 BENCHMARK (BM_SetValueWithTheLargestList)->Arg (1)->Arg (10)->Unit (benchmark::kMicrosecond)->UseManualTime()->Iterations (50);
 } // namespace
-
-int main (int argc, char** argv)
-{
-    // No session bus: the password never reaches the user's own Secret Service.
-    setenv ("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tessivox-no-session-bus", 1);
-    juce::ScopedJuceInitialiser_GUI juce;
-
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

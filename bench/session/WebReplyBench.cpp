@@ -23,8 +23,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <csignal>
-#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -279,18 +277,3 @@ void BM_DestroyDuringAStartWithAFourMegabyteList (benchmark::State& state)
 BENCHMARK (BM_DestroyDuringAStartWithAFourMegabyteList)->ArgsProduct ({ { 0, 1 }, { 0, 30 } })
     ->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (10);
 } // namespace
-
-int main (int argc, char** argv)
-{
-    // No session bus: the password never reaches the user's own Secret Service.
-    setenv ("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tessivox-no-session-bus", 1);
-
-    // A destroyed processor leaves the stand-in writing to a closed socket, as hosts do.
-    std::signal (SIGPIPE, SIG_IGN);
-    juce::ScopedJuceInitialiser_GUI juce;
-
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

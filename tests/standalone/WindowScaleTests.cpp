@@ -421,6 +421,25 @@ protected:
         return juce::Desktop::getInstance().getDisplays().logicalToPhysical (onPeer);
     }
 
+    // The window opened Large at a corner that is no place of its own units, as the X server shows
+    // it, and where the toolkit would put it from those units.
+    struct HeldOffItsUnits
+    {
+        Geometry wanted;
+        juce::Point<int> rounded;
+    };
+
+    void openHeldOffItsUnits (HeldOffItsUnits& placed)
+    {
+        storeUiSize (3);
+        open (at (297, 76));
+        placed.wanted = expected (3, at (297, 76));
+        expectShownAs (placed.wanted, "at start");
+        placed.rounded = roundedPlace();
+        ASSERT_NE (placed.rounded, juce::Point<int> (placed.wanted.x, placed.wanted.y))
+            << "the window is at its rounded place: nothing is held";
+    }
+
     static constexpr int waitMs = 15000;   // a window manager on a busy machine takes its time
     const int desktop = desktopScale();
     std::unique_ptr<XServer> server;
@@ -524,18 +543,15 @@ TEST_F (TESSIVOX_WINDOW_SCALE_SUITE, AWindowThatHasNotDrawnForAWhileLetsItsImage
     // makes a new one by putting the native window at the window's rounded place: at Large, 297 is
     // no place of the window's own units. The image goes while the window is held off that place,
     // and the window comes back to its pixel when it draws again.
-    storeUiSize (3);
-    open (at (297, 76));
-    const auto wanted = expected (3, at (297, 76));
-    expectShownAs (wanted, "at start");
+    HeldOffItsUnits placed;
+    ASSERT_NO_FATAL_FAILURE (openHeldOffItsUnits (placed));
+    const auto wanted = placed.wanted;
+    const auto rounded = placed.rounded;
 
     const auto imageBytes = (std::size_t) wanted.width * (std::size_t) wanted.height * 4;
 
     if (sharedImageBytes() < imageBytes)
         GTEST_SKIP() << "the toolkit's drawing image is not in shared memory on this X server: its going cannot be seen";
-
-    const auto rounded = roundedPlace();
-    ASSERT_NE (rounded, juce::Point<int> (wanted.x, wanted.y)) << "the window is at its rounded place: nothing is held";
 
     server->watchPlaces (handle());
     EXPECT_TRUE (pumpUntil ([&] { return sharedImageBytes() < imageBytes; }, waitMs)) << "the drawing image was kept";
@@ -590,13 +606,10 @@ TEST_F (TESSIVOX_WINDOW_SCALE_SUITE, AMoveThatACallOfTheWindowsOwnReadInIsServed
     // hints, as the window does when it hears of a move) reads the news into Xlib's queue before
     // the message loop serves that connection: its socket then has nothing more to read, and
     // nothing else happens to the window.
-    storeUiSize (3);
-    open (at (297, 76));
-    const auto wanted = expected (3, at (297, 76));
-    expectShownAs (wanted, "at start");
-
-    const auto rounded = roundedPlace();
-    ASSERT_NE (rounded, juce::Point<int> (wanted.x, wanted.y)) << "the window is at its rounded place: nothing is held";
+    HeldOffItsUnits placed;
+    ASSERT_NO_FATAL_FAILURE (openHeldOffItsUnits (placed));
+    const auto wanted = placed.wanted;
+    const auto rounded = placed.rounded;
 
     server->watchPlaces (handle());
     server->move (handle(), rounded.x, rounded.y);
@@ -611,13 +624,10 @@ TEST_F (TESSIVOX_WINDOW_SCALE_SUITE, AWindowManagerThatKeepsMovingTheWindowToIts
 {
     // Each return of the window to its pixel is undone at once: after a few, the window stays
     // where the window manager puts it, says so once, and keeps that corner.
-    storeUiSize (3);
-    open (at (297, 76));
-    const auto wanted = expected (3, at (297, 76));
-    expectShownAs (wanted, "at start");
-
-    const auto rounded = roundedPlace();
-    ASSERT_NE (rounded, juce::Point<int> (wanted.x, wanted.y)) << "the window is at its rounded place: nothing is held";
+    HeldOffItsUnits placed;
+    ASSERT_NO_FATAL_FAILURE (openHeldOffItsUnits (placed));
+    const auto wanted = placed.wanted;
+    const auto rounded = placed.rounded;
 
     const auto line = " " + juce::String (TessivoxWindow::leftToWindowManagerLog);
     LogCapture said;
