@@ -10,7 +10,7 @@
 // window manager (tessivox_standalone_window_tests), under openbox (tessivox_standalone_wm_tests),
 // and under openbox on a desktop whose own scale is 2 (TESSIVOX_DESKTOP_SCALE), where the window's
 // pixels are the interface size times the desktop's scale. Some also run with DISPLAY unset
-// (on-display-zero.sh), where the toolkit opens ":0.0" on its own.
+// (run-on-bare-display.sh --unset-display), where the toolkit opens ":0.0" on its own.
 
 #include "core/UserSettings.h"
 #include "editor/MainEditor.h"

@@ -3,13 +3,25 @@
 # window manager runs there, and no client has made the window manager's atoms. The server picks
 # a free display number itself and reports it, so that several of these can start at once.
 #
-#   run-on-bare-display.sh <program> [arguments...]
+# With --unset-display the server answers as display :0 and the program runs with DISPLAY unset,
+# where the toolkit looks for :0 itself. Only inside run-without-display.sh, whose private
+# namespaces reach no other X server and leave :0 free (the server then takes no lock file, which
+# would be the machine's).
+#
+#   run-on-bare-display.sh [--unset-display] <program> [arguments...]
 set -u
 work="$(mktemp -d)"
 server=""
 trap '[ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
 
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3> "$work/display" 2> "$work/server.log" &
+display_zero=""
+if [ "${1:-}" = --unset-display ]; then
+    display_zero=":0 -nolock"
+    shift
+fi
+
+# shellcheck disable=SC2086
+Xvfb $display_zero -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3> "$work/display" 2> "$work/server.log" &
 server=$!
 
 number=""
@@ -20,12 +32,17 @@ for _ in $(seq 1 100); do
     sleep 0.05
 done
 
-if [ -z "$number" ]; then
-    echo "run-on-bare-display: the virtual X server did not start"
+if [ -z "$number" ] || { [ -n "$display_zero" ] && [ "$number" != 0 ]; }; then
+    echo "run-on-bare-display: the virtual X server did not start${display_zero:+ as :0}"
     cat "$work/server.log"
     exit 1
 fi
 
-DISPLAY=":$number" "$@"
+if [ -n "$display_zero" ]; then
+    unset DISPLAY
+    "$@"
+else
+    DISPLAY=":$number" "$@"
+fi
 status=$?
 exit $status

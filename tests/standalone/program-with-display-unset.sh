@@ -1,9 +1,9 @@
 #!/bin/sh
 # The standalone program started with DISPLAY unset beside an X server that answers as :0 (run by
-# on-display-zero.sh): it opens its window there, as the toolkit does, and does not take itself for
-# a program without a display.
+# run-on-bare-display.sh --unset-display): it opens its window there, as the toolkit does, and
+# does not take itself for a program without a display.
 #
-#   program-on-display-zero.sh <program>
+#   program-with-display-unset.sh <program>
 set -u
 work="$(mktemp -d)"
 program=""
