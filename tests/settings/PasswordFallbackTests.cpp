@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 // This executable runs with no session bus (NoSessionBus.cpp): no Secret Service answers.
 
 using tessivox::test::LogCapture;
+using tessivox::test::passwordMaskCases;
 using tessivox::test::UserSettingsTest;
 
 namespace
@@ -68,23 +68,9 @@ TEST_F (UserSettingsTest, WithoutASecretServiceThePasswordLivesInMemoryForThisRu
 
 TEST_F (UserSettingsTest, ThePasswordsMaskCountsItsCharactersFromTheStoredBase64)
 {
-    struct Case
-    {
-        juce::String stored;
-        int length;
-    };
-
-    const auto base64Of = [] (const char* utf8) { return juce::Base64::toBase64 (utf8, std::strlen (utf8)); };
-    const Case cases[] = {
-        { "", 0 },
-        { base64Of ("correct horse"), 13 },
-        { base64Of ("Gr\xc3\xbc\xc3\x9f" "e \xe6\x97\xa5\xe6\x9c\xac"), 8 },   // outside ASCII: one per character
-        { "not Base64!", 0 },
-    };
-
     UserSettings settings (deployment());
 
-    for (const auto& c : cases)
+    for (const auto& c : passwordMaskCases())
     {
         settings.setValue ("password", c.stored);
         const auto mask = UserSettings::getPasswordMask();

@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 // This executable runs on a private session bus with a Secret Service of its own
 // (with-secret-service.sh); the entries it makes are checked with secret-tool, outside the code
 // under test.
 
 using tessivox::test::UserSettingsTest;
+using tessivox::test::base64Of;
+using tessivox::test::passwordMaskCases;
 
 namespace
 {
@@ -41,8 +42,6 @@ void storeBehindTheProgramsBack (const juce::String& text)
     ASSERT_TRUE (tool.waitForProcessToFinish (10000));
     ASSERT_EQ (entryInSecretService(), text);
 }
-
-juce::String base64Of (const char* utf8) { return juce::Base64::toBase64 (utf8, std::strlen (utf8)); }
 
 // Counts the settings' "password known" broadcasts.
 struct LookupAnswers : juce::ActionListener
@@ -140,41 +139,28 @@ TEST_F (SecretServiceTest, SettingThePasswordWritesTheSecretServiceOnly)
 
 TEST_F (SecretServiceTest, TheLookupsMaskCountsTheCharactersOfWhatTheSecretServiceHolds)
 {
-    struct Case
-    {
-        juce::String held;   // empty: no entry
-        int length;
-    };
-
-    const Case cases[] = {
-        { "", 0 },
-        { base64Of ("correct horse"), 13 },
-        { base64Of ("Gr\xc3\xbc\xc3\x9f" "e \xe6\x97\xa5\xe6\x9c\xac"), 8 },   // outside ASCII: one per character
-        { "not Base64!", 0 },
-    };
-
     UserSettings settings (deployment());
     LookupAnswers answers;
     settings.addActionListener (&answers);
 
-    for (const auto& c : cases)
+    for (const auto& c : passwordMaskCases())
     {
         // What this process stored last is not what the lookup finds.
         settings.setValue ("password", base64Of ("twenty characters!!!"));
         ASSERT_EQ (UserSettings::getPasswordMask().length, 20);
 
-        if (c.held.isEmpty())
+        if (c.stored.isEmpty())
             clearSecretService();
         else
-            storeBehindTheProgramsBack (c.held);
+            storeBehindTheProgramsBack (c.stored);
 
         const auto before = answers.count;
         settings.lookUpPassword();
 
         const auto mask = UserSettings::getPasswordMask();
-        EXPECT_TRUE (mask.known) << c.held;
-        EXPECT_EQ (mask.length, c.length) << c.held;
-        EXPECT_TRUE (tessivox::test::pumpUntil ([&] { return answers.count > before; })) << c.held;
+        EXPECT_TRUE (mask.known) << c.stored;
+        EXPECT_EQ (mask.length, c.length) << c.stored;
+        EXPECT_TRUE (tessivox::test::pumpUntil ([&] { return answers.count > before; })) << c.stored;
     }
 
     settings.removeActionListener (&answers);
