@@ -307,6 +307,12 @@ private:
             if (! readAttributeValue (valueStart, valueLength, hasReference))
                 return false;
 
+            // A block of bytes declaring more than its text holds would be allocated whole. The
+            // toolkit writes none with a reference, which could hide the size from this look.
+            if (length >= 7 && std::memcmp (text + start, "base64:", 7) == 0
+                && (hasReference || ! isBoundedBase64Block (reinterpret_cast<const char*> (text + valueStart), valueLength)))
+                return fail (XmlCheck::oversizedBlock);
+
             sink.attribute (text + start, length, text + valueStart, valueLength, hasReference);
         }
     }
@@ -630,9 +636,49 @@ const char* describe (XmlCheck check) noexcept
         case XmlCheck::tooDeep:      return "nested too deeply";
         case XmlCheck::malformed:    return "malformed";
         case XmlCheck::unsupported:  return "unsupported construct";
+        case XmlCheck::oversizedBlock: return "binary value not bounded by its text";
     }
 
     return "unknown";
+}
+
+bool isBoundedBase64Block (const char* text, std::size_t length) noexcept
+{
+    const auto* dot = static_cast<const char*> (std::memchr (text, '.', length));
+
+    if (dot == nullptr)
+        return true;
+
+    // Each character after the dot carries six bits; a count of them bounds the data from above.
+    const auto capacity = (std::uint64_t) (length - (std::size_t) (dot - text) - 1) * 6 / 8;
+    std::uint64_t declared = 0;
+
+    for (const auto* c = text; c < dot; ++c)
+    {
+        if (*c < '0' || *c > '9')
+            return false;
+
+        declared = declared * 10 + (std::uint64_t) (*c - '0');
+
+        if (declared > capacity)
+            return false;
+    }
+
+    return true;
+}
+
+bool readBase64BlockSafely (const juce::String& text, juce::MemoryBlock& block)
+{
+    if (! text.containsChar ('.') || ! isBoundedBase64Block (text.toRawUTF8(), text.getNumBytesAsUTF8()))
+        return false;
+
+    juce::MemoryBlock read;
+
+    if (! read.fromBase64Encoding (text))
+        return false;
+
+    block = std::move (read);
+    return true;
 }
 
 XmlCheck checkXmlText (const char* text, std::size_t size, const XmlReadLimits& limits) noexcept

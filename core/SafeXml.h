@@ -16,6 +16,11 @@
 // instructions inside the document, unknown entities, other encodings) is refused: the reader
 // logs one line and returns null, which every caller already handles as "no usable file or
 // state". The check is linear in the size of the text and uses no recursion.
+//
+// An attribute whose name begins "base64:" is a block of bytes to JUCE's value trees, whose
+// reader allocates the size its text declares before it reads a byte of it: a document with such
+// a block declaring more bytes than its text holds (or no plain number, or a reference anywhere in
+// it, which the toolkit never writes there) is refused too.
 struct XmlReadLimits
 {
     std::size_t maxBytes = 32 * 1024 * 1024;
@@ -32,10 +37,22 @@ enum class XmlCheck
     nulByte,
     tooDeep,
     malformed,
-    unsupported
+    unsupported,
+    oversizedBlock
 };
 
 const char* describe (XmlCheck) noexcept;
+
+// JUCE's text of a block of bytes, "<size>.<base64>" (MemoryBlock::toBase64Encoding), which
+// MemoryBlock::fromBase64Encoding reads by allocating <size> bytes first: true when that size is
+// plain decimal digits and no more than the characters after the dot can hold, so that reading it
+// never allocates more than the text's own length. A text without a dot holds no block (JUCE reads
+// nothing) and is true as well.
+bool isBoundedBase64Block (const char* text, std::size_t length) noexcept;
+
+// Reads such a text into `block`; false, and `block` as it was, when the text holds no block or a
+// block larger than its data.
+bool readBase64BlockSafely (const juce::String& text, juce::MemoryBlock& block);
 
 // Checks a text without parsing it. Used by the readers below; exposed for tests.
 XmlCheck checkXmlText (const char* text, std::size_t size, const XmlReadLimits& limits = {}) noexcept;

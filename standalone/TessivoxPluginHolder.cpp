@@ -162,7 +162,8 @@ void TessivoxPluginHolder::reloadPluginState()
 
     juce::MemoryBlock data;
 
-    if (data.fromBase64Encoding (settings->getValue (filterStateKey)) && data.getSize() > 0)
+    // A value declaring more bytes than it holds is no state (and would be allocated whole).
+    if (readBase64BlockSafely (settings->getValue (filterStateKey), data) && data.getSize() > 0)
         processor->setStateInformation (data.getData(), (int) data.getSize());
 }
 

@@ -70,6 +70,15 @@ TEST (SafeXml, ChecksTheTextBeforeTheParserSeesIt)
         { "less-than inside an attribute", "<a x=\"<\"/>", XmlCheck::malformed },
         { "unterminated comment", "<a><!-- x</a>", XmlCheck::malformed },
         { "unterminated CDATA", "<a><![CDATA[x</a>", XmlCheck::malformed },
+        { "binary values as the toolkit writes them", "<a base64:b=\"4.AAAAAA\" base64:c=\"0.\" base64:d=\"no block\"/>",
+          XmlCheck::ok },
+        { "a binary value's size only in another attribute", "<a c=\"2000000000.AAAA\"/>", XmlCheck::ok },
+        { "a binary value declaring a byte more than it holds", "<a base64:b=\"5.AAAAAA\"/>", XmlCheck::oversizedBlock },
+        { "a binary value declaring two gigabytes", "<a base64:b=\"2000000000.AAAA\"/>", XmlCheck::oversizedBlock },
+        { "a negative binary size", "<a base64:b=\"-1.AAAA\"/>", XmlCheck::oversizedBlock },
+        { "a binary size past 64 bits", "<a base64:b=\"99999999999999999999999.AAAA\"/>", XmlCheck::oversizedBlock },
+        { "a binary size behind references", "<a base64:b=\"&#57;&#57;&#57;&#57;&#57;&#57;&#57;&#46;AAAA\"/>",
+          XmlCheck::oversizedBlock },
     };
 
     for (const auto& c : cases)
@@ -77,6 +86,37 @@ TEST (SafeXml, ChecksTheTextBeforeTheParserSeesIt)
 
     const std::string big = "<a>" + std::string (100, 'x') + "</a>";
     EXPECT_EQ (checkXmlText (big.data(), big.size(), { 64, 256 }), XmlCheck::tooLarge);
+}
+
+// The toolkit's text of a block of bytes, read only where the size it declares fits its text:
+// every block the toolkit writes reads back.
+TEST (SafeXml, ReadsABlockOfBytesOnlyAsLargeAsItsText)
+{
+    for (const int bytes : { 0, 1, 2, 3, 4, 5, 100, 4097 })
+    {
+        juce::MemoryBlock written;
+
+        for (int i = 0; i < bytes; ++i)
+            written.append (&i, 1);
+
+        juce::MemoryBlock read ("x", 1);
+        EXPECT_TRUE (readBase64BlockSafely (written.toBase64Encoding(), read)) << bytes;
+        EXPECT_EQ (read, written) << bytes;
+
+        juce::ValueTree tree ("a");
+        tree.setProperty ("blob", juce::var (written), nullptr);
+        const auto back = readValueTreeSafely (tree.toXmlString(), "a tree");
+        ASSERT_TRUE (back.isValid()) << bytes;
+        EXPECT_TRUE (back["blob"].isBinaryData()) << bytes;
+        EXPECT_EQ (back["blob"].getBinaryData()->getSize(), (size_t) bytes);
+    }
+
+    for (const auto* text : { "no block", "5.AAAAAA", "-1.AAAA", "4000000000.AAAA", " 4.AAAAAA" })
+    {
+        juce::MemoryBlock kept ("kept", 4);
+        EXPECT_FALSE (readBase64BlockSafely (text, kept)) << text;
+        EXPECT_EQ (kept, juce::MemoryBlock ("kept", 4)) << text;
+    }
 }
 
 TEST (SafeXml, ReadsWhatTheProgramWritesAndLogsARefusal)

@@ -200,8 +200,10 @@ TEST_F (StandaloneTest, UnusableStoredStateAndSetupFallBackToDefaults)
         tooOld = encoded (*state);
     }
 
-    // Undecodable text, zero bytes, bytes that are no state, and the two forms above.
-    for (const auto& stored : { juce::String ("no encoding"), juce::String ("0."), juce::String ("12.garbage!"), foreign, tooOld })
+    // Undecodable text, zero bytes, bytes that are no state, sizes the text cannot hold (the
+    // toolkit's reader would allocate them whole), and the two forms above.
+    for (const auto& stored : { juce::String ("no encoding"), juce::String ("0."), juce::String ("12.garbage!"),
+                                juce::String ("-1.AAAA"), juce::String ("4000000000.AAAA"), foreign, tooOld })
     {
         settingsFile->setValue ("filterState", stored);
         auto holder = makeHolder ({ fakeDevice ("Card A") });
