@@ -41,6 +41,9 @@ local tracks = Session:new_audio_track (2, 2, nil, 1, "Audio", ARDOUR.Presentati
 local track = tracks:front ()
 track:rec_enable_control ():set_value (1, PBD.GroupControlDisposition.NoGroup)
 Session:maybe_enable_record (false)
+-- The host dies now and then when its recording starts while it is still busy making the session
+-- (README.md): it is given a moment first.
+sleep (1)
 roll (3)
 Session:disable_record (false, false)
 track:rec_enable_control ():set_value (0, PBD.GroupControlDisposition.NoGroup)
