@@ -104,8 +104,11 @@ TEST_F (FileStoreTest, EveryFaultLeavesNoPartialFileEmptyQueuesAndAWorkingReconn
         for (const auto reply : s.withheld)
             store->withhold (reply);
 
-        s.begin();
+        // Armed before the job begins: on a busy machine the job's packets can all have gone by
+        // the time this thread runs again. Each fault is of its own job's kind, so what the job
+        // does first (a bounce's upload, a download's directory) passes it by.
         store->setFault (s.fault, 5);
+        s.begin();
 
         if (s.ends == Ends::userTold)
         {
