@@ -242,9 +242,7 @@ TEST_F (FileStoreTest, DownloadsWriteTheServersFileTrimmedToItsLength)
         keys.push_back (store->addFile (file));
     }
 
-    const auto rebuilds = countRebuilds();
-    store->sendDirectory();
-    ASSERT_TRUE (waitForRebuilds (rebuilds + 1));
+    ASSERT_TRUE (sendDirectoryHolding (keys));
 
     const auto out = files / "downloads";
     ASSERT_TRUE (out.createDirectory());

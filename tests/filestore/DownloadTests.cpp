@@ -189,9 +189,7 @@ TEST_F (FileStoreTest, AnOverrunningDownloadFailsWithTheUserToldAndItsLogBounded
         auto file = storedResult ("Take " + std::to_string (index++), length);
         file.key = store->addFile (file);
         const auto key = juce::String (file.key);
-        auto rebuilds = countRebuilds();
-        store->sendDirectory();
-        ASSERT_TRUE (waitForRebuilds (rebuilds + 1));
+        ASSERT_TRUE (sendDirectoryHolding ({ file.key }));
 
         // An older download of the same file, which only a whole new one may replace.
         const auto target = dir().getLocalFileFor (out, key);
@@ -199,7 +197,7 @@ TEST_F (FileStoreTest, AnOverrunningDownloadFailsWithTheUserToldAndItsLogBounded
 
         const auto failed = actions.count ("download failed");
         const auto linesBefore = log->getLines().size();
-        rebuilds = countRebuilds();
+        const auto rebuilds = countRebuilds();
 
         {
             const ProgressAfterTheEnd lateProgress (dir(), key);

@@ -71,9 +71,7 @@ TEST_F (FileStoreTest, EveryFaultLeavesNoPartialFileEmptyQueuesAndAWorkingReconn
     const auto download = [&]
     {
         const auto key = store->addFile (serverFile ("Stored", "1002", 60000));
-        const auto rebuilds = countRebuilds();
-        store->sendDirectory();
-        ASSERT_TRUE (waitForRebuilds (rebuilds + 1));
+        ASSERT_TRUE (sendDirectoryHolding ({ key }));
         dir().downloadToLocalDisk (std::make_shared<juce::File> (dir().getLocalFileFor (out, key)), key);
     };
 
@@ -204,9 +202,7 @@ TEST_F (FileStoreTest, HostileNamesNeverWriteOutsideTheChosenFolder)
     for (const auto& name : hostile)
         keys.push_back (store->addFile (serverFile (name, "1002", 1200, 1)));
 
-    const auto rebuilds = countRebuilds();
-    store->sendDirectory();
-    ASSERT_TRUE (waitForRebuilds (rebuilds + 1));
+    ASSERT_TRUE (sendDirectoryHolding (keys));
 
     const auto out = files / "chosen";
     ASSERT_TRUE (out.createDirectory());

@@ -1,5 +1,6 @@
 #include "tests/filestore/FileStoreFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -238,6 +239,18 @@ int FileStoreTest::countLogLines (const juce::String& text) const
 bool FileStoreTest::waitForRebuilds (int count, int timeoutMs)
 {
     return pumpUntil ([&] { return countRebuilds() >= count; }, timeoutMs);
+}
+
+bool FileStoreTest::sendDirectoryHolding (const std::vector<std::string>& keys, int timeoutMs)
+{
+    const auto rebuilds = countRebuilds();
+    store->sendDirectory();
+
+    return pumpUntil ([&]
+    {
+        return countRebuilds() > rebuilds
+            && std::all_of (keys.begin(), keys.end(), [&] (const auto& key) { return item (juce::String (key)).isValid(); });
+    }, timeoutMs);
 }
 
 bool FileStoreTest::waitForIdleQueues (int timeoutMs)

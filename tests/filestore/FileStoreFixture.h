@@ -61,6 +61,11 @@ protected:
 
     // Waits until the tree was rebuilt from a directory at least `count` times since the start.
     bool waitForRebuilds (int count, int timeoutMs = 10000);
+
+    // Sends the stand-in's directory and waits until the tree holds each of these keys. A rebuild
+    // alone proves nothing: a directory the server sent of its own accord (as a stored result is
+    // listed) can still be on its way and be the one rebuilt first.
+    bool sendDirectoryHolding (const std::vector<std::string>& keys, int timeoutMs = 10000);
     int countRebuilds() const;
 
     // How many log lines are exactly this text.

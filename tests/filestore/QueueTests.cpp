@@ -287,9 +287,7 @@ TEST_F (FileStoreTest, APeakAnswerForAnotherFileLeavesTheRequestWaiting)
 
     const auto a = source ("A");
     const auto b = source ("B");
-    const auto rebuilds = countRebuilds();
-    store->sendDirectory();
-    ASSERT_TRUE (waitForRebuilds (rebuilds + 1));
+    ASSERT_TRUE (sendDirectoryHolding ({ a, b }));
 
     store->withhold (FileStore::Reply::peaks);
     dir().loadWaveform (a);

@@ -123,10 +123,7 @@ juce::String OfflineTest::addServerFile (const std::string& name, const std::str
             file.audio[c][i] = (float) std::round (value * 8388607.0) / 8388608.0f;
         }
     const auto key = store->addFile (file);
-
-    const auto rebuilds = countRebuilds();
-    store->sendDirectory();
-    EXPECT_TRUE (waitForRebuilds (rebuilds + 1));
+    EXPECT_TRUE (sendDirectoryHolding ({ key }));
     return juce::String (key);
 }
 } // namespace tessivox::test
