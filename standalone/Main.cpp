@@ -10,29 +10,28 @@
 namespace
 {
 // The display the toolkit will open: the one DISPLAY names, or ":0.0" where DISPLAY is unset or
-// empty, as the toolkit takes then.
-bool displayAvailable()
+// empty, as the toolkit takes then. The connection stays open until the program ends: on a server
+// whose only client this program is (a kiosk started with xinit, a bare virtual display), closing
+// the last connection resets or ends the server, and the toolkit's own connection, made a moment
+// later, would then be refused or find no server, leaving the program running without a window.
+Display* openDisplayForTheToolkit()
 {
-    const char* name = *XDisplayName (nullptr) != '\0' ? nullptr : ":0.0";
-
-    if (auto* display = XOpenDisplay (name))
-    {
-        XCloseDisplay (display);
-        return true;
-    }
-
-    return false;
+    return XOpenDisplay (*XDisplayName (nullptr) != '\0' ? nullptr : ":0.0");
 }
 } // namespace
 
 int main (int argc, char* argv[])
 {
-    if (! displayAvailable())
+    auto* const display = openDisplayForTheToolkit();
+
+    if (display == nullptr)
     {
         std::fputs ("Tessivox: no display found; the standalone program needs a graphical desktop (an X server).\n", stderr);
         return 1;
     }
 
     juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
-    return juce::JUCEApplicationBase::main (argc, (const char**) argv);
+    const auto status = juce::JUCEApplicationBase::main (argc, (const char**) argv);
+    XCloseDisplay (display);
+    return status;
 }

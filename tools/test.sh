@@ -11,7 +11,7 @@ echo "== Building into $build"
 "$root/tools/build.sh"
 
 status=0
-xvfb-run -a -s "-screen 0 1920x1080x24" "$root/tools/run-ctest.sh" "$build" || status=$?
+xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "$root/tools/run-ctest.sh" "$build" || status=$?
 
 # The fuzzers build with clang on their own; each one's progress goes to a log of its own in
 # build/fuzz, and one line per fuzzer is printed.

@@ -40,7 +40,9 @@ stop_all()
 }
 trap stop_all EXIT
 
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3> "$work/display" 2> "$work/server.log" &
+# -noreset: by default the server resets as its last client leaves and refuses whoever connects
+# meanwhile, which a test's probes, each a client that comes and goes, would meet now and then.
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3> "$work/display" 2> "$work/server.log" &
 server=$!
 pids+=("$server")
 

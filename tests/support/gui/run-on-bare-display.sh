@@ -20,8 +20,10 @@ if [ "${1:-}" = --unset-display ]; then
     shift
 fi
 
+# -noreset: by default the server resets as its last client leaves and refuses whoever connects
+# meanwhile, which a test's probes, each a client that comes and goes, would meet now and then.
 # shellcheck disable=SC2086
-Xvfb $display_zero -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3> "$work/display" 2> "$work/server.log" &
+Xvfb $display_zero -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3> "$work/display" 2> "$work/server.log" &
 server=$!
 
 number=""

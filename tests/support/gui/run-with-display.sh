@@ -3,4 +3,4 @@
 if [ -n "${DISPLAY:-}" ]; then
     exec "$@"
 fi
-exec xvfb-run -a -s "-screen 0 1920x1080x24" "$@"
+exec xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "$@"
