@@ -207,7 +207,11 @@ for _ in $(seq 1 50); do
     [ "$ports" -ge 2 ] && break
     sleep 0.1
 done
-[ "${ports:-0}" -ge 2 ] || fail "the program's JACK client has no ports: $(jack_lsp -s "$server" 2>&1 | tr '\n' ' ')"
+if [ "${ports:-0}" -lt 2 ]; then
+    fail "the program's JACK client has no ports: $(jack_lsp -s "$server" 2>&1 | tr '\n' ' ')"
+    echo "jackd said: $(tail -c 1500 "$work/jackd.out")"
+    echo "the program said: $(tail -c 1500 "$home/program.out")"
+fi
 stop "$pid" > /dev/null
 grep -q 'deviceType="JACK"' "$(settings_of "$home")" || fail "the JACK setup was not kept"
 kill -TERM "$jackd_pid" 2>/dev/null; wait "$jackd_pid" 2>/dev/null

@@ -8,7 +8,10 @@
 # namespaces reach no other X server and leave :0 free (the server then takes no lock file, which
 # would be the machine's).
 #
-#   run-on-bare-display.sh [--unset-display] <program> [arguments...]
+# With --end-with-last-client the server ends as its last client leaves (-terminate), as a server
+# started by xinit for one program does.
+#
+#   run-on-bare-display.sh [--unset-display] [--end-with-last-client] <program> [arguments...]
 set -u
 work="$(mktemp -d)"
 server=""
@@ -20,10 +23,16 @@ if [ "${1:-}" = --unset-display ]; then
     shift
 fi
 
+reset="-noreset"
+if [ "${1:-}" = --end-with-last-client ]; then
+    reset="-terminate"
+    shift
+fi
+
 # -noreset: by default the server resets as its last client leaves and refuses whoever connects
 # meanwhile, which a test's probes, each a client that comes and goes, would meet now and then.
 # shellcheck disable=SC2086
-Xvfb $display_zero -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3> "$work/display" 2> "$work/server.log" &
+Xvfb $display_zero -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp $reset 3> "$work/display" 2> "$work/server.log" &
 server=$!
 
 number=""
