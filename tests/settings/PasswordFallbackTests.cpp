@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 // This executable runs with no session bus (NoSessionBus.cpp): no Secret Service answers.
 
 using tessivox::test::LogCapture;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 // This executable runs on a private session bus with a Secret Service of its own
 // (with-secret-service.sh); the entries it makes are checked with secret-tool, outside the code
 // under test.

@@ -61,6 +61,19 @@ Display* openToolkitsServer()
     return toolkit != nullptr ? XOpenDisplay (XDisplayString (toolkit)) : nullptr;
 }
 
+// Whether the window is the root's own child, in no window manager's frame: the X server's own
+// configure events then say where it is on the screen.
+bool isChildOfTheRoot (Display* display, ::Window window)
+{
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int numChildren = 0;
+
+    if (XQueryTree (display, window, &root, &parent, &children, &numChildren) != 0 && children != nullptr)
+        XFree (children);
+
+    return parent == root;
+}
+
 // The X server's own view of a window, on a connection of the test's.
 class XServer
 {
@@ -133,13 +146,7 @@ public:
     // (synthetic) events say it, and the X server's do while the window is the root's child.
     void watchPlaces (::Window window)
     {
-        ::Window root = 0, parent = 0, *children = nullptr;
-        unsigned int numChildren = 0;
-
-        if (XQueryTree (display, window, &root, &parent, &children, &numChildren) != 0 && children != nullptr)
-            XFree (children);
-
-        watchedIsRootChild = parent == root;
+        watchedIsRootChild = isChildOfTheRoot (display, window);
         XSelectInput (display, window, StructureNotifyMask);
         XSync (display, False);
     }
@@ -199,13 +206,7 @@ public:
         if (display == nullptr)
             return;
 
-        ::Window root = 0, parent = 0, *children = nullptr;
-        unsigned int numChildren = 0;
-
-        if (XQueryTree (display, window, &root, &parent, &children, &numChildren) != 0 && children != nullptr)
-            XFree (children);
-
-        isRootChild = parent == root;
+        isRootChild = isChildOfTheRoot (display, window);
         XSelectInput (display, window, StructureNotifyMask);
         XSync (display, False);
         juce::LinuxEventLoop::registerFdCallback (ConnectionNumber (display), [this] (int) { serve(); });
